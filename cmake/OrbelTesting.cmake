@@ -1,0 +1,15 @@
+# orbel_test(NAME name LABEL unit|display|integration|e2e SOURCES ... LIBS ... [ENVIRONMENT ...] [OWN_MAIN])
+# One GoogleTest executable; each test case becomes its own ctest entry carrying the label. OWN_MAIN: one of the
+# sources defines main() (to set up a toolkit first).
+function(orbel_test)
+  cmake_parse_arguments(T "OWN_MAIN" "NAME;LABEL" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
+  if(NOT T_OWN_MAIN)
+    target_link_libraries(${T_NAME} PRIVATE GTest::gtest_main)
+  endif()
+  gtest_discover_tests(${T_NAME}
+    TEST_PREFIX "${T_LABEL}."
+    DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS ${T_LABEL} ENVIRONMENT "${T_ENVIRONMENT}")
+endfunction()

@@ -1,0 +1,27 @@
+#pragma once
+
+namespace orbel {
+
+// Entry points the platform calls on the application controller, all on the main loop.
+class ApplicationDelegate {
+public:
+    virtual ~ApplicationDelegate() = default;
+
+    virtual void applicationDidFinishLaunching() = 0;
+    // The user started the application again while it runs (a second start, a launcher click).
+    virtual void applicationShouldHandleReopen() {}
+    virtual void applicationDidBecomeActive() {}
+};
+
+// The application object: its run loop and its end.
+class Application {
+public:
+    virtual ~Application() = default;
+
+    // Runs until terminate(); returns the process exit status. A second copy hands over to the running one and
+    // returns without launching.
+    virtual int run(ApplicationDelegate& delegate) = 0;
+    virtual void terminate() = 0;
+};
+
+}  // namespace orbel

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/Application.h"
+#include "platform/MainLoop.h"
+#include "platform/Screens.h"
+
+namespace orbel {
+
+// The roles of one desktop, handed to the application controller. The platform owns them and outlives it.
+struct Platform {
+    Application& application;
+    MainLoop& mainLoop;
+    Screens& screens;
+};
+
+}  // namespace orbel

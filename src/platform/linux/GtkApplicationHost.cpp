@@ -1,0 +1,67 @@
+#include "platform/linux/GtkApplicationHost.h"
+
+#include <glib-unix.h>
+#include <gtk/gtk.h>
+
+#include <csignal>
+
+namespace orbel {
+
+struct GtkApplicationHost::State {
+    int argc;
+    char** argv;
+    GtkApplication* app = nullptr;
+    ApplicationDelegate* delegate = nullptr;
+    bool launched = false;
+};
+
+namespace {
+
+gboolean quitOnSignal(gpointer data) {
+    g_application_quit(G_APPLICATION(data));
+    return G_SOURCE_CONTINUE;
+}
+
+}  // namespace
+
+GtkApplicationHost::GtkApplicationHost(int argc, char** argv) : state_(std::make_unique<State>()) {
+    state_->argc = argc;
+    state_->argv = argv;
+}
+
+GtkApplicationHost::~GtkApplicationHost() {
+    if (state_->app) g_object_unref(state_->app);
+}
+
+int GtkApplicationHost::run(ApplicationDelegate& delegate) {
+    state_->delegate = &delegate;
+    state_->app = gtk_application_new(ORBEL_APPLICATION_ID, G_APPLICATION_ALLOW_REPLACEMENT);
+
+    // The first activation is the launch; every later one comes from another start of the program.
+    g_signal_connect(state_->app, "activate", G_CALLBACK(+[](GApplication* app, gpointer data) {
+                         auto* state = static_cast<State*>(data);
+                         if (!state->launched) {
+                             state->launched = true;
+                             g_application_hold(app);  // no window is needed to stay up
+                             state->delegate->applicationDidFinishLaunching();
+                         } else {
+                             state->delegate->applicationShouldHandleReopen();
+                         }
+                     }),
+                     state_.get());
+    g_signal_connect(state_->app, "name-lost", G_CALLBACK(+[](GApplication* app, gpointer) { g_application_quit(app); }),
+                     nullptr);
+
+    const guint interrupt = g_unix_signal_add(SIGINT, quitOnSignal, state_->app);
+    const guint terminateSignal = g_unix_signal_add(SIGTERM, quitOnSignal, state_->app);
+    const int status = g_application_run(G_APPLICATION(state_->app), state_->argc, state_->argv);
+    g_source_remove(interrupt);
+    g_source_remove(terminateSignal);
+    return status;
+}
+
+void GtkApplicationHost::terminate() {
+    if (state_->app) g_application_quit(G_APPLICATION(state_->app));
+}
+
+}  // namespace orbel

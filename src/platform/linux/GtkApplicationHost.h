@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/Application.h"
+
+#include <memory>
+
+namespace orbel {
+
+// The application object on the desktop: a GtkApplication owning the well-known D-Bus name, so that a second start
+// activates the running copy (its reopen) and exits. SIGINT and SIGTERM end the run loop cleanly.
+class GtkApplicationHost final : public Application {
+public:
+    GtkApplicationHost(int argc, char** argv);
+    ~GtkApplicationHost() override;
+
+    int run(ApplicationDelegate& delegate) override;
+    void terminate() override;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace orbel

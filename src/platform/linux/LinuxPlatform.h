@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/Platform.h"
+#include "platform/linux/GdkScreens.h"
+#include "platform/linux/GlibMainLoop.h"
+#include "platform/linux/GtkApplicationHost.h"
+
+namespace orbel {
+
+// Every role of the X11 desktop. Construct once in main, before the controller.
+class LinuxPlatform {
+public:
+    LinuxPlatform(int argc, char** argv) : application_(argc, argv) {}
+
+    Platform platform() { return Platform{application_, mainLoop_, screens_}; }
+    Application& application() { return application_; }
+
+private:
+    GtkApplicationHost application_;
+    GlibMainLoop mainLoop_;
+    GdkScreens screens_;
+};
+
+}  // namespace orbel

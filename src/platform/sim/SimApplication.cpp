@@ -1,0 +1,23 @@
+#include "platform/sim/SimApplication.h"
+
+namespace orbel {
+
+int SimApplication::run(ApplicationDelegate& delegate) {
+    if (otherInstanceRunning_) {
+        activatedOther_ = true;
+        return 0;
+    }
+    delegate_ = &delegate;
+    delegate.applicationDidFinishLaunching();
+    return 0;
+}
+
+void SimApplication::reopen() {
+    if (delegate_) delegate_->applicationShouldHandleReopen();
+}
+
+void SimApplication::becomeActive() {
+    if (delegate_) delegate_->applicationDidBecomeActive();
+}
+
+}  // namespace orbel

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/Application.h"
+
+namespace orbel {
+
+// The application object of the simulated desktop. run() launches the delegate and returns at once; the test then
+// drives the loop and the entry points.
+class SimApplication final : public Application {
+public:
+    int run(ApplicationDelegate& delegate) override;
+    void terminate() override { terminated_ = true; }
+
+    // Another copy is already running: run() activates it instead of launching.
+    void setOtherInstanceRunning(bool running) { otherInstanceRunning_ = running; }
+    void reopen();
+    void becomeActive();
+
+    bool launched() const { return delegate_ != nullptr; }
+    bool terminated() const { return terminated_; }
+    bool activatedOtherInstance() const { return activatedOther_; }
+
+private:
+    ApplicationDelegate* delegate_ = nullptr;
+    bool otherInstanceRunning_ = false;
+    bool activatedOther_ = false;
+    bool terminated_ = false;
+};
+
+}  // namespace orbel

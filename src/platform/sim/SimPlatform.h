@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/Platform.h"
+#include "platform/sim/SimApplication.h"
+#include "platform/sim/SimMainLoop.h"
+#include "platform/sim/SimScreens.h"
+
+namespace orbel {
+
+// Every simulated role in one place; tests reach each one directly to script it or read what happened.
+struct SimPlatform {
+    SimApplication application;
+    SimMainLoop mainLoop;
+    SimScreens screens;
+
+    Platform platform() { return Platform{application, mainLoop, screens}; }
+};
+
+}  // namespace orbel
