@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Alerts.h"
 #include "platform/Application.h"
 #include "platform/MainLoop.h"
 #include "platform/Screens.h"
@@ -11,6 +12,7 @@ struct Platform {
     Application& application;
     MainLoop& mainLoop;
     Screens& screens;
+    Alerts& alerts;
 };
 
 }  // namespace orbel

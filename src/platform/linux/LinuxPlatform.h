@@ -2,6 +2,7 @@
 
 #include "platform/Platform.h"
 #include "platform/linux/GdkScreens.h"
+#include "platform/linux/GtkAlerts.h"
 #include "platform/linux/GlibMainLoop.h"
 #include "platform/linux/GtkApplicationHost.h"
 
@@ -12,13 +13,14 @@ class LinuxPlatform {
 public:
     LinuxPlatform(int argc, char** argv) : application_(argc, argv) {}
 
-    Platform platform() { return Platform{application_, mainLoop_, screens_}; }
+    Platform platform() { return Platform{application_, mainLoop_, screens_, alerts_}; }
     Application& application() { return application_; }
 
 private:
     GtkApplicationHost application_;
     GlibMainLoop mainLoop_;
     GdkScreens screens_;
+    GtkAlerts alerts_;
 };
 
 }  // namespace orbel

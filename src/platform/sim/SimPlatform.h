@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "platform/sim/SimAlerts.h"
 #include "platform/sim/SimApplication.h"
 #include "platform/sim/SimMainLoop.h"
 #include "platform/sim/SimScreens.h"
@@ -12,8 +13,9 @@ struct SimPlatform {
     SimApplication application;
     SimMainLoop mainLoop;
     SimScreens screens;
+    SimAlerts alerts;
 
-    Platform platform() { return Platform{application, mainLoop, screens}; }
+    Platform platform() { return Platform{application, mainLoop, screens, alerts}; }
 };
 
 }  // namespace orbel
