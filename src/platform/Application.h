@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <string>
+
 namespace orbel {
 
 // Entry points the platform calls on the application controller, all on the main loop.
@@ -22,6 +25,9 @@ public:
     // returns without launching.
     virtual int run(ApplicationDelegate& delegate) = 0;
     virtual void terminate() = 0;
+    // Publishes a named command that menus, desktop shortcuts and other programs can trigger
+    // (`gapplication action <application id> <name>` on Linux). Add actions before run().
+    virtual void addAction(const std::string& name, std::function<void()> handler) = 0;
 };
 
 }  // namespace orbel

@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 
 #include <csignal>
+#include <map>
 
 namespace orbel {
 
@@ -13,6 +14,7 @@ struct GtkApplicationHost::State {
     GtkApplication* app = nullptr;
     ApplicationDelegate* delegate = nullptr;
     bool launched = false;
+    std::map<std::string, std::function<void()>> actions;
 };
 
 namespace {
@@ -36,6 +38,15 @@ GtkApplicationHost::~GtkApplicationHost() {
 int GtkApplicationHost::run(ApplicationDelegate& delegate) {
     state_->delegate = &delegate;
     state_->app = gtk_application_new(ORBEL_APPLICATION_ID, G_APPLICATION_ALLOW_REPLACEMENT);
+    for (auto& [name, handler] : state_->actions) {
+        GSimpleAction* action = g_simple_action_new(name.c_str(), nullptr);
+        g_signal_connect(action, "activate", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer data) {
+                             (*static_cast<std::function<void()>*>(data))();
+                         }),
+                         &handler);
+        g_action_map_add_action(G_ACTION_MAP(state_->app), G_ACTION(action));
+        g_object_unref(action);
+    }
 
     // The first activation is the launch; every later one comes from another start of the program.
     g_signal_connect(state_->app, "activate", G_CALLBACK(+[](GApplication* app, gpointer data) {
@@ -58,6 +69,10 @@ int GtkApplicationHost::run(ApplicationDelegate& delegate) {
     g_source_remove(interrupt);
     g_source_remove(terminateSignal);
     return status;
+}
+
+void GtkApplicationHost::addAction(const std::string& name, std::function<void()> handler) {
+    state_->actions[name] = std::move(handler);
 }
 
 void GtkApplicationHost::terminate() {

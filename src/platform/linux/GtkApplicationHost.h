@@ -15,6 +15,7 @@ public:
 
     int run(ApplicationDelegate& delegate) override;
     void terminate() override;
+    void addAction(const std::string& name, std::function<void()> handler) override;
 
 private:
     struct State;

@@ -20,4 +20,11 @@ void SimApplication::becomeActive() {
     if (delegate_) delegate_->applicationDidBecomeActive();
 }
 
+bool SimApplication::triggerAction(const std::string& name) {
+    auto found = actions_.find(name);
+    if (found == actions_.end()) return false;
+    found->second();
+    return true;
+}
+
 }  // namespace orbel

@@ -2,6 +2,8 @@
 
 #include "platform/Application.h"
 
+#include <map>
+
 namespace orbel {
 
 // The application object of the simulated desktop. run() launches the delegate and returns at once; the test then
@@ -10,11 +12,14 @@ class SimApplication final : public Application {
 public:
     int run(ApplicationDelegate& delegate) override;
     void terminate() override { terminated_ = true; }
+    void addAction(const std::string& name, std::function<void()> handler) override { actions_[name] = std::move(handler); }
 
     // Another copy is already running: run() activates it instead of launching.
     void setOtherInstanceRunning(bool running) { otherInstanceRunning_ = running; }
     void reopen();
     void becomeActive();
+    // Runs a published action as another program would; answers false when no action has that name.
+    bool triggerAction(const std::string& name);
 
     bool launched() const { return delegate_ != nullptr; }
     bool terminated() const { return terminated_; }
@@ -25,6 +30,7 @@ private:
     bool otherInstanceRunning_ = false;
     bool activatedOther_ = false;
     bool terminated_ = false;
+    std::map<std::string, std::function<void()>> actions_;
 };
 
 }  // namespace orbel
