@@ -39,8 +39,8 @@ TEST(LoopDetector, DownsamplingKeepsEveryStrideThSampleAndTheLastOnce) {
     struct Case {
         std::size_t n, expectedCount, stride;
     };
-    for (const Case c : {Case{100, 100, 1}, Case{140, 140, 1}, Case{141, 71, 2}, Case{280, 141, 2},
-                         Case{281, 95, 3}, Case{1000, 126, 8}}) {
+    for (const Case c : {Case{100, 100, 1}, Case{140, 140, 1}, Case{141, 71, 2}, Case{280, 141, 2}, Case{281, 95, 3},
+                         Case{1000, 126, 8}}) {
         std::vector<Point> samples;
         for (std::size_t i = 0; i < c.n; ++i) samples.push_back({static_cast<double>(i), 0});
         const auto reduced = reduceSamplePath(samples);
@@ -68,8 +68,8 @@ TEST(LoopDetector, ARegularOctagonIsTheSmallestLoop) {
 
 // A box open at the bottom whose ends are `gap` apart, then a far-off point that no better run can use.
 std::vector<Point> openBox(double width, double height, double endX) {
-    return {{0, 0}, {0, height / 2}, {0, height}, {width / 2, height}, {width, height}, {width, height / 2},
-            {endX, 0}, {width, -1000}};
+    return {{0, 0},          {0, height / 2},     {0, height}, {width / 2, height},
+            {width, height}, {width, height / 2}, {endX, 0},   {width, -1000}};
 }
 
 TEST(LoopDetector, AcceptanceThresholdsAreInclusive) {
@@ -97,12 +97,12 @@ TEST(LoopDetector, AcceptanceThresholdsAreInclusive) {
 
 TEST(LoopDetector, StraightAndFlatStrokesYieldNoLoop) {
     EXPECT_FALSE(detectLoop(line({0, 0}, {300, 0}, 60)));
-    EXPECT_FALSE(detectLoop(line({0, 0}, {300, 12}, 60)));                          // under 16 high
+    EXPECT_FALSE(detectLoop(line({0, 0}, {300, 12}, 60)));                                         // under 16 high
     EXPECT_FALSE(detectLoop(concat({line({0, 0}, {300, 40}, 30), line({300, 40}, {0, 0}, 30)})));  // no area
 }
 
 TEST(LoopDetector, AnArcCountsAsALoopOnlyWhenItsEndsMeet) {
-    EXPECT_FALSE(detectLoop(arc({0, 0}, 60, 30, 330, 60)));  // ends about 60 apart
+    EXPECT_FALSE(detectLoop(arc({0, 0}, 60, 30, 330, 60)));      // ends about 60 apart
     const auto loop = detectLoop(arc({0, 0}, 60, 10, 350, 60));  // ends about 21 apart
     ASSERT_TRUE(loop);
     EXPECT_NEAR(loop->boundingRect.width, 120, 1);
@@ -119,8 +119,8 @@ TEST(LoopDetector, DrawingDirectionDoesNotMatter) {
 
 TEST(LoopDetector, LeadInAndTailAreTrimmedAwayAndTheRectangleIsTheCirclesBox) {
     // The lead-in runs up the tangent at the circle's start, the tail leaves diagonally after a little overlap.
-    const auto path = concat({line({60, -150}, {60, 0}, 25), arc({0, 0}, 60, 0, 370, 90),
-                              line({59.1, 10.4}, {250, 200}, 25)});
+    const auto path =
+        concat({line({60, -150}, {60, 0}, 25), arc({0, 0}, 60, 0, 370, 90), line({59.1, 10.4}, {250, 200}, 25)});
     const auto loop = detectLoop(path);
     ASSERT_TRUE(loop);
     EXPECT_NEAR(loop->boundingRect.x, -60, 0.5);
@@ -139,7 +139,8 @@ TEST(LoopDetector, OfTwoEqualLoopsTheEarlierWins) {
 }
 
 TEST(LoopDetector, LongPathsAnswerWithReducedPointsOnly) {
-    const auto samples = concat({line({-300, 0}, {80, 0}, 200), arc({0, 0}, 80, 0, 365, 600), line({80, 5}, {300, 300}, 200)});
+    const auto samples =
+        concat({line({-300, 0}, {80, 0}, 200), arc({0, 0}, 80, 0, 365, 600), line({80, 5}, {300, 300}, 200)});
     ASSERT_EQ(samples.size(), 1000u);
     const auto reduced = reduceSamplePath(samples);
     const auto loop = detectLoop(samples);

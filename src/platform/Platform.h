@@ -2,6 +2,7 @@
 
 #include "platform/Alerts.h"
 #include "platform/Application.h"
+#include "platform/Codecs.h"
 #include "platform/MainLoop.h"
 #include "platform/Screens.h"
 
@@ -13,6 +14,7 @@ struct Platform {
     MainLoop& mainLoop;
     Screens& screens;
     Alerts& alerts;
+    Codecs& codecs;
 };
 
 }  // namespace orbel

@@ -14,8 +14,6 @@ Point globalFromDesktop(Point desktop, const Rect& primary) {
     return {desktop.x - primary.x, primary.maxY() - desktop.y};
 }
 
-Point desktopFromGlobal(Point global, const Rect& primary) {
-    return {global.x + primary.x, primary.maxY() - global.y};
-}
+Point desktopFromGlobal(Point global, const Rect& primary) { return {global.x + primary.x, primary.maxY() - global.y}; }
 
 }  // namespace orbel

@@ -30,7 +30,8 @@ TEST(DesktopCoordinates, PointsFlipAboutThePrimarysBottomEdge) {
     EXPECT_EQ(globalFromDesktop(Point{100, 200}, primary), (Point{100, 700}));
     EXPECT_EQ(globalFromDesktop(Point{0, 900}, primary), (Point{0, 0}));
     EXPECT_EQ(globalFromDesktop(Point{-50, 1000}, primary), (Point{-50, -100})) << "a monitor below-left";
-    for (const Point p : {Point{100, 700}, Point{-1919.5, 1079.25}}) EXPECT_EQ(globalFromDesktop(desktopFromGlobal(p, primary), primary), p);
+    for (const Point p : {Point{100, 700}, Point{-1919.5, 1079.25}})
+        EXPECT_EQ(globalFromDesktop(desktopFromGlobal(p, primary), primary), p);
 }
 
 }  // namespace

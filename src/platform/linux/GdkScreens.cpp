@@ -24,8 +24,8 @@ Rect desktopGeometry(GdkMonitor* monitor) {
 Screen screenFrom(GdkMonitor* monitor, int index, const Rect& primary) {
     GdkRectangle work;
     gdk_monitor_get_workarea(monitor, &work);
-    return Screen{index, globalFromDesktop(desktopGeometry(monitor), primary), globalFromDesktop(rectFrom(work), primary),
-                  double(gdk_monitor_get_scale_factor(monitor)), 0};
+    return Screen{index, globalFromDesktop(desktopGeometry(monitor), primary),
+                  globalFromDesktop(rectFrom(work), primary), double(gdk_monitor_get_scale_factor(monitor)), 0};
 }
 
 }  // namespace

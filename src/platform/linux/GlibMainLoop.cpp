@@ -26,9 +26,7 @@ gboolean runScheduled(gpointer data) {
 
 void destroyScheduled(gpointer data) { delete static_cast<Scheduled*>(data); }
 
-guint milliseconds(double seconds) {
-    return seconds <= 0 ? 0 : static_cast<guint>(std::llround(seconds * 1000));
-}
+guint milliseconds(double seconds) { return seconds <= 0 ? 0 : static_cast<guint>(std::llround(seconds * 1000)); }
 
 TimerHandle schedule(double seconds, bool repeats, std::function<void()> work) {
     auto live = std::make_shared<bool>(true);

@@ -60,8 +60,8 @@ int GtkApplicationHost::run(ApplicationDelegate& delegate) {
                          }
                      }),
                      state_.get());
-    g_signal_connect(state_->app, "name-lost", G_CALLBACK(+[](GApplication* app, gpointer) { g_application_quit(app); }),
-                     nullptr);
+    g_signal_connect(state_->app, "name-lost",
+                     G_CALLBACK(+[](GApplication* app, gpointer) { g_application_quit(app); }), nullptr);
 
     const guint interrupt = g_unix_signal_add(SIGINT, quitOnSignal, state_->app);
     const guint terminateSignal = g_unix_signal_add(SIGTERM, quitOnSignal, state_->app);

@@ -2,8 +2,9 @@
 
 #include "platform/Platform.h"
 #include "platform/linux/GdkScreens.h"
-#include "platform/linux/GtkAlerts.h"
+#include "platform/linux/GlibCodecs.h"
 #include "platform/linux/GlibMainLoop.h"
+#include "platform/linux/GtkAlerts.h"
 #include "platform/linux/GtkApplicationHost.h"
 
 namespace orbel {
@@ -13,7 +14,7 @@ class LinuxPlatform {
 public:
     LinuxPlatform(int argc, char** argv) : application_(argc, argv) {}
 
-    Platform platform() { return Platform{application_, mainLoop_, screens_, alerts_}; }
+    Platform platform() { return Platform{application_, mainLoop_, screens_, alerts_, codecs_}; }
     Application& application() { return application_; }
 
 private:
@@ -21,6 +22,7 @@ private:
     GlibMainLoop mainLoop_;
     GdkScreens screens_;
     GtkAlerts alerts_;
+    GlibCodecs codecs_;
 };
 
 }  // namespace orbel

@@ -12,7 +12,9 @@ class SimApplication final : public Application {
 public:
     int run(ApplicationDelegate& delegate) override;
     void terminate() override { terminated_ = true; }
-    void addAction(const std::string& name, std::function<void()> handler) override { actions_[name] = std::move(handler); }
+    void addAction(const std::string& name, std::function<void()> handler) override {
+        actions_[name] = std::move(handler);
+    }
 
     // Another copy is already running: run() activates it instead of launching.
     void setOtherInstanceRunning(bool running) { otherInstanceRunning_ = running; }

@@ -61,8 +61,8 @@ void SimMainLoop::advance(double seconds) {
 }
 
 int SimMainLoop::activeTimerCount() const {
-    return static_cast<int>(std::count_if(timers_.begin(), timers_.end(),
-                                          [](const auto& entry) { return *entry.second.live; }));
+    return static_cast<int>(
+        std::count_if(timers_.begin(), timers_.end(), [](const auto& entry) { return *entry.second.live; }));
 }
 
 }  // namespace orbel

@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 #include "platform/sim/SimAlerts.h"
 #include "platform/sim/SimApplication.h"
+#include "platform/sim/SimCodecs.h"
 #include "platform/sim/SimMainLoop.h"
 #include "platform/sim/SimScreens.h"
 
@@ -14,8 +15,9 @@ struct SimPlatform {
     SimMainLoop mainLoop;
     SimScreens screens;
     SimAlerts alerts;
+    SimCodecs codecs;
 
-    Platform platform() { return Platform{application, mainLoop, screens, alerts}; }
+    Platform platform() { return Platform{application, mainLoop, screens, alerts, codecs}; }
 };
 
 }  // namespace orbel

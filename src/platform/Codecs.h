@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orbel {
+
+// Text encodings and identifiers the core needs, from a well-kept library where the platform has one.
+class Codecs {
+public:
+    virtual ~Codecs() = default;
+
+    virtual std::string base64Encode(std::string_view bytes) const = 0;
+    // None when the text is not valid Base64.
+    virtual std::optional<std::string> base64Decode(std::string_view text) const = 0;
+    // Percent-encodes everything but the unreserved characters (letters, digits, "-", ".", "_", "~").
+    virtual std::string percentEncode(std::string_view text) const = 0;
+    // Whether the text parses as an absolute URL with a scheme and a host.
+    virtual bool isValidUrl(std::string_view text) const = 0;
+    // A fresh random UUID in upper case, 8-4-4-4-12 hex digits.
+    virtual std::string newUuid() = 0;
+};
+
+}  // namespace orbel
