@@ -5,8 +5,9 @@ namespace orbel {
 std::optional<std::string> ServiceTransport::serviceURL(const Codecs& codecs, std::string_view base,
                                                         std::string_view path) {
     const auto first = base.find_first_not_of('/');
-    const std::string_view stripped =
-        first == std::string_view::npos ? std::string_view{} : base.substr(first, base.find_last_not_of('/') - first + 1);
+    const std::string_view stripped = first == std::string_view::npos
+                                          ? std::string_view{}
+                                          : base.substr(first, base.find_last_not_of('/') - first + 1);
     std::string url = std::string(stripped) + std::string(path);
     if (!codecs.isValidUrl(url)) return std::nullopt;
     return url;
@@ -39,7 +40,8 @@ std::optional<HttpRequest> ServiceTransport::buildRequest(std::string_view base,
     return request;
 }
 
-bool ServiceTransport::send(std::string_view base, const ServiceCall& call, std::function<void(HttpResult)> completion) {
+bool ServiceTransport::send(std::string_view base, const ServiceCall& call,
+                            std::function<void(HttpResult)> completion) {
     auto request = buildRequest(base, call);
     if (!request) return false;
     http_.send(std::move(*request), std::move(completion));
@@ -48,10 +50,11 @@ bool ServiceTransport::send(std::string_view base, const ServiceCall& call, std:
 
 bool ServiceTransport::sendStrict(std::string_view base, const ServiceCall& call, std::string defaultMessage,
                                   std::function<void(StrictOutcome)> completion) {
-    return send(base, call, [defaultMessage = std::move(defaultMessage), completion = std::move(completion)](
-                                const HttpResult& result) {
-        if (completion) completion(ServiceResponse::strict(result, defaultMessage));
-    });
+    return send(
+        base, call,
+        [defaultMessage = std::move(defaultMessage), completion = std::move(completion)](const HttpResult& result) {
+            if (completion) completion(ServiceResponse::strict(result, defaultMessage));
+        });
 }
 
 bool ServiceTransport::sendLenient(std::string_view base, const ServiceCall& call,

@@ -24,7 +24,7 @@ enum class BearerToken {
 // One call to the service, before the conventions are applied.
 struct ServiceCall {
     std::string method = "GET";
-    std::string path;  // begins with "/"; query values already percent-encoded
+    std::string path;                        // begins with "/"; query values already percent-encoded
     std::optional<nlohmann::json> jsonBody;  // sent as POST with "content-type: application/json"
     BearerToken bearer = BearerToken::none;
 

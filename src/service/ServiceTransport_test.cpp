@@ -56,8 +56,7 @@ TEST_F(ServiceTransportTest, AGetCarriesNoHeaderASixtySecondTimeOutAndTheDefault
 }
 
 TEST_F(ServiceTransportTest, AJsonBodyMakesAPostWithContentTypeAndCompactJson) {
-    const auto request =
-        transport.buildRequest(kBase, ServiceCall::post("/api/translate/auth", {{"action", "begin"}}));
+    const auto request = transport.buildRequest(kBase, ServiceCall::post("/api/translate/auth", {{"action", "begin"}}));
     ASSERT_TRUE(request);
     EXPECT_EQ(request->method, "POST");
     EXPECT_EQ(request->headers, (HttpHeaders{{"content-type", "application/json"}}));
@@ -95,10 +94,9 @@ TEST_F(ServiceTransportTest, NoUrlMeansNoRequest) {
 
 TEST_F(ServiceTransportTest, AnswersArriveThroughTheMainLoopInArrivalOrder) {
     std::vector<std::string> seen;
-    transport.sendStrict(kBase, ServiceCall::post("/api/translate/auth", {{"action", "begin"}}),
-                         "Could not send code.", [&](StrictOutcome outcome) {
-                             seen.push_back("strict:" + std::get<AuthError>(outcome).message);
-                         });
+    transport.sendStrict(
+        kBase, ServiceCall::post("/api/translate/auth", {{"action", "begin"}}), "Could not send code.",
+        [&](StrictOutcome outcome) { seen.push_back("strict:" + std::get<AuthError>(outcome).message); });
     transport.sendLenient(kBase, ServiceCall::get("/api/translate/usage"),
                           [&](json object) { seen.push_back("lenient:" + object.dump()); });
     transport.sendLenient(kBase, ServiceCall::get("/api/translate/usage"), [&](json) { seen.push_back("never"); });

@@ -24,8 +24,8 @@ void publish(GtkApplication* app, const std::string& name, std::function<void()>
     // Run on the next turn of the loop, so that the program that asked gets its answer at once even when the
     // handler opens a modal dialog.
     g_signal_connect(action, "activate", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer data) {
-                         g_idle_add_once(+[](gpointer stored) { (*static_cast<std::function<void()>*>(stored))(); },
-                                         data);
+                         g_idle_add_once(
+                             +[](gpointer stored) { (*static_cast<std::function<void()>*>(stored))(); }, data);
                      }),
                      &handler);
     g_action_map_add_action(G_ACTION_MAP(app), G_ACTION(action));

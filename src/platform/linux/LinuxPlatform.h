@@ -17,7 +17,9 @@ class LinuxPlatform {
 public:
     LinuxPlatform(int argc, char** argv) : application_(argc, argv) {}
 
-    Platform platform() { return Platform{application_, mainLoop_, screens_, alerts_, codecs_, defaults_, http_, secureStore_}; }
+    Platform platform() {
+        return Platform{application_, mainLoop_, screens_, alerts_, codecs_, defaults_, http_, secureStore_};
+    }
     Application& application() { return application_; }
 
 private:

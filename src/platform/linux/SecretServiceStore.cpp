@@ -13,7 +13,14 @@ const SecretSchema* schemaFor(SecureItemClass itemClass) {
                 "com.orbel.GenericPassword",
                 SECRET_SCHEMA_NONE,
                 {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING}, {"account", SECRET_SCHEMA_ATTRIBUTE_STRING}, {}},
-                0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+                0,
+                nullptr,
+                nullptr,
+                nullptr,
+                nullptr,
+                nullptr,
+                nullptr,
+                nullptr};
             return &genericPassword;
         }
     }
@@ -29,9 +36,9 @@ SecureStoreStatus failed(GError* error) {
 
 SecureStoreLookup SecretServiceStore::copyMatching(const SecureItemQuery& query) {
     GError* error = nullptr;
-    SecretValue* value = secret_password_lookup_binary_sync(schemaFor(query.itemClass), nullptr, &error, "service",
-                                                            query.service.c_str(), "account", query.account.c_str(),
-                                                            nullptr);
+    SecretValue* value =
+        secret_password_lookup_binary_sync(schemaFor(query.itemClass), nullptr, &error, "service",
+                                           query.service.c_str(), "account", query.account.c_str(), nullptr);
     if (error) return {failed(error), std::nullopt};
     if (!value) return {SecureStoreStatus::itemNotFound, std::nullopt};
     gsize length = 0;
@@ -55,9 +62,9 @@ SecureStoreStatus SecretServiceStore::add(const SecureItem& item) {
 
 SecureStoreStatus SecretServiceStore::deleteItems(const SecureItemQuery& query) {
     GError* error = nullptr;
-    const gboolean removed = secret_password_clear_sync(schemaFor(query.itemClass), nullptr, &error, "service",
-                                                        query.service.c_str(), "account", query.account.c_str(),
-                                                        nullptr);
+    const gboolean removed =
+        secret_password_clear_sync(schemaFor(query.itemClass), nullptr, &error, "service", query.service.c_str(),
+                                   "account", query.account.c_str(), nullptr);
     if (error) return failed(error);
     return removed ? SecureStoreStatus::success : SecureStoreStatus::itemNotFound;
 }

@@ -25,11 +25,11 @@ protected:
         for (const auto& arg : argv) args.push_back(arg.c_str());
         args.push_back(nullptr);
         GError* error = nullptr;
-        GSubprocess* process = g_subprocess_newv(
-            args.data(),
-            GSubprocessFlags(G_SUBPROCESS_FLAGS_STDIN_PIPE | G_SUBPROCESS_FLAGS_STDOUT_PIPE |
-                             G_SUBPROCESS_FLAGS_STDERR_MERGE),
-            &error);
+        GSubprocess* process =
+            g_subprocess_newv(args.data(),
+                              GSubprocessFlags(G_SUBPROCESS_FLAGS_STDIN_PIPE | G_SUBPROCESS_FLAGS_STDOUT_PIPE |
+                                               G_SUBPROCESS_FLAGS_STDERR_MERGE),
+                              &error);
         if (!process) {
             ADD_FAILURE() << error->message;
             g_error_free(error);
@@ -52,17 +52,18 @@ protected:
     std::pair<int, std::string> inspect() const {
         const auto [status, output] = run({"secret-tool", "search", "--all", "--unlock", "service", item.service});
         int count = 0;
-        for (std::size_t at = output.find("secret = "); at != std::string::npos; at = output.find("secret = ", at + 1)) {
+        for (std::size_t at = output.find("secret = "); at != std::string::npos;
+             at = output.find("secret = ", at + 1)) {
             ++count;
         }
         return {count, output};
     }
 
     void plant(const std::string& bytes) const {
-        const auto [status, output] = run({"secret-tool", "store", "--label=planted", "xdg:schema",
-                                           "com.orbel.GenericPassword", "service", item.service, "account",
-                                           item.account},
-                                          bytes);
+        const auto [status, output] =
+            run({"secret-tool", "store", "--label=planted", "xdg:schema", "com.orbel.GenericPassword", "service",
+                 item.service, "account", item.account},
+                bytes);
         ASSERT_EQ(status, 0) << output;
     }
 

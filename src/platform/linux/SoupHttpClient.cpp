@@ -53,13 +53,16 @@ struct Transfer {
     // Any progress starts the idle time-out afresh.
     void progressed() {
         if (idleTimer) g_source_remove(idleTimer);
-        idleTimer = g_timeout_add(idleMilliseconds, +[](gpointer data) {
-            auto* transfer = static_cast<Transfer*>(data);
-            transfer->idleTimer = 0;
-            transfer->timedOut = true;
-            g_cancellable_cancel(transfer->cancellable);
-            return G_SOURCE_REMOVE;
-        }, this);
+        idleTimer = g_timeout_add(
+            idleMilliseconds,
+            +[](gpointer data) {
+                auto* transfer = static_cast<Transfer*>(data);
+                transfer->idleTimer = 0;
+                transfer->timedOut = true;
+                g_cancellable_cancel(transfer->cancellable);
+                return G_SOURCE_REMOVE;
+            },
+            this);
     }
 };
 
@@ -159,10 +162,12 @@ void SoupHttpClient::send(HttpRequest request, std::function<void(HttpResult)> c
         if (error) g_error_free(error);
         if (uri) g_uri_unref(uri);
         // Answered on a later turn of the loop, as every other result is.
-        g_idle_add_once(+[](gpointer data) {
-            auto* failed = static_cast<Transfer*>(data);
-            failed->finish(TransportError{failed->earlyError});
-        }, transfer);
+        g_idle_add_once(
+            +[](gpointer data) {
+                auto* failed = static_cast<Transfer*>(data);
+                failed->finish(TransportError{failed->earlyError});
+            },
+            transfer);
         return;
     }
     soup_message_set_first_party(transfer->message, uri);

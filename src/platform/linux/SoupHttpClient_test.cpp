@@ -136,9 +136,10 @@ TEST_F(SoupHttpClientTest, TheServerReceivesWhatWasSentAndTheAnswerComesBackWhol
     });
     SoupHttpClient client(jar);
 
-    const HttpResult posted = exchange(client, request("POST", server.url("/api/translate/auth"),
-                                                {{"content-type", "application/json"}, {"Authorization", "Bearer t1"}},
-                                                R"({"action":"begin"})"));
+    const HttpResult posted =
+        exchange(client, request("POST", server.url("/api/translate/auth"),
+                                 {{"content-type", "application/json"}, {"Authorization", "Bearer t1"}},
+                                 R"({"action":"begin"})"));
     ASSERT_TRUE(std::holds_alternative<HttpResponse>(posted)) << std::get<TransportError>(posted).description;
     const auto& answer = std::get<HttpResponse>(posted);
     EXPECT_EQ(answer.statusCode, 401);
@@ -211,15 +212,16 @@ TEST_F(SoupHttpClientTest, AServerThatNeverAnswersTimesOutButASlowSteadyOneDoesN
     LoopbackServer steady([](httplib::Server& s) {
         s.Get("/slow", [](const httplib::Request&, httplib::Response& response) {
             // Not a compressible type: a compressing server would hold the chunks back.
-            response.set_chunked_content_provider("application/octet-stream", [](size_t offset, httplib::DataSink& sink) {
-                if (offset >= 10) {
-                    sink.done();
-                    return true;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(150));
-                sink.write("x", 1);
-                return true;
-            });
+            response.set_chunked_content_provider("application/octet-stream",
+                                                  [](size_t offset, httplib::DataSink& sink) {
+                                                      if (offset >= 10) {
+                                                          sink.done();
+                                                          return true;
+                                                      }
+                                                      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+                                                      sink.write("x", 1);
+                                                      return true;
+                                                  });
         });
     });
     HttpRequest slow = request("GET", steady.url("/slow"));
@@ -246,7 +248,8 @@ TEST_F(SoupHttpClientTest, ADroppedClientAnswersNothingMore) {
         client.send(request("GET", hanging.url()), [&](HttpResult) { answered = true; });
     }
     bool settled = false;
-    g_timeout_add_once(300, +[](gpointer flag) { *static_cast<bool*>(flag) = true; }, &settled);
+    g_timeout_add_once(
+        300, +[](gpointer flag) { *static_cast<bool*>(flag) = true; }, &settled);
     ASSERT_TRUE(spinUntil([&] { return settled; }));
     EXPECT_FALSE(answered);
 }

@@ -23,7 +23,9 @@ struct SimPlatform {
     SimHttpClient http{mainLoop};
     SimSecureStore secureStore;
 
-    Platform platform() { return Platform{application, mainLoop, screens, alerts, codecs, defaults, http, secureStore}; }
+    Platform platform() {
+        return Platform{application, mainLoop, screens, alerts, codecs, defaults, http, secureStore};
+    }
 };
 
 }  // namespace orbel
