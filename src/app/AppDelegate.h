@@ -1,7 +1,9 @@
 #pragma once
 
+#include "app/Settings.h"
 #include "platform/Platform.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -18,6 +20,9 @@ public:
     void applicationShouldHandleReopen() override;
     void applicationDidBecomeActive() override;
 
+    // The server-address prompt (menu action `promptServerURL`, application action "prompt-server").
+    void promptServerURL();
+
     bool hasLaunched() const { return launched_; }
     const std::optional<std::string>& latestCapturedImage() const { return latestCapturedImage_; }
     const Rect& latestLoopRect() const { return latestLoopRect_; }
@@ -25,7 +30,10 @@ public:
 
 private:
     Platform platform_;
+    Settings settings_;
     bool launched_ = false;
+    // Closures handed to the platform hold this weakly and do nothing once the controller is gone.
+    std::shared_ptr<void> lifetime_ = std::make_shared<int>(0);
 
     std::optional<std::string> latestCapturedImage_;
     Rect latestLoopRect_;

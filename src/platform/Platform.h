@@ -3,8 +3,11 @@
 #include "platform/Alerts.h"
 #include "platform/Application.h"
 #include "platform/Codecs.h"
+#include "platform/Defaults.h"
+#include "platform/HttpClient.h"
 #include "platform/MainLoop.h"
 #include "platform/Screens.h"
+#include "platform/SecureStore.h"
 
 namespace orbel {
 
@@ -15,6 +18,9 @@ struct Platform {
     Screens& screens;
     Alerts& alerts;
     Codecs& codecs;
+    Defaults& defaults;
+    HttpClient& http;
+    SecureStore& secureStore;
 };
 
 }  // namespace orbel

@@ -21,6 +21,15 @@ AlertResponse GtkAlerts::runModal(const AlertRequest& request) {
         entry = gtk_entry_new();
         gtk_entry_set_text(GTK_ENTRY(entry), request.textField->value.c_str());
         gtk_entry_set_activates_default(GTK_ENTRY(entry), TRUE);
+        // The theme's entry padding would make the field taller than asked; the width is the field's own, not
+        // the dialog's.
+        GtkCssProvider* compact = gtk_css_provider_new();
+        gtk_css_provider_load_from_data(compact, "entry { min-height: 0; padding-top: 0; padding-bottom: 0; }", -1,
+                                        nullptr);
+        gtk_style_context_add_provider(gtk_widget_get_style_context(entry), GTK_STYLE_PROVIDER(compact),
+                                       GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+        g_object_unref(compact);
+        gtk_widget_set_halign(entry, GTK_ALIGN_START);
         gtk_widget_set_size_request(entry, static_cast<int>(request.textField->width),
                                     static_cast<int>(request.textField->height));
         GtkWidget* area = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(dialog));

@@ -19,6 +19,19 @@ struct GtkApplicationHost::State {
 
 namespace {
 
+void publish(GtkApplication* app, const std::string& name, std::function<void()>& handler) {
+    GSimpleAction* action = g_simple_action_new(name.c_str(), nullptr);
+    // Run on the next turn of the loop, so that the program that asked gets its answer at once even when the
+    // handler opens a modal dialog.
+    g_signal_connect(action, "activate", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer data) {
+                         g_idle_add_once(
+                             +[](gpointer stored) { (*static_cast<std::function<void()>*>(stored))(); }, data);
+                     }),
+                     &handler);
+    g_action_map_add_action(G_ACTION_MAP(app), G_ACTION(action));
+    g_object_unref(action);
+}
+
 gboolean quitOnSignal(gpointer data) {
     g_application_quit(G_APPLICATION(data));
     return G_SOURCE_CONTINUE;
@@ -38,15 +51,7 @@ GtkApplicationHost::~GtkApplicationHost() {
 int GtkApplicationHost::run(ApplicationDelegate& delegate) {
     state_->delegate = &delegate;
     state_->app = gtk_application_new(ORBEL_APPLICATION_ID, G_APPLICATION_ALLOW_REPLACEMENT);
-    for (auto& [name, handler] : state_->actions) {
-        GSimpleAction* action = g_simple_action_new(name.c_str(), nullptr);
-        g_signal_connect(action, "activate", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer data) {
-                             (*static_cast<std::function<void()>*>(data))();
-                         }),
-                         &handler);
-        g_action_map_add_action(G_ACTION_MAP(state_->app), G_ACTION(action));
-        g_object_unref(action);
-    }
+    for (auto& [name, handler] : state_->actions) publish(state_->app, name, handler);
 
     // The first activation is the launch; every later one comes from another start of the program.
     g_signal_connect(state_->app, "activate", G_CALLBACK(+[](GApplication* app, gpointer data) {
@@ -72,7 +77,11 @@ int GtkApplicationHost::run(ApplicationDelegate& delegate) {
 }
 
 void GtkApplicationHost::addAction(const std::string& name, std::function<void()> handler) {
-    state_->actions[name] = std::move(handler);
+    auto& stored = state_->actions[name];
+    const bool published = state_->app && static_cast<bool>(stored);
+    stored = std::move(handler);
+    // Map entries stay put, so an action published earlier already calls the new handler.
+    if (state_->app && !published) publish(state_->app, name, stored);
 }
 
 void GtkApplicationHost::terminate() {

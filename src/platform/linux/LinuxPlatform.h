@@ -6,6 +6,9 @@
 #include "platform/linux/GlibMainLoop.h"
 #include "platform/linux/GtkAlerts.h"
 #include "platform/linux/GtkApplicationHost.h"
+#include "platform/linux/KeyFileDefaults.h"
+#include "platform/linux/SecretServiceStore.h"
+#include "platform/linux/SoupHttpClient.h"
 
 namespace orbel {
 
@@ -14,7 +17,9 @@ class LinuxPlatform {
 public:
     LinuxPlatform(int argc, char** argv) : application_(argc, argv) {}
 
-    Platform platform() { return Platform{application_, mainLoop_, screens_, alerts_, codecs_}; }
+    Platform platform() {
+        return Platform{application_, mainLoop_, screens_, alerts_, codecs_, defaults_, http_, secureStore_};
+    }
     Application& application() { return application_; }
 
 private:
@@ -23,6 +28,9 @@ private:
     GdkScreens screens_;
     GtkAlerts alerts_;
     GlibCodecs codecs_;
+    KeyFileDefaults defaults_;
+    SoupHttpClient http_;
+    SecretServiceStore secureStore_;
 };
 
 }  // namespace orbel

@@ -4,8 +4,11 @@
 #include "platform/sim/SimAlerts.h"
 #include "platform/sim/SimApplication.h"
 #include "platform/sim/SimCodecs.h"
+#include "platform/sim/SimDefaults.h"
+#include "platform/sim/SimHttpClient.h"
 #include "platform/sim/SimMainLoop.h"
 #include "platform/sim/SimScreens.h"
+#include "platform/sim/SimSecureStore.h"
 
 namespace orbel {
 
@@ -16,8 +19,13 @@ struct SimPlatform {
     SimScreens screens;
     SimAlerts alerts;
     SimCodecs codecs;
+    SimDefaults defaults;
+    SimHttpClient http{mainLoop};
+    SimSecureStore secureStore;
 
-    Platform platform() { return Platform{application, mainLoop, screens, alerts, codecs}; }
+    Platform platform() {
+        return Platform{application, mainLoop, screens, alerts, codecs, defaults, http, secureStore};
+    }
 };
 
 }  // namespace orbel

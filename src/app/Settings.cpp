@@ -1,0 +1,17 @@
+#include "app/Settings.h"
+
+namespace orbel {
+
+std::string Settings::serverBaseURL() const {
+    // An empty text can only come from editing the file by hand; callers rely on an address, so it counts as none.
+    const auto stored = defaults_.stringForKey(kServerBaseURLKey);
+    return stored && !stored->empty() ? *stored : kDevelopmentServerURL;
+}
+
+void Settings::setServerBaseURL(const std::string& address) { defaults_.setString(kServerBaseURLKey, address); }
+
+bool Settings::onboardingCompleted() const { return defaults_.boolForKey(kOnboardingCompletedKey); }
+
+void Settings::setOnboardingCompleted() { defaults_.setBool(kOnboardingCompletedKey, true); }
+
+}  // namespace orbel

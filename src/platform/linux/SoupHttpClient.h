@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/HttpClient.h"
+
+#include <memory>
+
+namespace orbel {
+
+// One libsoup session for the whole process, with a persistent cookie jar (SQLite, by default
+// $XDG_DATA_HOME/orbel/cookies.sqlite), so that cookies the service sets survive restarts. Cookies are accepted
+// from the site a request goes to and not from third parties a redirect leads to. The request's time-out bounds
+// how long a transfer may go without progress (connecting, sending, each chunk received). Results arrive on the
+// GLib main context that was current when send() was called. Dropping the client drops pending completions.
+class SoupHttpClient final : public HttpClient {
+public:
+    explicit SoupHttpClient(std::string cookieJarPath = defaultCookieJarPath());
+    ~SoupHttpClient() override;
+    SoupHttpClient(const SoupHttpClient&) = delete;
+    SoupHttpClient& operator=(const SoupHttpClient&) = delete;
+
+    static std::string defaultCookieJarPath();
+
+    void send(HttpRequest request, std::function<void(HttpResult)> completion) override;
+
+private:
+    struct Session;
+    std::unique_ptr<Session> session_;
+    // Pending transfers look here before answering.
+    std::shared_ptr<bool> open_ = std::make_shared<bool>(true);
+};
+
+}  // namespace orbel

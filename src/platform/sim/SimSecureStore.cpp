@@ -1,0 +1,34 @@
+#include "platform/sim/SimSecureStore.h"
+
+#include <algorithm>
+
+namespace orbel {
+
+namespace {
+bool matches(const SecureItem& item, const SecureItemQuery& query) {
+    return item.identity.itemClass == query.itemClass && item.identity.service == query.service &&
+           item.identity.account == query.account;
+}
+}  // namespace
+
+SecureStoreLookup SimSecureStore::copyMatching(const SecureItemQuery& query) {
+    if (!available) return {SecureStoreStatus::unavailable, std::nullopt};
+    const auto found = std::find_if(items.begin(), items.end(), [&](const auto& item) { return matches(item, query); });
+    if (found == items.end()) return {SecureStoreStatus::itemNotFound, std::nullopt};
+    return {SecureStoreStatus::success, found->data};
+}
+
+SecureStoreStatus SimSecureStore::add(const SecureItem& item) {
+    if (!available) return SecureStoreStatus::unavailable;
+    if (copyMatching(item.identity).status == SecureStoreStatus::success) return SecureStoreStatus::duplicateItem;
+    items.push_back(item);
+    return SecureStoreStatus::success;
+}
+
+SecureStoreStatus SimSecureStore::deleteItems(const SecureItemQuery& query) {
+    if (!available) return SecureStoreStatus::unavailable;
+    const auto removed = std::erase_if(items, [&](const auto& item) { return matches(item, query); });
+    return removed ? SecureStoreStatus::success : SecureStoreStatus::itemNotFound;
+}
+
+}  // namespace orbel
