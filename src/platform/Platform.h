@@ -2,9 +2,13 @@
 
 #include "platform/Alerts.h"
 #include "platform/Application.h"
+#include "platform/AskPanelWindow.h"
 #include "platform/Codecs.h"
+#include "platform/Imaging.h"
 #include "platform/MainLoop.h"
+#include "platform/ScreenCapture.h"
 #include "platform/Screens.h"
+#include "platform/ScreenshotTool.h"
 
 namespace orbel {
 
@@ -15,6 +19,10 @@ struct Platform {
     Screens& screens;
     Alerts& alerts;
     Codecs& codecs;
+    ScreenCapture& screenCapture;
+    ScreenshotTool& screenshotTool;
+    Imaging& imaging;
+    AskPanelWindow& askPanelWindow;
 };
 
 }  // namespace orbel

@@ -3,9 +3,13 @@
 #include "platform/Platform.h"
 #include "platform/sim/SimAlerts.h"
 #include "platform/sim/SimApplication.h"
+#include "platform/sim/SimAskPanelWindow.h"
 #include "platform/sim/SimCodecs.h"
+#include "platform/sim/SimImaging.h"
 #include "platform/sim/SimMainLoop.h"
+#include "platform/sim/SimScreenCapture.h"
 #include "platform/sim/SimScreens.h"
+#include "platform/sim/SimScreenshotTool.h"
 
 namespace orbel {
 
@@ -16,8 +20,15 @@ struct SimPlatform {
     SimScreens screens;
     SimAlerts alerts;
     SimCodecs codecs;
+    SimScreenCapture screenCapture{mainLoop};
+    SimScreenshotTool screenshotTool;
+    SimImaging imaging{mainLoop};
+    SimAskPanelWindow askPanelWindow;
 
-    Platform platform() { return Platform{application, mainLoop, screens, alerts, codecs}; }
+    Platform platform() {
+        return Platform{application, mainLoop,       screens, alerts,        codecs,
+                        screenCapture, screenshotTool, imaging, askPanelWindow};
+    }
 };
 
 }  // namespace orbel
