@@ -1,11 +1,15 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "platform/linux/CairoImaging.h"
+#include "platform/linux/CommandScreenshotTool.h"
 #include "platform/linux/GdkScreens.h"
 #include "platform/linux/GlibCodecs.h"
 #include "platform/linux/GlibMainLoop.h"
 #include "platform/linux/GtkAlerts.h"
 #include "platform/linux/GtkApplicationHost.h"
+#include "platform/linux/GtkAskPanelWindow.h"
+#include "platform/linux/X11ScreenCapture.h"
 
 namespace orbel {
 
@@ -14,7 +18,10 @@ class LinuxPlatform {
 public:
     LinuxPlatform(int argc, char** argv) : application_(argc, argv) {}
 
-    Platform platform() { return Platform{application_, mainLoop_, screens_, alerts_, codecs_}; }
+    Platform platform() {
+        return Platform{application_, mainLoop_,       screens_, alerts_,        codecs_,
+                        screenCapture_, screenshotTool_, imaging_, askPanelWindow_};
+    }
     Application& application() { return application_; }
 
 private:
@@ -23,6 +30,10 @@ private:
     GdkScreens screens_;
     GtkAlerts alerts_;
     GlibCodecs codecs_;
+    X11ScreenCapture screenCapture_{mainLoop_};
+    CommandScreenshotTool screenshotTool_;
+    CairoImaging imaging_;
+    GtkAskPanelWindow askPanelWindow_;
 };
 
 }  // namespace orbel
