@@ -9,7 +9,11 @@ int main(int argc, char** argv) {
     if (argc != 4) return 2;
     cairo_surface_t* picture = cairo_image_surface_create_from_png(argv[1]);
     if (cairo_surface_status(picture) != CAIRO_STATUS_SUCCESS) return 1;
-    GtkWidget* window = gtk_window_new(GTK_WINDOW_POPUP);
+    // A managed window kept below, so that the windows of the program under test can cover it.
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_decorated(GTK_WINDOW(window), FALSE);
+    gtk_window_set_keep_below(GTK_WINDOW(window), TRUE);
+    gtk_window_set_accept_focus(GTK_WINDOW(window), FALSE);
     const int scale = gdk_monitor_get_scale_factor(gdk_display_get_monitor(gdk_display_get_default(), 0));
     gtk_window_move(GTK_WINDOW(window), std::atoi(argv[2]) / scale, std::atoi(argv[3]) / scale);
     gtk_widget_set_size_request(window, cairo_image_surface_get_width(picture) / scale,
