@@ -55,7 +55,25 @@ struct GtkAskPanelWindow::Widgets {
     void build();
     GtkWidget* button(const std::string& title, const char* name, AskPanelControl control);
     void shapeWhenNotComposited();
+    void drawPlaceholder(GtkWidget* field, cairo_t* cr) const;
 };
+
+void GtkAskPanelWindow::Widgets::drawPlaceholder(GtkWidget* field, cairo_t* cr) const {
+    if (gtk_entry_get_text_length(GTK_ENTRY(field)) > 0) return;
+    const AskPanelView& v = owner->view_;
+    PangoLayout* layout = gtk_widget_create_pango_layout(field, v.placeholder.c_str());
+    GdkRectangle area;
+    gtk_entry_get_text_area(GTK_ENTRY(field), &area);
+    int width = 0, height = 0;
+    pango_layout_get_pixel_size(layout, &width, &height);
+    cairo_rectangle(cr, area.x, area.y, area.width, area.height);
+    cairo_clip(cr);
+    cairo_set_source_rgba(cr, v.placeholderColor.red, v.placeholderColor.green, v.placeholderColor.blue,
+                          v.placeholderColor.alpha);
+    cairo_move_to(cr, area.x, area.y + (area.height - height) / 2.0);
+    pango_cairo_show_layout(cr, layout);
+    g_object_unref(layout);
+}
 
 GtkWidget* GtkAskPanelWindow::Widgets::button(const std::string& title, const char* name, AskPanelControl control) {
     GtkWidget* widget = styled(gtk_button_new_with_label(title.c_str()), name);
@@ -112,7 +130,12 @@ void GtkAskPanelWindow::Widgets::build() {
     gtk_widget_set_size_request(inputRow, -1, int(v.inputRowHeight));
     gtk_box_pack_start(GTK_BOX(container), inputRow, FALSE, FALSE, 0);
     entry = styled(gtk_entry_new(), "orbel-ask-field");
-    gtk_entry_set_placeholder_text(GTK_ENTRY(entry), v.placeholder.c_str());
+    // GTK 3 hides an entry's placeholder while it has the focus, and this field always has it: draw our own.
+    g_signal_connect_after(entry, "draw", G_CALLBACK(+[](GtkWidget* widget, cairo_t* cr, gpointer data) -> gboolean {
+                               static_cast<Widgets*>(data)->drawPlaceholder(widget, cr);
+                               return FALSE;
+                           }),
+                           this);
     gtk_entry_set_has_frame(GTK_ENTRY(entry), FALSE);
     gtk_widget_set_valign(entry, GTK_ALIGN_CENTER);
     gtk_entry_set_width_chars(GTK_ENTRY(entry), 1);  // the row decides the width
