@@ -2,12 +2,16 @@
 
 #include "platform/Alerts.h"
 #include "platform/Application.h"
+#include "platform/AskPanelWindow.h"
 #include "platform/Codecs.h"
 #include "platform/Defaults.h"
 #include "platform/HttpClient.h"
+#include "platform/Imaging.h"
 #include "platform/MainLoop.h"
+#include "platform/ScreenCapture.h"
 #include "platform/Screens.h"
 #include "platform/SecureStore.h"
+#include "platform/ScreenshotTool.h"
 
 namespace orbel {
 
@@ -21,6 +25,10 @@ struct Platform {
     Defaults& defaults;
     HttpClient& http;
     SecureStore& secureStore;
+    ScreenCapture& screenCapture;
+    ScreenshotTool& screenshotTool;
+    Imaging& imaging;
+    AskPanelWindow& askPanelWindow;
 };
 
 }  // namespace orbel

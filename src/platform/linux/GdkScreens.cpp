@@ -55,6 +55,18 @@ std::optional<Screen> GdkScreens::mainScreen() const {
     return list.front();
 }
 
+Rect GdkScreens::primaryDesktopRect() {
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display || gdk_display_get_n_monitors(display) == 0) return {};
+    return desktopGeometry(primaryMonitor(display));
+}
+
+int GdkScreens::primaryScale() {
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display || gdk_display_get_n_monitors(display) == 0) return 1;
+    return gdk_monitor_get_scale_factor(primaryMonitor(display));
+}
+
 Point GdkScreens::pointerLocation() const {
     GdkDisplay* display = gdk_display_get_default();
     if (!display || gdk_display_get_n_monitors(display) == 0) return {};

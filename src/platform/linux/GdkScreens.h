@@ -11,6 +11,11 @@ public:
     std::vector<Screen> screens() const override;
     std::optional<Screen> mainScreen() const override;
     Point pointerLocation() const override;
+
+    // The primary monitor's rectangle on the root window, in GDK's logical pixels (the `primary` that
+    // DesktopCoordinates converts with), and its scale; an empty rectangle and 1 without a monitor.
+    static Rect primaryDesktopRect();
+    static int primaryScale();
 };
 
 }  // namespace orbel

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "platform/linux/CairoImaging.h"
+#include "platform/linux/CommandScreenshotTool.h"
 #include "platform/linux/GdkScreens.h"
 #include "platform/linux/GlibCodecs.h"
 #include "platform/linux/GlibMainLoop.h"
@@ -9,6 +11,8 @@
 #include "platform/linux/KeyFileDefaults.h"
 #include "platform/linux/SecretServiceStore.h"
 #include "platform/linux/SoupHttpClient.h"
+#include "platform/linux/GtkAskPanelWindow.h"
+#include "platform/linux/X11ScreenCapture.h"
 
 namespace orbel {
 
@@ -18,7 +22,20 @@ public:
     LinuxPlatform(int argc, char** argv) : application_(argc, argv) {}
 
     Platform platform() {
-        return Platform{application_, mainLoop_, screens_, alerts_, codecs_, defaults_, http_, secureStore_};
+        return Platform{
+            .application = application_,
+            .mainLoop = mainLoop_,
+            .screens = screens_,
+            .alerts = alerts_,
+            .codecs = codecs_,
+            .defaults = defaults_,
+            .http = http_,
+            .secureStore = secureStore_,
+            .screenCapture = screenCapture_,
+            .screenshotTool = screenshotTool_,
+            .imaging = imaging_,
+            .askPanelWindow = askPanelWindow_,
+        };
     }
     Application& application() { return application_; }
 
@@ -31,6 +48,10 @@ private:
     KeyFileDefaults defaults_;
     SoupHttpClient http_;
     SecretServiceStore secureStore_;
+    X11ScreenCapture screenCapture_{mainLoop_};
+    CommandScreenshotTool screenshotTool_;
+    CairoImaging imaging_;
+    GtkAskPanelWindow askPanelWindow_;
 };
 
 }  // namespace orbel

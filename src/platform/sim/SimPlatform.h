@@ -3,12 +3,16 @@
 #include "platform/Platform.h"
 #include "platform/sim/SimAlerts.h"
 #include "platform/sim/SimApplication.h"
+#include "platform/sim/SimAskPanelWindow.h"
 #include "platform/sim/SimCodecs.h"
 #include "platform/sim/SimDefaults.h"
 #include "platform/sim/SimHttpClient.h"
+#include "platform/sim/SimImaging.h"
 #include "platform/sim/SimMainLoop.h"
+#include "platform/sim/SimScreenCapture.h"
 #include "platform/sim/SimScreens.h"
 #include "platform/sim/SimSecureStore.h"
+#include "platform/sim/SimScreenshotTool.h"
 
 namespace orbel {
 
@@ -22,9 +26,26 @@ struct SimPlatform {
     SimDefaults defaults;
     SimHttpClient http{mainLoop};
     SimSecureStore secureStore;
+    SimScreenCapture screenCapture{mainLoop};
+    SimScreenshotTool screenshotTool;
+    SimImaging imaging{mainLoop};
+    SimAskPanelWindow askPanelWindow;
 
     Platform platform() {
-        return Platform{application, mainLoop, screens, alerts, codecs, defaults, http, secureStore};
+        return Platform{
+            .application = application,
+            .mainLoop = mainLoop,
+            .screens = screens,
+            .alerts = alerts,
+            .codecs = codecs,
+            .defaults = defaults,
+            .http = http,
+            .secureStore = secureStore,
+            .screenCapture = screenCapture,
+            .screenshotTool = screenshotTool,
+            .imaging = imaging,
+            .askPanelWindow = askPanelWindow,
+        };
     }
 };
 

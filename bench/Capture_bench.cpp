@@ -1,0 +1,124 @@
+// Capture and ask panel timings on a real X display (run under scripts/with-test-desktop):
+// the pipeline from the grab to the data URL for a 1040 × 720 pixel crop of text and photo, and the time from
+// showing the ask panel to the X server mapping it.
+#include "ask/CircleAskPanel.h"
+#include "capture/CaptureGeometry.h"
+#include "capture/RegionCapture.h"
+#include "platform/linux/CairoImaging.h"
+#include "platform/linux/CommandScreenshotTool.h"
+#include "platform/linux/DesktopTesting.h"
+#include "platform/linux/GdkScreens.h"
+#include "platform/linux/GlibCodecs.h"
+#include "platform/linux/GlibMainLoop.h"
+#include "platform/linux/GtkAskPanelWindow.h"
+#include "platform/linux/PngEncoder.h"
+#include "platform/linux/TestPicture.h"
+#include "platform/linux/X11ScreenCapture.h"
+
+#include <benchmark/benchmark.h>
+#include <gtk/gtk.h>
+
+namespace orbel {
+namespace {
+
+constexpr int kLeft = 40;
+constexpr int kTop = 40;
+
+struct Desktop {
+    GlibMainLoop mainLoop;
+    GdkScreens screens;
+    X11ScreenCapture capture{mainLoop};
+    CommandScreenshotTool tool;
+    CairoImaging imaging;
+    GlibCodecs codecs;
+    RegionCapture region{capture, tool, imaging, codecs, screens};
+};
+
+Desktop& desktop() {
+    static Desktop instance;
+    return instance;
+}
+
+// The worked example's crop at the display's scale: 1040 × 720 pixels delivered at 920 × 637.
+ScreenshotRequest workedRequest() {
+    const double s = gdk_monitor_get_scale_factor(gdk_display_get_monitor(gdk_display_get_default(), 0));
+    return {0, {kLeft / s + 10, kTop / s + 10, 1040 / s, 720 / s}, 920, 637, {}};
+}
+
+const Rect kWorkedNormalisedLoop{160.0 / 520, 130.0 / 360, 200.0 / 520, 100.0 / 360};
+
+void CapturePipelineGrabToDataUrl(benchmark::State& state) {
+    Desktop& d = desktop();
+    const ScreenshotRequest request = workedRequest();
+    for (auto _ : state) {
+        auto grabbed = d.capture.grab(request);
+        Bitmap marked = d.region.markCircledArea(std::move(std::get<Bitmap>(grabbed)), kWorkedNormalisedLoop);
+        auto png = encodePng(marked);
+        std::string url = "data:image/png;base64," + d.codecs.base64Encode(*png);
+        benchmark::DoNotOptimize(url);
+    }
+}
+BENCHMARK(CapturePipelineGrabToDataUrl)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+void CaptureSteps(benchmark::State& state) {
+    Desktop& d = desktop();
+    ScreenshotRequest request = workedRequest();
+    const int step = int(state.range(0));
+    request.width = 1040;  // unscaled, to time the grab alone
+    request.height = 720;
+    const Bitmap sample = std::get<Bitmap>(d.capture.grab(request));
+    const Bitmap scaled = *d.imaging.scaled(sample, 920, 637);
+    const std::string png = *encodePng(scaled);
+    for (auto _ : state) {
+        switch (step) {
+            case 0: benchmark::DoNotOptimize(d.capture.grab(request)); break;
+            case 1: benchmark::DoNotOptimize(d.imaging.scaled(sample, 920, 637)); break;
+            case 2: benchmark::DoNotOptimize(d.region.markCircledArea(scaled, kWorkedNormalisedLoop)); break;
+            case 3: benchmark::DoNotOptimize(encodePng(scaled)); break;
+            case 4: benchmark::DoNotOptimize(d.codecs.base64Encode(png)); break;
+        }
+    }
+    static const char* names[] = {"grab 1040x720", "cairo scale to 920x637", "mark", "png", "base64"};
+    state.SetLabel(names[step]);
+}
+BENCHMARK(CaptureSteps)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+// From showNearLoop to the server's MapNotify of the panel.
+void AskPanelShownToMapped(benchmark::State& state) {
+    Desktop& d = desktop();
+    GtkAskPanelWindow window;
+    auto panel = CircleAskPanel::create(window, d.mainLoop, d.screens);
+    const Screen screen = *d.screens.mainScreen();
+    bool mapped = false;
+    panel->showNearLoop(screen, {500, 300, 200, 100});  // builds the window once
+    auto* widget = static_cast<GtkWidget*>(window.nativeWindow());
+    g_signal_connect(widget, "map-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer flag) -> gboolean {
+                         *static_cast<bool*>(flag) = true;
+                         return FALSE;
+                     }),
+                     &mapped);
+    for (auto _ : state) {
+        state.PauseTiming();
+        panel->closePanel();
+        testing::spinUntil([&] { return !gtk_widget_get_mapped(widget); });
+        testing::spinUntil([] { return false; }, 0.02);  // let the window manager settle
+        mapped = false;
+        state.ResumeTiming();
+        panel->showNearLoop(screen, {500, 300, 200, 100});
+        while (!mapped) g_main_context_iteration(nullptr, TRUE);
+    }
+}
+BENCHMARK(AskPanelShownToMapped)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+}  // namespace
+}  // namespace orbel
+
+int main(int argc, char** argv) {
+    if (!gtk_init_check(&argc, &argv)) return 1;
+    orbel::testing::PictureWindow picture(orbel::testing::textAndPhotoPicture(1200, 800), orbel::kLeft, orbel::kTop);
+    orbel::testing::spinUntil([] { return false; }, 1.0);  // shown and painted
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/Alerts.h"
+
+#include <string>
+
+namespace orbel {
+
+// The alert shown when a capture fails: what to enable, how, and the capture's own reason.
+struct ScreenRecordingAlert {
+    // Indexes of its buttons in the request.
+    static constexpr int kOpenSystemSettings = 0;
+    static constexpr int kRelaunchApp = 1;
+    static constexpr int kCancel = 2;
+
+    static AlertRequest request(const std::string& errorDescription);
+};
+
+}  // namespace orbel

@@ -1,0 +1,169 @@
+#include "ask/CircleAskPanel.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace orbel {
+
+namespace {
+
+constexpr int kReturnKey = 36;
+constexpr int kKeypadEnterKey = 76;
+constexpr int kEscapeKey = 53;
+
+// White space and line breaks as a text field's trimming knows them, in UTF-8.
+constexpr std::array<std::string_view, 16> kBlanks = {
+    " ", "\t", "\n", "\r", "\v", "\f", "\u0085", "\u00A0", "\u1680", "\u2028", "\u2029", "\u202F", "\u205F",
+    "\u3000", "\u200B", "\uFEFF"};
+
+std::size_t blankPrefix(std::string_view text) {
+    for (auto blank : kBlanks) {
+        if (text.substr(0, blank.size()) == blank) return blank.size();
+    }
+    // U+2000 to U+200A, the typographic spaces: E2 80 80 to E2 80 8A.
+    if (text.size() >= 3 && text.substr(0, 2) == "\xE2\x80" && static_cast<unsigned char>(text[2]) <= 0x8A &&
+        static_cast<unsigned char>(text[2]) >= 0x80)
+        return 3;
+    return 0;
+}
+
+std::size_t blankSuffix(std::string_view text) {
+    for (std::size_t length = 1; length <= std::min<std::size_t>(3, text.size()); ++length) {
+        if (blankPrefix(text.substr(text.size() - length)) == length) return length;
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::shared_ptr<CircleAskPanel> CircleAskPanel::create(AskPanelWindow& window, MainLoop& mainLoop, Screens& screens) {
+    return std::shared_ptr<CircleAskPanel>(new CircleAskPanel(window, mainLoop, screens));
+}
+
+CircleAskPanel::CircleAskPanel(AskPanelWindow& window, MainLoop& mainLoop, Screens& screens)
+    : window_(window), mainLoop_(mainLoop), screens_(screens) {
+    window_.configure(view());
+    window_.setDelegate(this);
+}
+
+CircleAskPanel::~CircleAskPanel() {
+    removeOutsideClickMonitor();
+    window_.setDelegate(nullptr);
+}
+
+Point CircleAskPanel::placement(const Rect& v, const Rect& loop, Size panel) {
+    const double w = panel.width;
+    const double h = panel.height;
+    const double m = kMargin;
+    double x = loop.maxX() + m;
+    if (x + w > v.maxX() - m) x = loop.minX() - w - m;
+    double y;
+    if (x < v.minX() + m) {
+        x = std::max(v.minX() + m, std::min(loop.midX() - w / 2, v.maxX() - w - m));
+        y = loop.minY() - h - m;
+        if (y < v.minY() + m) y = std::min(loop.maxY() + m, v.maxY() - h - m);
+    } else {
+        y = loop.maxY() - h;
+    }
+    y = std::max(v.minY() + m, std::min(y, v.maxY() - h - m));
+    return {x, y};
+}
+
+void CircleAskPanel::showNearLoop(const Screen& screen, const Rect& loop) {
+    window_.setInputText("");
+    window_.setFrameOrigin(placement(screen.visibleFrame, loop, kContentSize));
+    window_.showAndFocus();
+    // The desktop may hand focus back to the previous application right after the panel appears.
+    std::weak_ptr<CircleAskPanel> weak = weak_from_this();
+    mainLoop_.post([weak] {
+        if (auto self = weak.lock()) self->refocusInput();
+    });
+    removeOutsideClickMonitor();
+    outsideClickMonitor_ = window_.addOutsideClickMonitor([weak, &loop = mainLoop_] {
+        loop.post([weak] {
+            if (auto self = weak.lock()) self->outsideClick();
+        });
+    });
+}
+
+void CircleAskPanel::refocusInput() {
+    if (window_.isVisible()) window_.showAndFocus();
+}
+
+void CircleAskPanel::outsideClick() {
+    if (window_.isVisible() && !window_.frame().contains(screens_.pointerLocation())) closePanel();
+}
+
+void CircleAskPanel::submitInput() {
+    std::string question = trimmed(window_.inputText());
+    if (question.empty()) question = kExplainQuestion;
+    hideForClosing();
+    if (onSubmit) onSubmit(question);
+}
+
+void CircleAskPanel::sendPreset(const std::string& question) {
+    hideForClosing();
+    if (onSubmit) onSubmit(question);
+}
+
+void CircleAskPanel::closePanel() {
+    hideForClosing();
+    if (onDismiss) onDismiss();
+}
+
+void CircleAskPanel::hideForClosing() {
+    removeOutsideClickMonitor();
+    window_.orderOut();
+}
+
+void CircleAskPanel::removeOutsideClickMonitor() {
+    if (!outsideClickMonitor_) return;
+    window_.removeOutsideClickMonitor(*outsideClickMonitor_);
+    outsideClickMonitor_.reset();
+}
+
+std::string CircleAskPanel::trimmed(const std::string& text) {
+    std::string_view rest = text;
+    while (std::size_t n = blankPrefix(rest)) rest.remove_prefix(n);
+    while (std::size_t n = blankSuffix(rest)) rest.remove_suffix(n);
+    return std::string(rest);
+}
+
+void CircleAskPanel::controlActivated(AskPanelControl control) {
+    if (!window_.isVisible()) return;
+    switch (control) {
+        case AskPanelControl::send: return submitInput();
+        case AskPanelControl::explain: return tapExplain();
+        case AskPanelControl::why: return tapWhy();
+        case AskPanelControl::example: return tapExample();
+        case AskPanelControl::close: return tapClose();
+    }
+}
+
+bool CircleAskPanel::keyDown(int keyCode) {
+    if (!window_.isVisible()) return false;
+    if (keyCode == kReturnKey || keyCode == kKeypadEnterKey) {
+        submitInput();
+        return true;
+    }
+    if (keyCode == kEscapeKey) {
+        closePanel();
+        return true;
+    }
+    return false;
+}
+
+bool CircleAskPanel::editorCommand(EditorCommand command) {
+    if (!window_.isVisible()) return false;
+    switch (command) {
+        case EditorCommand::insertNewline:
+        case EditorCommand::insertLineBreak:
+        case EditorCommand::insertNewlineIgnoringFieldEditor: submitInput(); return true;
+        case EditorCommand::cancelOperation: closePanel(); return true;
+        case EditorCommand::other: return false;
+    }
+    return false;
+}
+
+}  // namespace orbel

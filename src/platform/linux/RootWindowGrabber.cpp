@@ -1,0 +1,187 @@
+#include "platform/linux/RootWindowGrabber.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <cstring>
+
+namespace orbel {
+
+struct RootWindowGrabber::Segment {
+    XShmSegmentInfo info{};
+    XImage* image = nullptr;
+    int capacityWidth = 0;
+    int capacityHeight = 0;
+};
+
+namespace {
+
+int (*previousHandler)(Display*, XErrorEvent*) = nullptr;
+bool errorSeen = false;
+
+int noteError(Display*, XErrorEvent*) {
+    errorSeen = true;
+    return 0;
+}
+
+// Collects X errors of the calls in between instead of letting the default handler end the process.
+class ErrorTrap {
+public:
+    explicit ErrorTrap(Display* display) : display_(display) {
+        XSync(display_, False);
+        errorSeen = false;
+        previousHandler = XSetErrorHandler(noteError);
+    }
+    ~ErrorTrap() { XSetErrorHandler(previousHandler); }
+    bool failed() {
+        XSync(display_, False);
+        return errorSeen;
+    }
+
+private:
+    Display* display_;
+};
+
+int shiftOf(unsigned long mask) {
+    int shift = 0;
+    while (mask && !(mask & 1)) {
+        mask >>= 1;
+        ++shift;
+    }
+    return shift;
+}
+
+// Copies an X image into the bitmap's 0xAARRGGBB layout, opaque.
+Bitmap toBitmap(XImage* image, int width, int height) {
+    Bitmap bitmap(width, height);
+    const bool direct = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 &&
+                        image->blue_mask == 0xFF && image->byte_order == LSBFirst;
+    if (direct) {
+        for (int y = 0; y < height; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(image->data + std::size_t(y) * image->bytes_per_line);
+            std::uint32_t* out = &bitmap.at(0, y);
+            for (int x = 0; x < width; ++x) out[x] = row[x] | 0xFF000000u;
+        }
+        return bitmap;
+    }
+    const int rs = shiftOf(image->red_mask), gs = shiftOf(image->green_mask), bs = shiftOf(image->blue_mask);
+    const unsigned long rm = image->red_mask >> rs, gm = image->green_mask >> gs, bm = image->blue_mask >> bs;
+    auto scale = [](unsigned long v, unsigned long max) { return max ? std::uint32_t(v * 255 / max) : 0u; };
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const unsigned long p = XGetPixel(image, x, y);
+            bitmap.at(x, y) = 0xFF000000u | scale((p >> rs) & rm, rm) << 16 | scale((p >> gs) & gm, gm) << 8 |
+                              scale((p >> bs) & bm, bm);
+        }
+    }
+    return bitmap;
+}
+
+}  // namespace
+
+RootWindowGrabber::RootWindowGrabber(Display* display) : display_(display), shared_(XShmQueryExtension(display)) {}
+
+RootWindowGrabber::~RootWindowGrabber() { releaseSegment(); }
+
+void RootWindowGrabber::disableSharedMemory() {
+    releaseSegment();
+    shared_ = false;
+}
+
+std::optional<Bitmap> RootWindowGrabber::grab(int x, int y, int width, int height) {
+    const int rootWidth = DisplayWidth(display_, DefaultScreen(display_));
+    const int rootHeight = DisplayHeight(display_, DefaultScreen(display_));
+    if (width <= 0 || height <= 0 || x < 0 || y < 0 || x + width > rootWidth || y + height > rootHeight) {
+        return std::nullopt;
+    }
+    if (shared_) {
+        if (auto bitmap = grabShared(x, y, width, height)) return bitmap;
+        disableSharedMemory();  // attaching failed, for example on a remote server: stay with the plain path
+    }
+    return grabPlain(x, y, width, height);
+}
+
+bool RootWindowGrabber::ensureSegment(int width, int height) {
+    if (segment_ && width <= segment_->capacityWidth && height <= segment_->capacityHeight) return true;
+    releaseSegment();
+    auto* segment = new Segment;
+    const int screen = DefaultScreen(display_);
+    segment->image = XShmCreateImage(display_, DefaultVisual(display_, screen), DefaultDepth(display_, screen),
+                                     ZPixmap, nullptr, &segment->info, width, height);
+    if (!segment->image) {
+        delete segment;
+        return false;
+    }
+    const std::size_t bytes = std::size_t(segment->image->bytes_per_line) * std::size_t(height);
+    segment->info.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (segment->info.shmid < 0) {
+        XDestroyImage(segment->image);
+        delete segment;
+        return false;
+    }
+    segment->info.shmaddr = segment->image->data = static_cast<char*>(shmat(segment->info.shmid, nullptr, 0));
+    // Marked for removal at once: the kernel frees it when the last user detaches, even if this process dies.
+    shmctl(segment->info.shmid, IPC_RMID, nullptr);
+    segment->info.readOnly = False;
+    bool attached = segment->info.shmaddr != reinterpret_cast<char*>(-1);
+    if (attached) {
+        ErrorTrap trap(display_);
+        attached = XShmAttach(display_, &segment->info) && !trap.failed();
+    }
+    if (!attached) {
+        if (segment->info.shmaddr != reinterpret_cast<char*>(-1)) shmdt(segment->info.shmaddr);
+        segment->image->data = nullptr;
+        XDestroyImage(segment->image);
+        delete segment;
+        return false;
+    }
+    segment->capacityWidth = width;
+    segment->capacityHeight = height;
+    segment_ = segment;
+    return true;
+}
+
+void RootWindowGrabber::releaseSegment() {
+    if (!segment_) return;
+    XShmDetach(display_, &segment_->info);
+    XSync(display_, False);
+    shmdt(segment_->info.shmaddr);
+    segment_->image->data = nullptr;
+    XDestroyImage(segment_->image);
+    delete segment_;
+    segment_ = nullptr;
+}
+
+std::optional<Bitmap> RootWindowGrabber::grabShared(int x, int y, int width, int height) {
+    // Keep the segment as large as the largest grab so far, so that alternating sizes do not reallocate.
+    const int capacityWidth = segment_ ? std::max(width, segment_->capacityWidth) : width;
+    const int capacityHeight = segment_ ? std::max(height, segment_->capacityHeight) : height;
+    if (!ensureSegment(capacityWidth, capacityHeight)) return std::nullopt;
+    XImage* image = segment_->image;
+    // XShmGetImage reads image->width × image->height; narrow the image over the same memory for this grab.
+    image->width = width;
+    image->height = height;
+    image->bytes_per_line = width * (image->bits_per_pixel / 8);
+    ErrorTrap trap(display_);
+    const bool read = XShmGetImage(display_, DefaultRootWindow(display_), image, x, y, AllPlanes);
+    if (!read || trap.failed()) return std::nullopt;
+    return toBitmap(image, width, height);
+}
+
+std::optional<Bitmap> RootWindowGrabber::grabPlain(int x, int y, int width, int height) {
+    ErrorTrap trap(display_);
+    XImage* image = XGetImage(display_, DefaultRootWindow(display_), x, y, unsigned(width), unsigned(height), AllPlanes,
+                              ZPixmap);
+    if (!image || trap.failed()) {
+        if (image) XDestroyImage(image);
+        return std::nullopt;
+    }
+    Bitmap bitmap = toBitmap(image, width, height);
+    XDestroyImage(image);
+    return bitmap;
+}
+
+}  // namespace orbel

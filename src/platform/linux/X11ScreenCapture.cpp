@@ -1,0 +1,159 @@
+#include "platform/linux/X11ScreenCapture.h"
+
+#include <gdk/gdkx.h>
+#include <unistd.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <cmath>
+#include <set>
+
+namespace orbel {
+
+namespace {
+
+const PlatformError kNoX11{"the desktop is not an X11 session"};
+const PlatformError kUnreadable{"the screen could not be read"};
+const PlatformError kNoMonitor{"the display is not connected"};
+
+Display* xDisplay() {
+    GdkDisplay* display = gdk_display_get_default();
+    return display && GDK_IS_X11_DISPLAY(display) ? gdk_x11_display_get_xdisplay(display) : nullptr;
+}
+
+std::vector<unsigned long> cardinals(Display* display, Window window, const char* property, Atom type) {
+    Atom actualType;
+    int format;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> values;
+    if (XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 4096, False, type, &actualType,
+                           &format, &count, &remaining, &data) == Success &&
+        data && format == 32) {
+        const auto* items = reinterpret_cast<const unsigned long*>(data);
+        values.assign(items, items + count);
+    }
+    if (data) XFree(data);
+    return values;
+}
+
+// The visible windows of this application, with their frames where a window manager adds one.
+std::vector<GdkWindow*> ownVisibleWindows() {
+    std::vector<GdkWindow*> windows;
+    GList* list = gdk_screen_get_toplevel_windows(gdk_screen_get_default());
+    for (GList* item = list; item; item = item->next) {
+        auto* window = GDK_WINDOW(item->data);
+        if (GDK_IS_X11_WINDOW(window) && gdk_window_is_visible(window)) windows.push_back(window);
+    }
+    g_list_free(list);
+    return windows;
+}
+
+bool intersects(const GdkRectangle& a, const GdkRectangle& b) { return gdk_rectangle_intersect(&a, &b, nullptr); }
+
+int roundedPixels(double points, double scale) { return static_cast<int>(std::lround(points * scale)); }
+
+}  // namespace
+
+X11ScreenCapture::X11ScreenCapture(MainLoop& mainLoop) : mainLoop_(mainLoop) {}
+
+X11ScreenCapture::~X11ScreenCapture() = default;
+
+std::int64_t X11ScreenCapture::processIdentifier() const { return getpid(); }
+
+RootWindowGrabber* X11ScreenCapture::grabber() {
+    if (!grabber_) {
+        if (Display* display = xDisplay()) grabber_ = std::make_unique<RootWindowGrabber>(display);
+    }
+    return grabber_.get();
+}
+
+std::variant<ShareableContent, PlatformError> X11ScreenCapture::currentContent() const {
+    Display* display = xDisplay();
+    if (!display) return kNoX11;
+    GdkDisplay* gdk = gdk_display_get_default();
+    ShareableContent content;
+    for (int i = 0; i < gdk_display_get_n_monitors(gdk); ++i) {
+        GdkRectangle geometry;
+        gdk_monitor_get_geometry(gdk_display_get_monitor(gdk, i), &geometry);
+        content.displays.push_back({static_cast<std::uint32_t>(i), double(geometry.width), double(geometry.height)});
+    }
+    std::set<std::uint64_t> listed;
+    for (GdkWindow* window : ownVisibleWindows()) {
+        const std::uint64_t id = GDK_WINDOW_XID(window);
+        content.windows.push_back({id, processIdentifier()});
+        listed.insert(id);
+    }
+    for (unsigned long client : cardinals(display, DefaultRootWindow(display), "_NET_CLIENT_LIST", XA_WINDOW)) {
+        if (listed.count(client)) continue;
+        ShareableWindow window{client, std::nullopt};
+        const auto pid = cardinals(display, client, "_NET_WM_PID", XA_CARDINAL);
+        if (!pid.empty()) window.owningProcessID = static_cast<std::int64_t>(pid.front());
+        content.windows.push_back(window);
+    }
+    return content;
+}
+
+void X11ScreenCapture::shareableContent(ContentCompletion done) {
+    mainLoop_.post([content = currentContent(), done = std::move(done)] { done(content); });
+}
+
+std::variant<Bitmap, PlatformError> X11ScreenCapture::grab(const ScreenshotRequest& request) {
+    GdkDisplay* gdk = gdk_display_get_default();
+    RootWindowGrabber* root = grabber();
+    if (!root) return kNoX11;
+    if (int(request.displayID) >= gdk_display_get_n_monitors(gdk)) return kNoMonitor;
+    GdkMonitor* monitor = gdk_display_get_monitor(gdk, int(request.displayID));
+    GdkRectangle geometry;
+    gdk_monitor_get_geometry(monitor, &geometry);
+    const double scale = gdk_monitor_get_scale_factor(monitor);
+    // Root pixels are GDK's logical pixels times the scale, the same for every monitor on X11.
+    const int x = roundedPixels(geometry.x + request.sourceRect.x, scale);
+    const int y = roundedPixels(geometry.y + request.sourceRect.y, scale);
+    const int width = roundedPixels(request.sourceRect.width, scale);
+    const int height = roundedPixels(request.sourceRect.height, scale);
+    auto pixels = root->grab(x, y, width, height);
+    if (!pixels) return kUnreadable;
+    if (pixels->width == request.width && pixels->height == request.height) return std::move(*pixels);
+    auto sized = imaging_.scaled(*pixels, request.width, request.height);
+    if (!sized) return kUnreadable;
+    return std::move(*sized);
+}
+
+void X11ScreenCapture::captureImage(const ScreenshotRequest& request, ImageCompletion done) {
+    std::vector<GdkWindow*> hidden;
+    GdkDisplay* gdk = gdk_display_get_default();
+    if (gdk && GDK_IS_X11_DISPLAY(gdk) && int(request.displayID) < gdk_display_get_n_monitors(gdk)) {
+        GdkRectangle monitor;
+        gdk_monitor_get_geometry(gdk_display_get_monitor(gdk, int(request.displayID)), &monitor);
+        const GdkRectangle crop{monitor.x + int(std::floor(request.sourceRect.x)),
+                                monitor.y + int(std::floor(request.sourceRect.y)),
+                                int(std::ceil(request.sourceRect.width)) + 1, int(std::ceil(request.sourceRect.height)) + 1};
+        const std::set<std::uint64_t> excluded(request.excludedWindowIDs.begin(), request.excludedWindowIDs.end());
+        for (GdkWindow* window : ownVisibleWindows()) {
+            GdkRectangle frame;
+            gdk_window_get_frame_extents(window, &frame);
+            if (excluded.count(GDK_WINDOW_XID(window)) && intersects(frame, crop)) hidden.push_back(window);
+        }
+    }
+    if (hidden.empty()) {
+        mainLoop_.post([image = grab(request), done = std::move(done)] { done(image); });
+        return;
+    }
+    for (GdkWindow* window : hidden) {
+        g_object_ref(window);
+        gdk_window_hide(window);
+    }
+    gdk_display_sync(gdk);
+    mainLoop_.runAfter(kRepaintWait, [this, request, hidden, done = std::move(done)] {
+        auto image = grab(request);
+        for (GdkWindow* window : hidden) {
+            if (!gdk_window_is_destroyed(window)) gdk_window_show_unraised(window);
+            g_object_unref(window);
+        }
+        done(image);
+    });
+}
+
+}  // namespace orbel
