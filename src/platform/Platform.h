@@ -3,8 +3,12 @@
 #include "platform/Alerts.h"
 #include "platform/Application.h"
 #include "platform/Codecs.h"
+#include "platform/EventMonitors.h"
+#include "platform/HotKeys.h"
+#include "platform/KeyboardEventTap.h"
 #include "platform/MainLoop.h"
 #include "platform/Screens.h"
+#include "platform/TrailSurface.h"
 
 namespace orbel {
 
@@ -15,6 +19,10 @@ struct Platform {
     Screens& screens;
     Alerts& alerts;
     Codecs& codecs;
+    EventMonitors& eventMonitors;
+    HotKeys& hotKeys;
+    KeyboardEventTap& keyboardEventTap;
+    TrailSurfaces& trailSurfaces;
 };
 
 }  // namespace orbel

@@ -4,8 +4,12 @@
 #include "platform/sim/SimAlerts.h"
 #include "platform/sim/SimApplication.h"
 #include "platform/sim/SimCodecs.h"
+#include "platform/sim/SimEventMonitors.h"
+#include "platform/sim/SimHotKeys.h"
+#include "platform/sim/SimKeyboardEventTap.h"
 #include "platform/sim/SimMainLoop.h"
 #include "platform/sim/SimScreens.h"
+#include "platform/sim/SimTrailSurfaces.h"
 
 namespace orbel {
 
@@ -16,8 +20,15 @@ struct SimPlatform {
     SimScreens screens;
     SimAlerts alerts;
     SimCodecs codecs;
+    SimEventMonitors eventMonitors;
+    SimHotKeys hotKeys;
+    SimKeyboardEventTap keyboardEventTap;
+    SimTrailSurfaces trailSurfaces;
 
-    Platform platform() { return Platform{application, mainLoop, screens, alerts, codecs}; }
+    Platform platform() {
+        return Platform{application, mainLoop, screens, alerts, codecs,
+                        eventMonitors, hotKeys, keyboardEventTap, trailSurfaces};
+    }
 };
 
 }  // namespace orbel
