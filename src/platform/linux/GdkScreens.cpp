@@ -55,13 +55,19 @@ std::optional<Screen> GdkScreens::mainScreen() const {
     return list.front();
 }
 
+Rect GdkScreens::primaryDesktopFrame() {
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display || gdk_display_get_n_monitors(display) == 0) return {};
+    return desktopGeometry(primaryMonitor(display));
+}
+
 Point GdkScreens::pointerLocation() const {
     GdkDisplay* display = gdk_display_get_default();
     if (!display || gdk_display_get_n_monitors(display) == 0) return {};
     GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
     int x = 0, y = 0;
     gdk_device_get_position(pointer, nullptr, &x, &y);
-    return globalFromDesktop(Point{double(x), double(y)}, desktopGeometry(primaryMonitor(display)));
+    return globalFromDesktop(Point{double(x), double(y)}, primaryDesktopFrame());
 }
 
 }  // namespace orbel

@@ -11,6 +11,9 @@ public:
     std::vector<Screen> screens() const override;
     std::optional<Screen> mainScreen() const override;
     Point pointerLocation() const override;
+
+    // The primary monitor's rectangle in desktop terms, the reference of every conversion to global coordinates.
+    static Rect primaryDesktopFrame();
 };
 
 }  // namespace orbel

@@ -19,6 +19,17 @@ struct GtkApplicationHost::State {
 
 namespace {
 
+// The handler lives in the host's action map, which outlives the application object.
+void publish(GtkApplication* app, const std::string& name, std::function<void()>& handler) {
+    GSimpleAction* action = g_simple_action_new(name.c_str(), nullptr);
+    g_signal_connect(action, "activate", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer data) {
+                         (*static_cast<std::function<void()>*>(data))();
+                     }),
+                     &handler);
+    g_action_map_add_action(G_ACTION_MAP(app), G_ACTION(action));
+    g_object_unref(action);
+}
+
 gboolean quitOnSignal(gpointer data) {
     g_application_quit(G_APPLICATION(data));
     return G_SOURCE_CONTINUE;
@@ -38,15 +49,7 @@ GtkApplicationHost::~GtkApplicationHost() {
 int GtkApplicationHost::run(ApplicationDelegate& delegate) {
     state_->delegate = &delegate;
     state_->app = gtk_application_new(ORBEL_APPLICATION_ID, G_APPLICATION_ALLOW_REPLACEMENT);
-    for (auto& [name, handler] : state_->actions) {
-        GSimpleAction* action = g_simple_action_new(name.c_str(), nullptr);
-        g_signal_connect(action, "activate", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer data) {
-                             (*static_cast<std::function<void()>*>(data))();
-                         }),
-                         &handler);
-        g_action_map_add_action(G_ACTION_MAP(state_->app), G_ACTION(action));
-        g_object_unref(action);
-    }
+    for (auto& [name, handler] : state_->actions) publish(state_->app, name, handler);
 
     // The first activation is the launch; every later one comes from another start of the program.
     g_signal_connect(state_->app, "activate", G_CALLBACK(+[](GApplication* app, gpointer data) {
@@ -72,7 +75,8 @@ int GtkApplicationHost::run(ApplicationDelegate& delegate) {
 }
 
 void GtkApplicationHost::addAction(const std::string& name, std::function<void()> handler) {
-    state_->actions[name] = std::move(handler);
+    auto [entry, added] = state_->actions.insert_or_assign(name, std::move(handler));
+    if (state_->app && added) publish(state_->app, name, entry->second);
 }
 
 void GtkApplicationHost::terminate() {

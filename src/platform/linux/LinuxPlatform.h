@@ -6,6 +6,11 @@
 #include "platform/linux/GlibMainLoop.h"
 #include "platform/linux/GtkAlerts.h"
 #include "platform/linux/GtkApplicationHost.h"
+#include "platform/linux/GtkTrailSurface.h"
+#include "platform/linux/X11EventMonitors.h"
+#include "platform/linux/X11HotKeys.h"
+#include "platform/linux/X11KeyboardEventTap.h"
+#include "platform/linux/X11Session.h"
 
 namespace orbel {
 
@@ -14,7 +19,10 @@ class LinuxPlatform {
 public:
     LinuxPlatform(int argc, char** argv) : application_(argc, argv) {}
 
-    Platform platform() { return Platform{application_, mainLoop_, screens_, alerts_, codecs_}; }
+    Platform platform() {
+        return Platform{application_, mainLoop_, screens_, alerts_, codecs_,
+                        eventMonitors_, hotKeys_, keyboardEventTap_, trailSurfaces_};
+    }
     Application& application() { return application_; }
 
 private:
@@ -23,6 +31,11 @@ private:
     GdkScreens screens_;
     GtkAlerts alerts_;
     GlibCodecs codecs_;
+    X11Session session_;
+    X11EventMonitors eventMonitors_{session_};
+    X11HotKeys hotKeys_{session_};
+    X11KeyboardEventTap keyboardEventTap_;
+    GtkTrailSurfaces trailSurfaces_;
 };
 
 }  // namespace orbel
