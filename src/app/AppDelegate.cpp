@@ -5,9 +5,9 @@ namespace orbel {
 AppDelegate::AppDelegate(Platform platform)
     : platform_(platform),
       self_(std::make_shared<AppDelegate*>(this)),
-      monitor_(std::make_shared<GlobalCircleMonitor>(GlobalCircleMonitor::Roles{
-          platform.mainLoop, platform.screens, platform.eventMonitors, platform.hotKeys, platform.keyboardEventTap,
-          platform.trailSurfaces})) {}
+      monitor_(std::make_shared<GlobalCircleMonitor>(
+          GlobalCircleMonitor::Roles{platform.mainLoop, platform.screens, platform.eventMonitors, platform.hotKeys,
+                                     platform.keyboardEventTap, platform.trailSurfaces})) {}
 
 AppDelegate::~AppDelegate() = default;
 
@@ -24,7 +24,9 @@ void AppDelegate::applicationDidBecomeActive() {}
 
 // The monitor belongs to the controller and dies with it, so its callbacks may hold the controller directly.
 void AppDelegate::installMonitorCallbacks() {
-    monitor_->onLoopCompleted = [this](const DetectedLoop& loop, const Screen& screen) { startCircleFlow(loop, screen); };
+    monitor_->onLoopCompleted = [this](const DetectedLoop& loop, const Screen& screen) {
+        startCircleFlow(loop, screen);
+    };
     // Without a visible HUD there is nothing to move, and the key goes on to the focused application.
     monitor_->onNudgeOverlay = [](bool, double, double) { return false; };
     monitor_->onToggleOverlay = [this] { toggleOverlay(); };

@@ -36,9 +36,8 @@ TEST(CircleTrailView, DrawsTheModeItsPointsAndLoopCallFor) {
     const Color gold35{0.92, 0.76, 0.31, 0.35}, gold14{0.92, 0.76, 0.31, 0.14}, gold42{0.92, 0.76, 0.31, 0.42};
     const Color darkGold{0.58, 0.41, 0.06, 0.95}, faint{0.52, 0.38, 0.06, 0.28};
     const std::vector<PaintShape> live{{Kind::stroke, false, gold35, 10, 2}, {Kind::stroke, false, darkGold, 3, 2}};
-    const std::vector<PaintShape> loop{{Kind::fill, true, gold14, 0, 7},
-                                       {Kind::stroke, true, gold42, 11, 7},
-                                       {Kind::stroke, true, darkGold, 3, 7}};
+    const std::vector<PaintShape> loop{
+        {Kind::fill, true, gold14, 0, 7}, {Kind::stroke, true, gold42, 11, 7}, {Kind::stroke, true, darkGold, 3, 7}};
     std::vector<PaintShape> loopOverTrail{{Kind::stroke, false, faint, 2, 2}};
     loopOverTrail.insert(loopOverTrail.end(), loop.begin(), loop.end());
 

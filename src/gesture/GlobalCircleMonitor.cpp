@@ -129,32 +129,32 @@ bool GlobalCircleMonitor::handleMonitoredEvent(const InputEvent& event) {
     if (!enabled && !manualMode_) return false;
 
     switch (event.type) {
-    case EventType::leftMouseDown:
-    case EventType::rightMouseDown:
-        if (manualMode_) {
-            finishGesture();
-            return true;
-        }
-        cancelRule();
-        return false;
-    case EventType::mouseMoved:
-        if (armed_) sample();
-        return false;
-    case EventType::keyDown:
-        if (manualMode_ && (event.keyCode == KeyCode::returnKey || event.keyCode == KeyCode::space)) {
-            finishGesture();
-            return true;
-        }
-        cancelRule();
-        return false;
-    case EventType::flagsChanged:
-        if (manualMode_) return false;
-        if ((event.modifierFlags & kOptionTestMask) == Modifier::option) {
-            if (!armed_) arm();
-        } else if (armed_) {
-            finishGesture();
-        }
-        return false;
+        case EventType::leftMouseDown:
+        case EventType::rightMouseDown:
+            if (manualMode_) {
+                finishGesture();
+                return true;
+            }
+            cancelRule();
+            return false;
+        case EventType::mouseMoved:
+            if (armed_) sample();
+            return false;
+        case EventType::keyDown:
+            if (manualMode_ && (event.keyCode == KeyCode::returnKey || event.keyCode == KeyCode::space)) {
+                finishGesture();
+                return true;
+            }
+            cancelRule();
+            return false;
+        case EventType::flagsChanged:
+            if (manualMode_) return false;
+            if ((event.modifierFlags & kOptionTestMask) == Modifier::option) {
+                if (!armed_) arm();
+            } else if (armed_) {
+                finishGesture();
+            }
+            return false;
     }
     return false;
 }

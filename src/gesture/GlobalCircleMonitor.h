@@ -31,9 +31,9 @@ public:
         TrailSurfaces& trailSurfaces;
     };
 
-    static constexpr EventMask kMonitoredEvents =
-        maskFor(EventType::leftMouseDown) | maskFor(EventType::rightMouseDown) | maskFor(EventType::mouseMoved) |
-        maskFor(EventType::keyDown) | maskFor(EventType::flagsChanged);
+    static constexpr EventMask kMonitoredEvents = maskFor(EventType::leftMouseDown) |
+                                                  maskFor(EventType::rightMouseDown) | maskFor(EventType::mouseMoved) |
+                                                  maskFor(EventType::keyDown) | maskFor(EventType::flagsChanged);
     static constexpr double kStartThreshold = 14;
     static constexpr double kSampleSpacing = 3;
     static constexpr ModifierFlags kOptionTestMask =
@@ -49,8 +49,8 @@ public:
         double dy;
     };
     static constexpr std::uint32_t kToggleHotKeyId = 100;
-    static constexpr HotKeyEntry kToggleHotKey{kToggleHotKeyId, KeyCode::backslash, HotKeyModifier::command, false,
-                                               0, 0};
+    static constexpr HotKeyEntry kToggleHotKey{
+        kToggleHotKeyId, KeyCode::backslash, HotKeyModifier::command, false, 0, 0};
     static constexpr std::uint32_t kShiftCommand = HotKeyModifier::command | HotKeyModifier::shift;
     static constexpr std::array<HotKeyEntry, 8> kArrowHotKeys{{
         {1, KeyCode::leftArrow, HotKeyModifier::command, false, -1, 0},

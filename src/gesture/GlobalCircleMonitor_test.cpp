@@ -129,17 +129,29 @@ TEST_F(GlobalCircleMonitorTest, GestureStatesFollowTheEventSequence) {
         {"Option with Shift does not arm", {send(flags(option | Modifier::shift)), move(30, 0)}, false, 0, false},
         {"Caps Lock does not prevent arming", {send(flags(option | Modifier::capsLock)), move(30, 0)}, true, 2, true},
         {"a second Option report keeps the start",
-         {send(flags(option)), move(10, 0), send(flags(option)), move(5, 0)}, true, 2, true},
+         {send(flags(option)), move(10, 0), send(flags(option)), move(5, 0)},
+         true,
+         2,
+         true},
         {"a click while armed cancels", {send(flags(option)), move(30, 0), send(click(option))}, false, 0, false},
         {"a right click while armed cancels", {send(flags(option)), move(30, 0), send(rightClick())}, false, 0, false},
         {"a key while armed cancels", {send(flags(option)), move(30, 0), send(key(0, option))}, false, 0, false},
         {"moves after a cancel add nothing",
-         {send(flags(option)), move(30, 0), send(click(option)), move(30, 0)}, false, 0, false},
-        {"adding Command finishes", {send(flags(option)), move(30, 0), send(flags(option | Modifier::command))},
-         false, 0, false},
+         {send(flags(option)), move(30, 0), send(click(option)), move(30, 0)},
+         false,
+         0,
+         false},
+        {"adding Command finishes",
+         {send(flags(option)), move(30, 0), send(flags(option | Modifier::command))},
+         false,
+         0,
+         false},
         {"a manual gesture starts with the pointer and has no start area", {manual, move(3, 0)}, true, 2, true},
-        {"modifiers never touch a manual gesture", {manual, move(5, 0), send(flags(option)), send(flags(0))}, true,
-         2, true},
+        {"modifiers never touch a manual gesture",
+         {manual, move(5, 0), send(flags(option)), send(flags(0))},
+         true,
+         2,
+         true},
         {"Escape cancels a manual gesture", {manual, move(5, 0), send(key(KeyCode::escape))}, false, 0, false},
         {"a manual gesture begun again restarts", {manual, move(5, 0), move(5, 0), manual}, true, 1, false},
     };
@@ -205,7 +217,9 @@ TEST_F(GlobalCircleMonitorTest, AManualGestureFinishesOnAClickReturnOrSpaceAndSw
     struct Case {
         const char* name;
         InputEvent finish;
-    } cases[] = {{"click", click()}, {"right click", rightClick()}, {"Return", key(KeyCode::returnKey)},
+    } cases[] = {{"click", click()},
+                 {"right click", rightClick()},
+                 {"Return", key(KeyCode::returnKey)},
                  {"Space", key(KeyCode::space)}};
     for (const auto& c : cases) {
         fresh();
@@ -321,10 +335,13 @@ TEST_F(GlobalCircleMonitorTest, TheKeyTapAnswersAndDefersItsActions) {
         {"⌘⇧\\ passes", {TapEventType::keyDown, command | shift, 42}, true, TapAnswer::pass, 0, {}},
         {"⌥⌘\\ passes", {TapEventType::keyDown, command | Modifier::option, 42}, true, TapAnswer::pass, 0, {}},
         {"⌘→ passes while the arrows are off", {TapEventType::keyDown, command, 124}, false, TapAnswer::pass, 0, {}},
-        {"⌘→ moves while they are on", {TapEventType::keyDown, command, 124}, true, TapAnswer::swallow, 0,
+        {"⌘→ moves while they are on",
+         {TapEventType::keyDown, command, 124},
+         true,
+         TapAnswer::swallow,
+         0,
          {{false, 1, 0}}},
-        {"⌘⇧↓ jumps down", {TapEventType::keyDown, command | shift, 125}, true, TapAnswer::swallow, 0,
-         {{true, 0, -1}}},
+        {"⌘⇧↓ jumps down", {TapEventType::keyDown, command | shift, 125}, true, TapAnswer::swallow, 0, {{true, 0, -1}}},
         {"⌘A passes", {TapEventType::keyDown, command, 0}, true, TapAnswer::pass, 0, {}},
         {"an arrow without ⌘ passes", {TapEventType::keyDown, 0, 123}, true, TapAnswer::pass, 0, {}},
         {"other events pass", {TapEventType::other, command, 42}, true, TapAnswer::pass, 0, {}},
@@ -362,9 +379,14 @@ TEST_F(GlobalCircleMonitorTest, ArrowHotKeysComeAndGoInTableOrderSkippingKeysHel
     monitor->registerArrowHotKeys();  // registering again replaces
     std::vector<std::tuple<std::uint32_t, int, std::uint32_t>> registered;
     for (const auto& r : sim->hotKeys.registered()) registered.emplace_back(r.id.id, r.keyCode, r.modifiers);
-    EXPECT_EQ(registered, (std::vector<std::tuple<std::uint32_t, int, std::uint32_t>>{
-                              {100, 42, 256}, {1, 123, 256}, {3, 125, 256}, {4, 126, 256},
-                              {11, 123, 768}, {12, 124, 768}, {13, 125, 768}, {14, 126, 768}}));
+    EXPECT_EQ(registered, (std::vector<std::tuple<std::uint32_t, int, std::uint32_t>>{{100, 42, 256},
+                                                                                      {1, 123, 256},
+                                                                                      {3, 125, 256},
+                                                                                      {4, 126, 256},
+                                                                                      {11, 123, 768},
+                                                                                      {12, 124, 768},
+                                                                                      {13, 125, 768},
+                                                                                      {14, 126, 768}}));
 
     EXPECT_TRUE(sim->hotKeys.press(123, 768));
     EXPECT_TRUE(nudges.empty()) << "hot-key work waits for the main loop";

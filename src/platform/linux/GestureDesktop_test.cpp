@@ -98,8 +98,8 @@ bool isDarkGold(Rgb c) { return c.r > 110 && c.r > c.g + 20 && c.g > c.b + 40; }
 class GestureDesktop : public ::testing::Test {
 protected:
     void SetUp() override {
-        monitor = std::make_shared<GlobalCircleMonitor>(GlobalCircleMonitor::Roles{
-            mainLoop, screens, eventMonitors, hotKeys, keyboardEventTap, trailSurfaces});
+        monitor = std::make_shared<GlobalCircleMonitor>(
+            GlobalCircleMonitor::Roles{mainLoop, screens, eventMonitors, hotKeys, keyboardEventTap, trailSurfaces});
         monitor->onLoopCompleted = [this](const DetectedLoop& loop, const Screen& screen) {
             loops.emplace_back(loop, screen);
         };
@@ -119,16 +119,18 @@ protected:
     }
 
     bool xdotool(const std::string& arguments) { return shellWhileSpinning("xdotool " + arguments); }
-    void settle(double seconds = 0.4) { spinUntil([] { return false; }, seconds); }
+    void settle(double seconds = 0.4) {
+        spinUntil([] { return false; }, seconds);
+    }
 
     // Another program's window that logs what reaches it, placed at (x, y) and given the focus.
     void openEventLogger(int x, int y, int size) {
         xevLog = std::string(std::getenv("XDG_RUNTIME_DIR")) + "/xev.log";
         const std::string pidFile = xevLog + ".pid";
-        ASSERT_EQ(shell("stdbuf -oL xev -name orbel-xev -geometry " + std::to_string(size) + "x" +
-                        std::to_string(size) + " -event button -event keyboard >" + xevLog + " 2>&1 & echo $! >" +
-                        pidFile),
-                  0);
+        ASSERT_EQ(
+            shell("stdbuf -oL xev -name orbel-xev -geometry " + std::to_string(size) + "x" + std::to_string(size) +
+                  " -event button -event keyboard >" + xevLog + " 2>&1 & echo $! >" + pidFile),
+            0);
         xevPid = readFile(pidFile);
         ASSERT_TRUE(xdotool("search --sync --name orbel-xev windowmove --sync " + std::to_string(x) + " " +
                             std::to_string(y) + " windowactivate --sync"));

@@ -12,16 +12,26 @@ namespace orbel {
 
 namespace {
 
-// The pixels a drawing covers, as a region: every paint made opaque and rendered without antialiasing.
+// Without a compositor nothing blends with what lies below: translucent strokes are painted solid, and the
+// translucent fill is left out so that the circled content stays in sight.
+TrailDrawing opaqueRendition(const TrailDrawing& drawing) {
+    TrailDrawing opaque;
+    for (TrailPaint paint : drawing.paints) {
+        if (paint.kind == TrailPaint::Kind::fill) continue;
+        paint.color.alpha = 1;
+        opaque.paints.push_back(std::move(paint));
+    }
+    return opaque;
+}
+
+// The pixels a drawing covers, as a region, rendered without antialiasing.
 cairo_region_t* coveredRegion(const TrailDrawing& drawing, const Rect& frame) {
     const int width = static_cast<int>(std::ceil(frame.width));
     const int height = static_cast<int>(std::ceil(frame.height));
     cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A1, width, height);
     cairo_t* cr = cairo_create(mask);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    TrailDrawing opaque = drawing;
-    for (TrailPaint& paint : opaque.paints) paint.color.alpha = 1;
-    paintTrail(cr, opaque, frame.height);
+    paintTrail(cr, drawing, frame.height);
     cairo_destroy(cr);
     cairo_region_t* region = gdk_cairo_region_create_from_surface(mask);
     cairo_surface_destroy(mask);
@@ -46,7 +56,11 @@ GtkTrailSurface::GtkTrailSurface(const Rect& frame) : window_(gtk_window_new(GTK
 
     g_signal_connect(window_, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t* cr, gpointer data) {
                          auto* self = static_cast<GtkTrailSurface*>(data);
-                         paintTrail(cr, self->drawing_, self->frame_.height);
+                         if (self->composited()) {
+                             paintTrail(cr, self->drawing_, self->frame_.height);
+                         } else {
+                             paintTrail(cr, opaqueRendition(self->drawing_), self->frame_.height);
+                         }
                          return TRUE;
                      }),
                      this);
@@ -86,12 +100,14 @@ void GtkTrailSurface::display(TrailDrawing drawing) {
     gtk_widget_queue_draw(window_);
 }
 
+bool GtkTrailSurface::composited() const { return gdk_screen_is_composited(gtk_widget_get_screen(window_)); }
+
 void GtkTrailSurface::updateShape() {
-    if (gdk_screen_is_composited(gtk_widget_get_screen(window_))) {
+    if (composited()) {
         gtk_widget_shape_combine_region(window_, nullptr);
         return;
     }
-    cairo_region_t* covered = coveredRegion(drawing_, frame_);
+    cairo_region_t* covered = coveredRegion(opaqueRendition(drawing_), frame_);
     gtk_widget_shape_combine_region(window_, covered);
     cairo_region_destroy(covered);
 }

@@ -10,7 +10,7 @@ namespace orbel {
 
 // An override-redirect popup with an empty input shape (clicks reach whatever is below) and a transparent RGBA
 // visual, painted with cairo. Without a compositor the transparent parts would show opaque, so the window's
-// bounding shape is then cut down to the painted pixels.
+// bounding shape is then cut down to the painted strokes, which are painted solid.
 class GtkTrailSurface final : public TrailSurface {
 public:
     explicit GtkTrailSurface(const Rect& frame);
@@ -28,6 +28,7 @@ public:
     GtkWidget* widget() const { return window_; }
 
 private:
+    bool composited() const;
     void updateShape();
 
     GtkWidget* window_;
@@ -38,7 +39,9 @@ private:
 
 class GtkTrailSurfaces final : public TrailSurfaces {
 public:
-    std::unique_ptr<TrailSurface> create(const Rect& frame) override { return std::make_unique<GtkTrailSurface>(frame); }
+    std::unique_ptr<TrailSurface> create(const Rect& frame) override {
+        return std::make_unique<GtkTrailSurface>(frame);
+    }
 };
 
 }  // namespace orbel

@@ -17,24 +17,24 @@ constexpr GdkEventMask kMonitoredOnOwnWindows = static_cast<GdkEventMask>(
 std::optional<X11DeviceEvent> deviceEventFrom(const GdkEvent* event, Display* display) {
     X11DeviceEvent device;
     switch (event->type) {
-    case GDK_KEY_PRESS:
-    case GDK_KEY_RELEASE:
-        device.type = event->type == GDK_KEY_PRESS ? KeyPress : KeyRelease;
-        device.detail = event->key.hardware_keycode;
-        device.state = event->key.state & kCoreStateBits;
-        device.keysym = XkbKeycodeToKeysym(display, static_cast<::KeyCode>(device.detail), 0, 0);
-        return device;
-    case GDK_BUTTON_PRESS:
-        device.type = ButtonPress;
-        device.detail = event->button.button;
-        device.state = event->button.state & kCoreStateBits;
-        return device;
-    case GDK_MOTION_NOTIFY:
-        device.type = MotionNotify;
-        device.state = event->motion.state & kCoreStateBits;
-        return device;
-    default:
-        return std::nullopt;
+        case GDK_KEY_PRESS:
+        case GDK_KEY_RELEASE:
+            device.type = event->type == GDK_KEY_PRESS ? KeyPress : KeyRelease;
+            device.detail = event->key.hardware_keycode;
+            device.state = event->key.state & kCoreStateBits;
+            device.keysym = XkbKeycodeToKeysym(display, static_cast<::KeyCode>(device.detail), 0, 0);
+            return device;
+        case GDK_BUTTON_PRESS:
+            device.type = ButtonPress;
+            device.detail = event->button.button;
+            device.state = event->button.state & kCoreStateBits;
+            return device;
+        case GDK_MOTION_NOTIFY:
+            device.type = MotionNotify;
+            device.state = event->motion.state & kCoreStateBits;
+            return device;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -43,8 +43,9 @@ std::optional<X11DeviceEvent> deviceEventFrom(const GdkEvent* event, Display* di
 void reportMonitoredEvents(GtkWidget* widget) {
     if (!GTK_IS_WINDOW(widget)) return;
     GdkWindow* window = gtk_widget_get_window(widget);
-    if (window) gdk_window_set_events(window, static_cast<GdkEventMask>(gdk_window_get_events(window) |
-                                                                        kMonitoredOnOwnWindows));
+    if (window)
+        gdk_window_set_events(window,
+                              static_cast<GdkEventMask>(gdk_window_get_events(window) | kMonitoredOnOwnWindows));
 }
 
 gboolean onRealize(GSignalInvocationHint*, guint count, const GValue* params, gpointer) {
@@ -58,7 +59,8 @@ X11EventMonitors::X11EventMonitors(X11Session& session) : session_(session) {}
 
 X11EventMonitors::~X11EventMonitors() {
     if (watchingOwnWindows_) {
-        gdk_event_handler_set(+[](GdkEvent* event, gpointer) { gtk_main_do_event(event); }, nullptr, nullptr);
+        gdk_event_handler_set(
+            +[](GdkEvent* event, gpointer) { gtk_main_do_event(event); }, nullptr, nullptr);
         g_signal_remove_emission_hook(g_signal_lookup("realize", GTK_TYPE_WIDGET), realizeHook_);
     }
 }
@@ -67,9 +69,8 @@ std::optional<MonitorToken> X11EventMonitors::addGlobalMonitor(EventMask mask,
                                                                std::function<void(const InputEvent&)> handler) {
     if (!session_.display()) return std::nullopt;
     if (!record_) {
-        record_ = XRecordEventSource::start([this](const XRecordEventSource::Recorded& recorded) {
-            onRecorded(recorded);
-        });
+        record_ =
+            XRecordEventSource::start([this](const XRecordEventSource::Recorded& recorded) { onRecorded(recorded); });
         if (!record_) return std::nullopt;
     }
     global_[next_] = {mask, std::move(handler)};
@@ -126,8 +127,8 @@ void X11EventMonitors::watchOwnWindows() {
         },
         this, nullptr);
     g_type_class_unref(g_type_class_ref(GTK_TYPE_WIDGET));
-    realizeHook_ = g_signal_add_emission_hook(g_signal_lookup("realize", GTK_TYPE_WIDGET), 0, onRealize, nullptr,
-                                              nullptr);
+    realizeHook_ =
+        g_signal_add_emission_hook(g_signal_lookup("realize", GTK_TYPE_WIDGET), 0, onRealize, nullptr, nullptr);
     GList* toplevels = gtk_window_list_toplevels();
     for (GList* item = toplevels; item; item = item->next) reportMonitoredEvents(GTK_WIDGET(item->data));
     g_list_free(toplevels);

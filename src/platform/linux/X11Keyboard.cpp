@@ -15,7 +15,7 @@ constexpr unsigned kButtonMasks = Button1Mask | Button2Mask | Button3Mask | Butt
 constexpr int kLockIndex = 1;
 
 constexpr std::pair<unsigned long, int> kKeyCodes[] = {
-    {XK_Return, KeyCode::returnKey}, {XK_backslash, KeyCode::backslash}, {XK_space, KeyCode::space},
+    {XK_Return, KeyCode::returnKey}, {XK_backslash, KeyCode::backslash},  {XK_space, KeyCode::space},
     {XK_Escape, KeyCode::escape},    {XK_KP_Enter, KeyCode::keypadEnter}, {XK_Left, KeyCode::leftArrow},
     {XK_Right, KeyCode::rightArrow}, {XK_Down, KeyCode::downArrow},       {XK_Up, KeyCode::upArrow},
 };
@@ -69,25 +69,25 @@ unsigned X11Keyboard::stateAfter(int modifierIndex, bool press, unsigned before)
 
 std::optional<InputEvent> X11Keyboard::translate(const X11DeviceEvent& event) {
     switch (event.type) {
-    case KeyPress:
-    case KeyRelease:
-        if (auto index = modifierIndexOf(event.detail)) {
-            const unsigned after = stateAfter(*index, event.type == KeyPress, event.state);
-            return InputEvent{EventType::flagsChanged, 0, flagsFromState(after)};
-        }
-        if (event.type == KeyRelease) return std::nullopt;
-        return InputEvent{EventType::keyDown, keyCodeFor(event.keysym).value_or(kUnnamedKey),
-                          flagsFromState(event.state)};
-    case ButtonPress:
-        if (event.detail == Button1) return InputEvent{EventType::leftMouseDown, 0, flagsFromState(event.state)};
-        if (event.detail == Button3) return InputEvent{EventType::rightMouseDown, 0, flagsFromState(event.state)};
-        return std::nullopt;
-    case MotionNotify:
-        // A move with a button held is a drag, which the monitors do not ask for.
-        if (event.state & kButtonMasks) return std::nullopt;
-        return InputEvent{EventType::mouseMoved, 0, flagsFromState(event.state)};
-    default:
-        return std::nullopt;
+        case KeyPress:
+        case KeyRelease:
+            if (auto index = modifierIndexOf(event.detail)) {
+                const unsigned after = stateAfter(*index, event.type == KeyPress, event.state);
+                return InputEvent{EventType::flagsChanged, 0, flagsFromState(after)};
+            }
+            if (event.type == KeyRelease) return std::nullopt;
+            return InputEvent{EventType::keyDown, keyCodeFor(event.keysym).value_or(kUnnamedKey),
+                              flagsFromState(event.state)};
+        case ButtonPress:
+            if (event.detail == Button1) return InputEvent{EventType::leftMouseDown, 0, flagsFromState(event.state)};
+            if (event.detail == Button3) return InputEvent{EventType::rightMouseDown, 0, flagsFromState(event.state)};
+            return std::nullopt;
+        case MotionNotify:
+            // A move with a button held is a drag, which the monitors do not ask for.
+            if (event.state & kButtonMasks) return std::nullopt;
+            return InputEvent{EventType::mouseMoved, 0, flagsFromState(event.state)};
+        default:
+            return std::nullopt;
     }
 }
 
@@ -122,8 +122,7 @@ std::vector<unsigned> X11Keyboard::lockVariants() const {
 }
 
 unsigned X11Keyboard::significantMask() const {
-    return (ShiftMask | ControlMask | Mod1Mask | Mod2Mask | Mod3Mask | Mod4Mask | Mod5Mask) & ~numLock_ &
-           ~scrollLock_;
+    return (ShiftMask | ControlMask | Mod1Mask | Mod2Mask | Mod3Mask | Mod4Mask | Mod5Mask) & ~numLock_ & ~scrollLock_;
 }
 
 std::optional<int> X11Keyboard::keyCodeFor(unsigned long keysym) {

@@ -12,8 +12,8 @@ namespace orbel {
 
 // One device event as the X server reports it: the state is the modifier and button state before the event.
 struct X11DeviceEvent {
-    int type = 0;            // KeyPress, KeyRelease, ButtonPress, ButtonRelease or MotionNotify
-    unsigned detail = 0;     // key code or button
+    int type = 0;         // KeyPress, KeyRelease, ButtonPress, ButtonRelease or MotionNotify
+    unsigned detail = 0;  // key code or button
     unsigned state = 0;
     unsigned long keysym = 0;  // of a key event's key code, at the first group and level
 };

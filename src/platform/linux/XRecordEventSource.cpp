@@ -64,8 +64,8 @@ std::unique_ptr<XRecordEventSource> XRecordEventSource::start(std::function<void
     XSync(state->control, False);
 
     state->data = XOpenDisplay(DisplayString(state->control));
-    if (!state->data || !XRecordEnableContextAsync(state->data, state->context, onRecorded,
-                                                   reinterpret_cast<XPointer>(state.get()))) {
+    if (!state->data ||
+        !XRecordEnableContextAsync(state->data, state->context, onRecorded, reinterpret_cast<XPointer>(state.get()))) {
         if (state->data) XCloseDisplay(state->data);
         XRecordFreeContext(state->control, state->context);
         return nullptr;
