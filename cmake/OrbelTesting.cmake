@@ -1,9 +1,14 @@
-# orbel_test(NAME name LABEL unit|display|integration|e2e SOURCES ... LIBS ... [ENVIRONMENT ...] [OWN_MAIN])
+# orbel_test(NAME name LABEL unit|display|integration|e2e SOURCES ... LIBS ... [ENVIRONMENT ...] [OWN_MAIN]
+#            [OWN_DESKTOP])
 # One GoogleTest executable; each test case becomes its own ctest entry carrying the label. OWN_MAIN: one of the
-# sources defines main() (to set up a toolkit first).
+# sources defines main() (to set up a toolkit first). OWN_DESKTOP: every test case runs on a private test desktop
+# of its own (for tests that move the pointer or hold keys, which would disturb tests running beside them).
 function(orbel_test)
-  cmake_parse_arguments(T "OWN_MAIN" "NAME;LABEL" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(T "OWN_MAIN;OWN_DESKTOP" "NAME;LABEL" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
+  if(T_OWN_DESKTOP)
+    set_target_properties(${T_NAME} PROPERTIES CROSSCOMPILING_EMULATOR "${PROJECT_SOURCE_DIR}/scripts/with-test-desktop")
+  endif()
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
   if(NOT T_OWN_MAIN)
     target_link_libraries(${T_NAME} PRIVATE GTest::gtest_main)

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "app/Settings.h"
+#include "ask/CircleAskPanel.h"
+#include "capture/RegionCapture.h"
+#include "gesture/GlobalCircleMonitor.h"
 #include "platform/Platform.h"
 
 #include <memory>
@@ -20,20 +23,51 @@ public:
     void applicationShouldHandleReopen() override;
     void applicationDidBecomeActive() override;
 
-    // The server-address prompt (menu action `promptServerURL`, application action "prompt-server").
+    // The published commands (menus, desktop shortcuts, `gapplication action`).
+    static constexpr const char* kTriggerManualAction = "trigger-manual";
+    static constexpr const char* kToggleCirclingAction = "toggle-circling";
+    static constexpr const char* kToggleHudAction = "toggle-hud";
+    static constexpr const char* kPromptServerAction = "prompt-server";
+
+    // The server-address prompt (menu action `promptServerURL`).
     void promptServerURL();
 
     bool hasLaunched() const { return launched_; }
+    GlobalCircleMonitor& monitor() { return *monitor_; }
+    CircleAskPanel& askPanel() { return *askPanel_; }
     const std::optional<std::string>& latestCapturedImage() const { return latestCapturedImage_; }
     const Rect& latestLoopRect() const { return latestLoopRect_; }
     const std::optional<Screen>& latestScreen() const { return latestScreen_; }
 
 private:
+    void installMonitorCallbacks();
+    void installAskPanelCallbacks();
+    void publishActions();
+    void startCircleFlow(const DetectedLoop& loop, const Screen& screen);
+    void captureFinished(const DetectedLoop& loop, const Screen& screen, const CaptureResult& result);
+    void submit(const std::string& question);
+    void hideTrail();
+    void showScreenRecordingAlert(const std::string& description);
+    void toggleOverlay();
+    void triggerManual();
+    void toggleCircling();
+    void setCirclingEnabled(bool on);
+
+    // A callable that runs `method` on this controller, or nothing once the controller is gone.
+    template <typename... Args>
+    auto weakly(void (AppDelegate::*method)(Args...)) {
+        return [weak = std::weak_ptr<AppDelegate*>(self_), method](Args... args) {
+            if (auto self = weak.lock()) ((*self)->*method)(args...);
+        };
+    }
+
     Platform platform_;
     Settings settings_;
+    std::shared_ptr<AppDelegate*> self_;
     bool launched_ = false;
-    // Closures handed to the platform hold this weakly and do nothing once the controller is gone.
-    std::shared_ptr<void> lifetime_ = std::make_shared<int>(0);
+    std::shared_ptr<GlobalCircleMonitor> monitor_;
+    std::shared_ptr<CircleAskPanel> askPanel_;
+    RegionCapture regionCapture_;
 
     std::optional<std::string> latestCapturedImage_;
     Rect latestLoopRect_;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace orbel {
 namespace {
 
@@ -25,6 +27,56 @@ TEST(AppDelegate, ASecondCopyHandsOverWithoutLaunching) {
     EXPECT_EQ(sim.application.run(controller), 0);
     EXPECT_TRUE(sim.application.activatedOtherInstance());
     EXPECT_FALSE(controller.hasLaunched());
+}
+
+TEST(AppDelegate, LaunchStartsTheGestureMonitorWithItsCallbacksAndPublishesItsCommands) {
+    SimPlatform sim;
+    sim.screens.setScreens({SimScreens::makeScreen(0, {0, 0, 1440, 900})});
+    AppDelegate controller(sim.platform());
+    EXPECT_EQ(sim.eventMonitors.globalCount(), 0) << "nothing is installed before launch";
+    sim.application.run(controller);
+    EXPECT_EQ(sim.eventMonitors.globalCount(), 1);
+    EXPECT_EQ(sim.eventMonitors.localCount(), 1);
+    EXPECT_EQ(sim.hotKeys.registered().size(), 1u);
+
+    GlobalCircleMonitor& monitor = controller.monitor();
+    ASSERT_TRUE(monitor.onNudgeOverlay);
+    EXPECT_FALSE(monitor.onNudgeOverlay(false, 1, 0)) << "no visible HUD: the key is not handled";
+
+    // The menu's manual gesture, reached as another program would, finishing on a click.
+    sim.screens.movePointer({600, 400});
+    ASSERT_TRUE(sim.application.triggerAction("trigger-manual"));
+    EXPECT_TRUE(monitor.manualMode());
+    for (int i = 0; i <= 36; ++i) {
+        const double angle = 2 * 3.14159265358979 * i / 36;
+        sim.screens.movePointer({540 + 60 * std::cos(angle), 400 + 60 * std::sin(angle)});
+        sim.eventMonitors.sendToOwnWindow({EventType::mouseMoved, 0, 0});
+    }
+    EXPECT_TRUE(sim.eventMonitors.sendToOwnWindow({EventType::leftMouseDown, 0, 0}));
+    EXPECT_NEAR(controller.latestLoopRect().width, 120, 2);
+    EXPECT_EQ(controller.latestScreen(), sim.screens.mainScreen());
+    EXPECT_TRUE(monitor.trailWindow && monitor.trailWindow->surface().isVisible()) << "the loop stays drawn";
+}
+
+TEST(AppDelegate, ToggleCirclingPausesAndCancelsThenResumes) {
+    SimPlatform sim;
+    sim.screens.setScreens({SimScreens::makeScreen(0, {0, 0, 1440, 900})});
+    AppDelegate controller(sim.platform());
+    sim.application.run(controller);
+    GlobalCircleMonitor& monitor = controller.monitor();
+    sim.eventMonitors.sendToOwnWindow({EventType::flagsChanged, 0, Modifier::option});
+    ASSERT_TRUE(monitor.armed());
+
+    ASSERT_TRUE(sim.application.triggerAction("toggle-circling"));
+    EXPECT_FALSE(monitor.enabled);
+    EXPECT_FALSE(monitor.armed());
+    sim.eventMonitors.sendToOwnWindow({EventType::flagsChanged, 0, 0});
+    sim.eventMonitors.sendToOwnWindow({EventType::flagsChanged, 0, Modifier::option});
+    EXPECT_FALSE(monitor.armed()) << "paused: Option no longer arms";
+
+    ASSERT_TRUE(sim.application.triggerAction("toggle-circling"));
+    EXPECT_TRUE(monitor.enabled);
+    EXPECT_TRUE(sim.application.triggerAction("toggle-hud"));
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ public:
     virtual int run(ApplicationDelegate& delegate) = 0;
     virtual void terminate() = 0;
     // Publishes a named command that menus, desktop shortcuts and other programs can trigger
-    // (`gapplication action <application id> <name>` on Linux), before run() or during launch.
+    // (`gapplication action <application id> <name>` on Linux), before or during run().
     virtual void addAction(const std::string& name, std::function<void()> handler) = 0;
 };
 

@@ -7,11 +7,15 @@
 #include "platform/Defaults.h"
 #include "platform/HttpClient.h"
 #include "platform/Imaging.h"
+#include "platform/EventMonitors.h"
+#include "platform/HotKeys.h"
+#include "platform/KeyboardEventTap.h"
 #include "platform/MainLoop.h"
 #include "platform/ScreenCapture.h"
 #include "platform/Screens.h"
 #include "platform/SecureStore.h"
 #include "platform/ScreenshotTool.h"
+#include "platform/TrailSurface.h"
 
 namespace orbel {
 
@@ -29,6 +33,10 @@ struct Platform {
     ScreenshotTool& screenshotTool;
     Imaging& imaging;
     AskPanelWindow& askPanelWindow;
+    EventMonitors& eventMonitors;
+    HotKeys& hotKeys;
+    KeyboardEventTap& keyboardEventTap;
+    TrailSurfaces& trailSurfaces;
 };
 
 }  // namespace orbel

@@ -33,3 +33,16 @@ def owns_bus_name(name):
 
 
 APPLICATION_ID = os.environ.get("ORBEL_APPLICATION_ID", "com.orbel.Zizeriv")
+
+
+def visible_window_geometry(title):
+    """(x, y, width, height) on the root window of the mapped window with this title, or None."""
+    search = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
+                            capture_output=True, text=True)
+    ids = search.stdout.split()
+    if not ids:
+        return None
+    info = subprocess.run(["xwininfo", "-id", ids[-1]], capture_output=True, text=True).stdout
+    fields = dict(line.strip().split(":", 1) for line in info.splitlines() if ":" in line)
+    return tuple(int(fields[key].strip()) for key in
+                 ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))

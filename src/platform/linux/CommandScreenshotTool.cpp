@@ -45,7 +45,7 @@ std::vector<std::string> CommandScreenshotTool::commandLine(const std::string& r
 }
 
 std::optional<int> CommandScreenshotTool::captureRectangle(const std::string& rectangle, const std::string& path) {
-    const Rect primary = GdkScreens::primaryDesktopRect();
+    const Rect primary = GdkScreens::primaryDesktopFrame();
     const int scale = GdkScreens::primaryScale();
     const auto command = commandLine(rectangle, scale, int(primary.x) * scale, int(primary.y) * scale, path);
     if (command.empty()) return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include <csignal>
 #include <cstdlib>
 
 namespace orbel::testing {
@@ -17,5 +18,30 @@ bool spinUntil(const std::function<bool()>& done, double seconds) {
 }
 
 int shell(const std::string& command) { return std::system(command.c_str()); }
+
+bool shellWhileSpinning(const std::string& command, double seconds) {
+    const gchar* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
+    GPid pid = 0;
+    if (!g_spawn_async(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr, &pid,
+                       nullptr)) {
+        return false;
+    }
+    struct Exit {
+        bool done = false;
+        int status = -1;
+    } exit;
+    g_child_watch_add(pid, +[](GPid child, gint status, gpointer data) {
+        auto* result = static_cast<Exit*>(data);
+        result->done = true;
+        result->status = status;
+        g_spawn_close_pid(child);
+    }, &exit);
+    const bool finished = spinUntil([&] { return exit.done; }, seconds);
+    if (!finished) {
+        kill(pid, SIGKILL);
+        spinUntil([&] { return exit.done; }, 60);  // SIGKILL always ends it; the watch must not outlive `exit`
+    }
+    return finished && g_spawn_check_wait_status(exit.status, nullptr);
+}
 
 }  // namespace orbel::testing

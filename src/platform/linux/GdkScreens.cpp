@@ -55,7 +55,7 @@ std::optional<Screen> GdkScreens::mainScreen() const {
     return list.front();
 }
 
-Rect GdkScreens::primaryDesktopRect() {
+Rect GdkScreens::primaryDesktopFrame() {
     GdkDisplay* display = gdk_display_get_default();
     if (!display || gdk_display_get_n_monitors(display) == 0) return {};
     return desktopGeometry(primaryMonitor(display));
@@ -73,7 +73,7 @@ Point GdkScreens::pointerLocation() const {
     GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
     int x = 0, y = 0;
     gdk_device_get_position(pointer, nullptr, &x, &y);
-    return globalFromDesktop(Point{double(x), double(y)}, desktopGeometry(primaryMonitor(display)));
+    return globalFromDesktop(Point{double(x), double(y)}, primaryDesktopFrame());
 }
 
 }  // namespace orbel

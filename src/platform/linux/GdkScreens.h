@@ -14,7 +14,7 @@ public:
 
     // The primary monitor's rectangle on the root window, in GDK's logical pixels (the `primary` that
     // DesktopCoordinates converts with), and its scale; an empty rectangle and 1 without a monitor.
-    static Rect primaryDesktopRect();
+    static Rect primaryDesktopFrame();
     static int primaryScale();
 };
 

@@ -19,6 +19,7 @@ struct GtkApplicationHost::State {
 
 namespace {
 
+// The handler lives in the host's action map, which outlives the application object.
 void publish(GtkApplication* app, const std::string& name, std::function<void()>& handler) {
     GSimpleAction* action = g_simple_action_new(name.c_str(), nullptr);
     // Run on the next turn of the loop, so that the program that asked gets its answer at once even when the
@@ -77,11 +78,8 @@ int GtkApplicationHost::run(ApplicationDelegate& delegate) {
 }
 
 void GtkApplicationHost::addAction(const std::string& name, std::function<void()> handler) {
-    auto& stored = state_->actions[name];
-    const bool published = state_->app && static_cast<bool>(stored);
-    stored = std::move(handler);
-    // Map entries stay put, so an action published earlier already calls the new handler.
-    if (state_->app && !published) publish(state_->app, name, stored);
+    auto [entry, added] = state_->actions.insert_or_assign(name, std::move(handler));
+    if (state_->app && added) publish(state_->app, name, entry->second);
 }
 
 void GtkApplicationHost::terminate() {

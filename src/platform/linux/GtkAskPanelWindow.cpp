@@ -228,7 +228,7 @@ std::string GtkAskPanelWindow::inputText() const {
 void GtkAskPanelWindow::setFrameOrigin(Point origin) {
     origin_ = origin;
     const Rect desktop = desktopFromGlobal(Rect{origin.x, origin.y, view_.contentSize.width, view_.contentSize.height},
-                                           GdkScreens::primaryDesktopRect());
+                                           GdkScreens::primaryDesktopFrame());
     gtk_window_move(GTK_WINDOW(widgets().window), int(std::lround(desktop.x)), int(std::lround(desktop.y)));
 }
 

@@ -75,7 +75,7 @@ TEST_F(AskPanelOnScreen, AppearsBesideTheLoopAtThePlacedOriginWithItsSize) {
     show();
     const Screen screen = *screens.mainScreen();
     const Point origin = CircleAskPanel::placement(screen.visibleFrame, loop, CircleAskPanel::kContentSize);
-    const Rect desktop = desktopFromGlobal({origin.x, origin.y, 356, 96}, GdkScreens::primaryDesktopRect());
+    const Rect desktop = desktopFromGlobal({origin.x, origin.y, 356, 96}, GdkScreens::primaryDesktopFrame());
     const auto g = serverGeometry();
     EXPECT_EQ(g.x, int(std::lround(desktop.x)) * scale());
     EXPECT_EQ(g.y, int(std::lround(desktop.y)) * scale());

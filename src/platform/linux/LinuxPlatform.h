@@ -13,6 +13,11 @@
 #include "platform/linux/SoupHttpClient.h"
 #include "platform/linux/GtkAskPanelWindow.h"
 #include "platform/linux/X11ScreenCapture.h"
+#include "platform/linux/GtkTrailSurface.h"
+#include "platform/linux/X11EventMonitors.h"
+#include "platform/linux/X11HotKeys.h"
+#include "platform/linux/X11KeyboardEventTap.h"
+#include "platform/linux/X11Session.h"
 
 namespace orbel {
 
@@ -35,6 +40,10 @@ public:
             .screenshotTool = screenshotTool_,
             .imaging = imaging_,
             .askPanelWindow = askPanelWindow_,
+            .eventMonitors = eventMonitors_,
+            .hotKeys = hotKeys_,
+            .keyboardEventTap = keyboardEventTap_,
+            .trailSurfaces = trailSurfaces_,
         };
     }
     Application& application() { return application_; }
@@ -52,6 +61,11 @@ private:
     CommandScreenshotTool screenshotTool_;
     CairoImaging imaging_;
     GtkAskPanelWindow askPanelWindow_;
+    X11Session session_;
+    X11EventMonitors eventMonitors_{session_};
+    X11HotKeys hotKeys_{session_};
+    X11KeyboardEventTap keyboardEventTap_;
+    GtkTrailSurfaces trailSurfaces_;
 };
 
 }  // namespace orbel

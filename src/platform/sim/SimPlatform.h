@@ -8,11 +8,15 @@
 #include "platform/sim/SimDefaults.h"
 #include "platform/sim/SimHttpClient.h"
 #include "platform/sim/SimImaging.h"
+#include "platform/sim/SimEventMonitors.h"
+#include "platform/sim/SimHotKeys.h"
+#include "platform/sim/SimKeyboardEventTap.h"
 #include "platform/sim/SimMainLoop.h"
 #include "platform/sim/SimScreenCapture.h"
 #include "platform/sim/SimScreens.h"
 #include "platform/sim/SimSecureStore.h"
 #include "platform/sim/SimScreenshotTool.h"
+#include "platform/sim/SimTrailSurfaces.h"
 
 namespace orbel {
 
@@ -30,6 +34,10 @@ struct SimPlatform {
     SimScreenshotTool screenshotTool;
     SimImaging imaging{mainLoop};
     SimAskPanelWindow askPanelWindow;
+    SimEventMonitors eventMonitors;
+    SimHotKeys hotKeys;
+    SimKeyboardEventTap keyboardEventTap;
+    SimTrailSurfaces trailSurfaces;
 
     Platform platform() {
         return Platform{
@@ -45,6 +53,10 @@ struct SimPlatform {
             .screenshotTool = screenshotTool,
             .imaging = imaging,
             .askPanelWindow = askPanelWindow,
+            .eventMonitors = eventMonitors,
+            .hotKeys = hotKeys,
+            .keyboardEventTap = keyboardEventTap,
+            .trailSurfaces = trailSurfaces,
         };
     }
 };
