@@ -13,6 +13,7 @@
 #include "platform/linux/GtkAskPanelWindow.h"
 #include "platform/linux/PngEncoder.h"
 #include "platform/linux/TestPicture.h"
+#include "platform/linux/X11EventMonitors.h"
 #include "platform/linux/X11ScreenCapture.h"
 
 #include <benchmark/benchmark.h>
@@ -32,6 +33,8 @@ struct Desktop {
     CairoImaging imaging;
     GlibCodecs codecs;
     RegionCapture region{capture, tool, imaging, codecs, screens};
+    X11Session session;
+    X11EventMonitors eventMonitors{session};
 };
 
 Desktop& desktop() {
@@ -71,11 +74,21 @@ void CaptureSteps(benchmark::State& state) {
     const std::string png = *encodePng(scaled);
     for (auto _ : state) {
         switch (step) {
-            case 0: benchmark::DoNotOptimize(d.capture.grab(request)); break;
-            case 1: benchmark::DoNotOptimize(d.imaging.scaled(sample, 920, 637)); break;
-            case 2: benchmark::DoNotOptimize(d.region.markCircledArea(scaled, kWorkedNormalisedLoop)); break;
-            case 3: benchmark::DoNotOptimize(encodePng(scaled)); break;
-            case 4: benchmark::DoNotOptimize(d.codecs.base64Encode(png)); break;
+            case 0:
+                benchmark::DoNotOptimize(d.capture.grab(request));
+                break;
+            case 1:
+                benchmark::DoNotOptimize(d.imaging.scaled(sample, 920, 637));
+                break;
+            case 2:
+                benchmark::DoNotOptimize(d.region.markCircledArea(scaled, kWorkedNormalisedLoop));
+                break;
+            case 3:
+                benchmark::DoNotOptimize(encodePng(scaled));
+                break;
+            case 4:
+                benchmark::DoNotOptimize(d.codecs.base64Encode(png));
+                break;
         }
     }
     static const char* names[] = {"grab 1040x720", "cairo scale to 920x637", "mark", "png", "base64"};
@@ -87,7 +100,7 @@ BENCHMARK(CaptureSteps)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 void AskPanelShownToMapped(benchmark::State& state) {
     Desktop& d = desktop();
     GtkAskPanelWindow window;
-    auto panel = CircleAskPanel::create(window, d.mainLoop, d.screens);
+    auto panel = CircleAskPanel::create(window, d.eventMonitors, d.mainLoop, d.screens);
     const Screen screen = *d.screens.mainScreen();
     bool mapped = false;
     panel->showNearLoop(screen, {500, 300, 200, 100});  // builds the window once

@@ -12,7 +12,8 @@ AppDelegate::AppDelegate(Platform platform)
       monitor_(std::make_shared<GlobalCircleMonitor>(
           GlobalCircleMonitor::Roles{platform.mainLoop, platform.screens, platform.eventMonitors, platform.hotKeys,
                                      platform.keyboardEventTap, platform.trailSurfaces})),
-      askPanel_(CircleAskPanel::create(platform.askPanelWindow, platform.mainLoop, platform.screens)),
+      askPanel_(
+          CircleAskPanel::create(platform.askPanelWindow, platform.eventMonitors, platform.mainLoop, platform.screens)),
       regionCapture_(platform.screenCapture, platform.screenshotTool, platform.imaging, platform.codecs,
                      platform.screens) {}
 

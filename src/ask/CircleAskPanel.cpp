@@ -13,9 +13,9 @@ constexpr int kKeypadEnterKey = 76;
 constexpr int kEscapeKey = 53;
 
 // White space and line breaks as a text field's trimming knows them, in UTF-8.
-constexpr std::array<std::string_view, 16> kBlanks = {
-    " ", "\t", "\n", "\r", "\v", "\f", "\u0085", "\u00A0", "\u1680", "\u2028", "\u2029", "\u202F", "\u205F",
-    "\u3000", "\u200B", "\uFEFF"};
+constexpr std::array<std::string_view, 16> kBlanks = {" ",      "\t",     "\n",     "\r",     "\v",     "\f",
+                                                      "\u0085", "\u00A0", "\u1680", "\u2028", "\u2029", "\u202F",
+                                                      "\u205F", "\u3000", "\u200B", "\uFEFF"};
 
 std::size_t blankPrefix(std::string_view text) {
     for (auto blank : kBlanks) {
@@ -37,12 +37,14 @@ std::size_t blankSuffix(std::string_view text) {
 
 }  // namespace
 
-std::shared_ptr<CircleAskPanel> CircleAskPanel::create(AskPanelWindow& window, MainLoop& mainLoop, Screens& screens) {
-    return std::shared_ptr<CircleAskPanel>(new CircleAskPanel(window, mainLoop, screens));
+std::shared_ptr<CircleAskPanel> CircleAskPanel::create(AskPanelWindow& window, EventMonitors& eventMonitors,
+                                                       MainLoop& mainLoop, Screens& screens) {
+    return std::shared_ptr<CircleAskPanel>(new CircleAskPanel(window, eventMonitors, mainLoop, screens));
 }
 
-CircleAskPanel::CircleAskPanel(AskPanelWindow& window, MainLoop& mainLoop, Screens& screens)
-    : window_(window), mainLoop_(mainLoop), screens_(screens) {
+CircleAskPanel::CircleAskPanel(AskPanelWindow& window, EventMonitors& eventMonitors, MainLoop& mainLoop,
+                               Screens& screens)
+    : window_(window), eventMonitors_(eventMonitors), mainLoop_(mainLoop), screens_(screens) {
     window_.configure(view());
     window_.setDelegate(this);
 }
@@ -80,11 +82,14 @@ void CircleAskPanel::showNearLoop(const Screen& screen, const Rect& loop) {
         if (auto self = weak.lock()) self->refocusInput();
     });
     removeOutsideClickMonitor();
-    outsideClickMonitor_ = window_.addOutsideClickMonitor([weak, &loop = mainLoop_] {
-        loop.post([weak] {
-            if (auto self = weak.lock()) self->outsideClick();
+    // Global monitors hear only clicks that go to other applications; clicks on our own windows keep the panel.
+    constexpr EventMask kButtonPresses = maskFor(EventType::leftMouseDown) | maskFor(EventType::rightMouseDown);
+    outsideClickMonitor_ =
+        eventMonitors_.addGlobalMonitor(kButtonPresses, [weak, &loop = mainLoop_](const InputEvent&) {
+            loop.post([weak] {
+                if (auto self = weak.lock()) self->outsideClick();
+            });
         });
-    });
 }
 
 void CircleAskPanel::refocusInput() {
@@ -119,7 +124,7 @@ void CircleAskPanel::hideForClosing() {
 
 void CircleAskPanel::removeOutsideClickMonitor() {
     if (!outsideClickMonitor_) return;
-    window_.removeOutsideClickMonitor(*outsideClickMonitor_);
+    eventMonitors_.removeMonitor(*outsideClickMonitor_);
     outsideClickMonitor_.reset();
 }
 
@@ -133,11 +138,16 @@ std::string CircleAskPanel::trimmed(const std::string& text) {
 void CircleAskPanel::controlActivated(AskPanelControl control) {
     if (!window_.isVisible()) return;
     switch (control) {
-        case AskPanelControl::send: return submitInput();
-        case AskPanelControl::explain: return tapExplain();
-        case AskPanelControl::why: return tapWhy();
-        case AskPanelControl::example: return tapExample();
-        case AskPanelControl::close: return tapClose();
+        case AskPanelControl::send:
+            return submitInput();
+        case AskPanelControl::explain:
+            return tapExplain();
+        case AskPanelControl::why:
+            return tapWhy();
+        case AskPanelControl::example:
+            return tapExample();
+        case AskPanelControl::close:
+            return tapClose();
     }
 }
 
@@ -159,9 +169,14 @@ bool CircleAskPanel::editorCommand(EditorCommand command) {
     switch (command) {
         case EditorCommand::insertNewline:
         case EditorCommand::insertLineBreak:
-        case EditorCommand::insertNewlineIgnoringFieldEditor: submitInput(); return true;
-        case EditorCommand::cancelOperation: closePanel(); return true;
-        case EditorCommand::other: return false;
+        case EditorCommand::insertNewlineIgnoringFieldEditor:
+            submitInput();
+            return true;
+        case EditorCommand::cancelOperation:
+            closePanel();
+            return true;
+        case EditorCommand::other:
+            return false;
     }
     return false;
 }

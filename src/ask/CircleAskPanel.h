@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/AskPanelWindow.h"
+#include "platform/EventMonitors.h"
 #include "platform/MainLoop.h"
 #include "platform/Screens.h"
 
@@ -21,7 +22,8 @@ public:
     static constexpr Size kContentSize{356, 96};
     static constexpr double kMargin = 12;
 
-    static std::shared_ptr<CircleAskPanel> create(AskPanelWindow& window, MainLoop& mainLoop, Screens& screens);
+    static std::shared_ptr<CircleAskPanel> create(AskPanelWindow& window, EventMonitors& eventMonitors,
+                                                  MainLoop& mainLoop, Screens& screens);
     ~CircleAskPanel() override;
 
     std::function<void(const std::string& question)> onSubmit;
@@ -53,7 +55,7 @@ public:
     bool editorCommand(EditorCommand command) override;
 
 private:
-    CircleAskPanel(AskPanelWindow& window, MainLoop& mainLoop, Screens& screens);
+    CircleAskPanel(AskPanelWindow& window, EventMonitors& eventMonitors, MainLoop& mainLoop, Screens& screens);
 
     void hideForClosing();
     void refocusInput();
@@ -61,9 +63,10 @@ private:
     void outsideClick();
 
     AskPanelWindow& window_;
+    EventMonitors& eventMonitors_;
     MainLoop& mainLoop_;
     Screens& screens_;
-    std::optional<std::uint64_t> outsideClickMonitor_;
+    std::optional<MonitorToken> outsideClickMonitor_;
 };
 
 }  // namespace orbel

@@ -28,13 +28,14 @@ protected:
         EXPECT_EQ(submitted, questions);
         EXPECT_EQ(dismissed, dismissals);
         EXPECT_FALSE(window().isVisible());
-        EXPECT_EQ(window().monitorCount(), 0u);
+        EXPECT_EQ(sim.eventMonitors.globalCount(), 0);
         EXPECT_FALSE(panel->hasOutsideClickMonitor());
     }
     SimAskPanelWindow& window() { return sim.askPanelWindow; }
 
     SimPlatform sim;
-    std::shared_ptr<CircleAskPanel> panel = CircleAskPanel::create(sim.askPanelWindow, sim.mainLoop, sim.screens);
+    std::shared_ptr<CircleAskPanel> panel =
+        CircleAskPanel::create(sim.askPanelWindow, sim.eventMonitors, sim.mainLoop, sim.screens);
     Screen screen;
     std::vector<std::string> submitted;
     int dismissed = 0;
@@ -67,7 +68,7 @@ TEST_F(CircleAskPanelTest, ShowingEmptiesTheFieldPlacesFocusesAndMonitors) {
     EXPECT_EQ(window().inputText(), "");
     EXPECT_EQ(window().frame(), (Rect{712, 304, 356, 96}));
     EXPECT_EQ(window().focusCount(), 2);  // shown, then focused once more from the main loop
-    EXPECT_EQ(window().monitorCount(), 1u);
+    EXPECT_EQ(sim.eventMonitors.globalCount(), 1);
     EXPECT_TRUE(panel->hasOutsideClickMonitor());
     EXPECT_TRUE(submitted.empty());
     EXPECT_EQ(dismissed, 0);
@@ -75,7 +76,7 @@ TEST_F(CircleAskPanelTest, ShowingEmptiesTheFieldPlacesFocusesAndMonitors) {
     // Showing again while shown moves it and replaces the monitor; nothing is reported.
     show({1200, 300, 200, 100});
     EXPECT_EQ(window().frame().origin(), (Point{832, 304}));
-    EXPECT_EQ(window().monitorCount(), 1u);
+    EXPECT_EQ(sim.eventMonitors.globalCount(), 1);
     EXPECT_TRUE(submitted.empty());
     EXPECT_EQ(dismissed, 0);
 }
@@ -159,13 +160,13 @@ TEST_F(CircleAskPanelTest, OtherKeysAndCommandsAreLeftToTheEditor) {
 TEST_F(CircleAskPanelTest, AClickOutsideDismissesAClickInsideDoesNot) {
     show();
     sim.screens.movePointer({712 + 100, 304 + 50});  // inside the panel
-    window().clickElsewhere();
+    sim.eventMonitors.sendElsewhere({EventType::leftMouseDown});
     sim.mainLoop.runPending();
     EXPECT_TRUE(window().isVisible());
     EXPECT_EQ(dismissed, 0);
 
     sim.screens.movePointer({100, 100});
-    window().clickElsewhere();
+    sim.eventMonitors.sendElsewhere({EventType::leftMouseDown});
     EXPECT_TRUE(window().isVisible()) << "the click is handled on the main loop, not inside the monitor";
     sim.mainLoop.runPending();
     expectClosedWith({}, 1);
@@ -174,8 +175,8 @@ TEST_F(CircleAskPanelTest, AClickOutsideDismissesAClickInsideDoesNot) {
 TEST_F(CircleAskPanelTest, AClickQueuedBeforeClosingDoesNothingAfterwards) {
     show();
     sim.screens.movePointer({100, 100});
-    window().clickElsewhere();    // queued
-    window().press(AskPanelControl::why);  // closes first
+    sim.eventMonitors.sendElsewhere({EventType::leftMouseDown});  // queued
+    window().press(AskPanelControl::why);                         // closes first
     sim.mainLoop.runPending();
     expectClosedWith({CircleAskPanel::kWhyQuestion}, 0);
     // Stray input after closing reports nothing either.
@@ -185,7 +186,7 @@ TEST_F(CircleAskPanelTest, AClickQueuedBeforeClosingDoesNothingAfterwards) {
 }
 
 TEST_F(CircleAskPanelTest, WorksWithoutGlobalMonitoring) {
-    window().monitoringAvailable = false;
+    sim.eventMonitors.refuseGlobal(true);
     show();
     EXPECT_TRUE(window().isVisible());
     EXPECT_FALSE(panel->hasOutsideClickMonitor());
@@ -196,9 +197,9 @@ TEST_F(CircleAskPanelTest, WorksWithoutGlobalMonitoring) {
 TEST_F(CircleAskPanelTest, DeferredFocusAndClicksDoNothingOnceThePanelIsGone) {
     panel->showNearLoop(screen, {500, 300, 200, 100});
     sim.screens.movePointer({100, 100});
-    window().clickElsewhere();
+    sim.eventMonitors.sendElsewhere({EventType::leftMouseDown});
     panel.reset();
-    EXPECT_EQ(window().monitorCount(), 0u);
+    EXPECT_EQ(sim.eventMonitors.globalCount(), 0);
     sim.mainLoop.runPending();
     EXPECT_EQ(window().focusCount(), 1);
     EXPECT_EQ(dismissed, 0);
@@ -206,7 +207,7 @@ TEST_F(CircleAskPanelTest, DeferredFocusAndClicksDoNothingOnceThePanelIsGone) {
 
 TEST(CircleAskPanelView, TheWindowIsConfiguredWithThePanelsLook) {
     SimPlatform sim;
-    auto panel = CircleAskPanel::create(sim.askPanelWindow, sim.mainLoop, sim.screens);
+    auto panel = CircleAskPanel::create(sim.askPanelWindow, sim.eventMonitors, sim.mainLoop, sim.screens);
     ASSERT_TRUE(sim.askPanelWindow.configuredView);
     const AskPanelView& v = *sim.askPanelWindow.configuredView;
     EXPECT_EQ(v.contentSize, (Size{356, 96}));

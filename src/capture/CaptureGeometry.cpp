@@ -21,7 +21,9 @@ Rect intersection(const Rect& a, const Rect& b) {
     return {minX, minY, maxX - minX, maxY - minY};
 }
 
-int atLeastSmallestSide(std::int64_t side) { return static_cast<int>(std::max<std::int64_t>(side, kSmallestOutputSide)); }
+int atLeastSmallestSide(std::int64_t side) {
+    return static_cast<int>(std::max<std::int64_t>(side, kSmallestOutputSide));
+}
 
 }  // namespace
 

@@ -8,10 +8,10 @@
 
 namespace orbel::capture {
 
-inline constexpr double kMinimumCropSide = 30;      // points
-inline constexpr int kLargestOutputSide = 920;      // pixels
-inline constexpr int kSmallestOutputSide = 120;     // pixels
-inline constexpr double kCircleMarkGrowth = 5;      // pixels
+inline constexpr double kMinimumCropSide = 30;       // points
+inline constexpr int kLargestOutputSide = 920;       // pixels
+inline constexpr int kSmallestOutputSide = 120;      // pixels
+inline constexpr double kCircleMarkGrowth = 5;       // pixels
 inline constexpr double kCircleMarkLineWidth = 3.5;  // pixels
 
 struct PixelSize {

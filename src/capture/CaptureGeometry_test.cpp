@@ -31,7 +31,9 @@ TEST(CaptureGeometry, ALoopBeyondTheDisplayLeavesNothingToCapture) {
     EXPECT_EQ(crop, Rect{});
     EXPECT_TRUE(isTooSmallToCapture(crop));
     // Beyond the right edge, the context reaches back 160 points: 30 of them on the display pass, 29 do not.
-    const auto sliver = [](double loopX) { return cropRect(displayLocalLoopRect({loopX, 300, 100, 100}, kScreen), kScreen.size()); };
+    const auto sliver = [](double loopX) {
+        return cropRect(displayLocalLoopRect({loopX, 300, 100, 100}, kScreen), kScreen.size());
+    };
     EXPECT_EQ(sliver(1570).width, 30);
     EXPECT_FALSE(isTooSmallToCapture(sliver(1570)));
     EXPECT_TRUE(isTooSmallToCapture(sliver(1571)));
@@ -50,12 +52,12 @@ TEST(CaptureGeometry, OutputSizeIsBoundedOnTheLongerSideAndFlooredOnEach) {
         PixelSize size;
     };
     const Case cases[] = {
-        {{520, 360}, 2, {920, 637}},    // the worked example: f = 920 / 1040
-        {{1000, 600}, 2, {920, 552}},   // f = 0.46
-        {{400, 300}, 1, {400, 300}},    // small enough: no scaling
-        {{40, 30}, 1, {120, 120}},      // raised on both sides, aspect not kept
-        {{1140, 60}, 1, {920, 120}},    // 48.4 raised to 120
-        {{300, 900}, 2, {307, 920}},    // the longer side may be the height
+        {{520, 360}, 2, {920, 637}},   // the worked example: f = 920 / 1040
+        {{1000, 600}, 2, {920, 552}},  // f = 0.46
+        {{400, 300}, 1, {400, 300}},   // small enough: no scaling
+        {{40, 30}, 1, {120, 120}},     // raised on both sides, aspect not kept
+        {{1140, 60}, 1, {920, 120}},   // 48.4 raised to 120
+        {{300, 900}, 2, {307, 920}},   // the longer side may be the height
     };
     for (const auto& c : cases) {
         EXPECT_EQ(outputPixelSize(c.crop, c.scale), c.size) << c.crop.width << "x" << c.crop.height << "@" << c.scale;

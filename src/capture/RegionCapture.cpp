@@ -65,8 +65,7 @@ void RegionCapture::captureCircledRegion(const Rect& loop, const Screen& screen,
     roles_.screenCapture->shareableContent([task](auto content) { onContent(task, std::move(content)); });
 }
 
-void RegionCapture::onContent(std::shared_ptr<const Task> task,
-                              std::variant<ShareableContent, PlatformError> result) {
+void RegionCapture::onContent(std::shared_ptr<const Task> task, std::variant<ShareableContent, PlatformError> result) {
     if (auto* error = std::get_if<PlatformError>(&result)) return fallbackA(task, error->description);
     const auto& content = std::get<ShareableContent>(result);
     const ShareableDisplay* display = chooseDisplay(content, task->screen);
@@ -85,7 +84,8 @@ void RegionCapture::onContent(std::shared_ptr<const Task> task,
 
     const Rect normalised = normalisedLoopRect(local, crop);
     task->capture.roles_.screenCapture->captureImage(request, [task, crop, normalised](auto image) {
-        if (auto* bitmap = std::get_if<Bitmap>(&image)) return finish(task, std::move(*bitmap), normalised, kEncodingFailed);
+        if (auto* bitmap = std::get_if<Bitmap>(&image))
+            return finish(task, std::move(*bitmap), normalised, kEncodingFailed);
         // Fallback B: the display is known, so the crop stands; only the grab changes.
         const std::string error = std::get<PlatformError>(image).description;
         auto tool = task->capture.captureWithTool(toolRect(crop, task->screen.frame, task->primaryFrame()));

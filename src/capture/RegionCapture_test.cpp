@@ -29,7 +29,10 @@ protected:
     }
     ~RegionCaptureTest() override { fs::remove_all(folder); }
 
-    RegionCapture capture() { return RegionCapture({&sim.screenCapture, &sim.screenshotTool, &sim.imaging, &sim.codecs, &sim.screens, folder}); }
+    RegionCapture capture() {
+        return RegionCapture(
+            {&sim.screenCapture, &sim.screenshotTool, &sim.imaging, &sim.codecs, &sim.screens, folder});
+    }
 
     CaptureResult run(Rect loop) {
         std::optional<CaptureResult> result;
@@ -225,7 +228,8 @@ TEST_F(RegionCaptureTest, OverlappingCapturesEachFinishOnTheirOwn) {
     std::vector<CaptureResult> results;
     auto first = capture();
     first.captureCircledRegion(kWorkedLoop, screen, [&](CaptureResult r) { results.push_back(std::move(r)); });
-    capture().captureCircledRegion({-900, 300, 100, 100}, screen, [&](CaptureResult r) { results.push_back(std::move(r)); });
+    capture().captureCircledRegion({-900, 300, 100, 100}, screen,
+                                   [&](CaptureResult r) { results.push_back(std::move(r)); });
     sim.mainLoop.runPending();
     ASSERT_EQ(results.size(), 2u);
     EXPECT_EQ(results[0], CaptureResult(failed(kOutside)));  // the refusal needs one step less

@@ -37,8 +37,8 @@ struct AskPanelView {
     Color inputRowBackground;
     Color inputRowBorder;
     double inputRowCornerRadius = 0;
-    double fieldLeading = 0;      // row leading edge to the field
-    double fieldToSendGap = 0;    // field trailing edge to the send button
+    double fieldLeading = 0;    // row leading edge to the field
+    double fieldToSendGap = 0;  // field trailing edge to the send button
     std::string placeholder;
     Color placeholderColor;
     Color textColor;
@@ -97,11 +97,6 @@ public:
     // (with the view's insertion point colour).
     virtual void showAndFocus() = 0;
     virtual void orderOut() = 0;
-
-    // Reports left and right button presses that go to other applications' windows. None when the desktop offers
-    // no global monitoring. The handler runs on the main loop.
-    virtual std::optional<std::uint64_t> addOutsideClickMonitor(std::function<void()> handler) = 0;
-    virtual void removeOutsideClickMonitor(std::uint64_t handle) = 0;
 };
 
 }  // namespace orbel

@@ -22,7 +22,9 @@ std::string rgba(const Color& c) {
     return "rgba(" + channel(c.red) + "," + channel(c.green) + "," + channel(c.blue) + "," + number(c.alpha) + ")";
 }
 
-std::string font(double size, int weight) { return "font-size:" + px(size) + ";font-weight:" + std::to_string(weight) + ";"; }
+std::string font(double size, int weight) {
+    return "font-size:" + px(size) + ";font-weight:" + std::to_string(weight) + ";";
+}
 
 // Buttons lose the theme's gradients, borders, shadows and minimum sizes.
 constexpr const char* kPlainButton =
@@ -33,8 +35,8 @@ std::string pill(const char* name, const Color& background, const Color& title, 
     const std::string selector = std::string("#") + name;
     return selector + "{" + kPlainButton + "background-color:" + rgba(background) + ";color:" + rgba(title) +
            ";border-radius:" + px(v.pillCornerRadius) + ";padding:0 10px;" + font(v.pillFontSize, v.pillFontWeight) +
-           "}" + selector + " label{color:" + rgba(title) + ";}" + selector + ":hover{background-color:" +
-           rgba(background.withAlpha(std::min(1.0, background.alpha + 0.08))) + ";}";
+           "}" + selector + " label{color:" + rgba(title) + ";}" + selector +
+           ":hover{background-color:" + rgba(background.withAlpha(std::min(1.0, background.alpha + 0.08))) + ";}";
 }
 
 }  // namespace

@@ -18,8 +18,7 @@ using Context = std::unique_ptr<cairo_t, decltype(&cairo_destroy)>;
 // A cairo surface over the bitmap's own pixels; ARGB32 rows are exactly width × 4 bytes.
 Surface surfaceOver(Bitmap& image) {
     return Surface(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(image.pixels.data()),
-                                                       CAIRO_FORMAT_ARGB32, image.width, image.height,
-                                                       image.width * 4),
+                                                       CAIRO_FORMAT_ARGB32, image.width, image.height, image.width * 4),
                    cairo_surface_destroy);
 }
 
@@ -104,12 +103,13 @@ bool CairoImaging::strokeEllipse(Bitmap& image, const Rect& box, const Color& co
 
 void CairoImaging::encodePng(Bitmap image, std::function<void(std::optional<std::string>)> done) {
     auto* job = new EncodeJob{std::move(image), std::nullopt, std::move(done)};
-    GTask* task = g_task_new(nullptr, nullptr,
-                             [](GObject*, GAsyncResult* result, gpointer) {
-                                 auto* finished = static_cast<EncodeJob*>(g_task_get_task_data(G_TASK(result)));
-                                 finished->done(std::move(finished->png));
-                             },
-                             nullptr);
+    GTask* task = g_task_new(
+        nullptr, nullptr,
+        [](GObject*, GAsyncResult* result, gpointer) {
+            auto* finished = static_cast<EncodeJob*>(g_task_get_task_data(G_TASK(result)));
+            finished->done(std::move(finished->png));
+        },
+        nullptr);
     g_task_set_task_data(task, job, [](gpointer data) { delete static_cast<EncodeJob*>(data); });
     g_task_run_in_thread(task, [](GTask* running, gpointer, gpointer data, GCancellable*) {
         auto* work = static_cast<EncodeJob*>(data);

@@ -30,12 +30,15 @@ bool shellWhileSpinning(const std::string& command, double seconds) {
         bool done = false;
         int status = -1;
     } exit;
-    g_child_watch_add(pid, +[](GPid child, gint status, gpointer data) {
-        auto* result = static_cast<Exit*>(data);
-        result->done = true;
-        result->status = status;
-        g_spawn_close_pid(child);
-    }, &exit);
+    g_child_watch_add(
+        pid,
+        +[](GPid child, gint status, gpointer data) {
+            auto* result = static_cast<Exit*>(data);
+            result->done = true;
+            result->status = status;
+            g_spawn_close_pid(child);
+        },
+        &exit);
     const bool finished = spinUntil([&] { return exit.done; }, seconds);
     if (!finished) {
         kill(pid, SIGKILL);

@@ -18,10 +18,14 @@ constexpr int kEscapeKey = 53;
 
 int keyCodeOf(guint keyval) {
     switch (keyval) {
-        case GDK_KEY_Return: return kReturnKey;
-        case GDK_KEY_KP_Enter: return kKeypadEnterKey;
-        case GDK_KEY_Escape: return kEscapeKey;
-        default: return -1;
+        case GDK_KEY_Return:
+            return kReturnKey;
+        case GDK_KEY_KP_Enter:
+            return kKeypadEnterKey;
+        case GDK_KEY_Escape:
+            return kEscapeKey;
+        default:
+            return -1;
     }
 }
 
@@ -148,7 +152,8 @@ void GtkAskPanelWindow::Widgets::build() {
     GtkWidget* buttonRow = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, int(v.pillSpacing));
     gtk_box_pack_start(GTK_BOX(container), buttonRow, TRUE, TRUE, 0);
     for (const auto& pill : v.pills) {
-        GtkWidget* widget = button(pill.title, pill.primary ? "orbel-ask-pill-primary" : "orbel-ask-pill", pill.control);
+        GtkWidget* widget =
+            button(pill.title, pill.primary ? "orbel-ask-pill-primary" : "orbel-ask-pill", pill.control);
         gtk_widget_set_size_request(widget, int(pill.minWidth), int(v.pillHeight));
         gtk_widget_set_valign(widget, GTK_ALIGN_CENTER);
         if (pill.afterSpacer) {
@@ -158,7 +163,8 @@ void GtkAskPanelWindow::Widgets::build() {
         }
     }
 
-    g_signal_connect(window, "key-press-event", G_CALLBACK(+[](GtkWidget*, GdkEventKey* key, gpointer data) -> gboolean {
+    g_signal_connect(window, "key-press-event",
+                     G_CALLBACK(+[](GtkWidget*, GdkEventKey* key, gpointer data) -> gboolean {
                          auto* self = static_cast<Widgets*>(data);
                          AskPanelWindowDelegate* delegate = self->owner->delegate_;
                          if (!delegate) return FALSE;
@@ -170,10 +176,9 @@ void GtkAskPanelWindow::Widgets::build() {
                      }),
                      this);
     g_signal_connect(window, "delete-event", G_CALLBACK(gtk_widget_hide_on_delete), nullptr);
-    g_signal_connect(window, "realize", G_CALLBACK(+[](GtkWidget*, gpointer data) {
-                         static_cast<Widgets*>(data)->shapeWhenNotComposited();
-                     }),
-                     this);
+    g_signal_connect(
+        window, "realize",
+        G_CALLBACK(+[](GtkWidget*, gpointer data) { static_cast<Widgets*>(data)->shapeWhenNotComposited(); }), this);
     gtk_widget_show_all(container);
 }
 
@@ -252,11 +257,5 @@ void GtkAskPanelWindow::showAndFocus() {
 void GtkAskPanelWindow::orderOut() {
     if (widgets_) gtk_widget_hide(widgets_->window);
 }
-
-std::optional<std::uint64_t> GtkAskPanelWindow::addOutsideClickMonitor(std::function<void()> handler) {
-    return clicks_.add(std::move(handler));
-}
-
-void GtkAskPanelWindow::removeOutsideClickMonitor(std::uint64_t handle) { clicks_.remove(handle); }
 
 }  // namespace orbel

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/AskPanelWindow.h"
-#include "platform/linux/XRecordClickMonitor.h"
 
 #include <memory>
 
@@ -24,8 +23,6 @@ public:
     bool isVisible() const override;
     void showAndFocus() override;
     void orderOut() override;
-    std::optional<std::uint64_t> addOutsideClickMonitor(std::function<void()> handler) override;
-    void removeOutsideClickMonitor(std::uint64_t handle) override;
 
     // The toolkit window, for tests that look at it from outside; null before the first use.
     void* nativeWindow() const;
@@ -39,7 +36,6 @@ private:
     AskPanelWindowDelegate* delegate_ = nullptr;
     Point origin_;
     std::unique_ptr<Widgets> widgets_;
-    XRecordClickMonitor clicks_;
 };
 
 }  // namespace orbel

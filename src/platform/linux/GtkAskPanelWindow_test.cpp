@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include "platform/linux/X11EventMonitors.h"
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
@@ -66,7 +67,9 @@ protected:
     GlibMainLoop mainLoop;
     GdkScreens screens;
     GtkAskPanelWindow window;
-    std::shared_ptr<CircleAskPanel> panel = CircleAskPanel::create(window, mainLoop, screens);
+    X11Session session;
+    X11EventMonitors eventMonitors{session};
+    std::shared_ptr<CircleAskPanel> panel = CircleAskPanel::create(window, eventMonitors, mainLoop, screens);
     std::vector<std::string> submitted;
     int dismissed = 0;
 };
@@ -117,9 +120,11 @@ TEST_F(AskPanelOnScreen, APillClickSendsItsPresetAndAClickInsideKeepsThePanel) {
     show();
     // The "Why?" pill: the second in the button row, 10 + 62 + 6 + 31 points from the left, 71 from the top.
     auto [fieldX, fieldY] = inside(100, 29);
-    ASSERT_EQ(testing::shell(xdotool("mousemove " + std::to_string(fieldX) + " " + std::to_string(fieldY) + " click 1")), 0);
+    ASSERT_EQ(
+        testing::shell(xdotool("mousemove " + std::to_string(fieldX) + " " + std::to_string(fieldY) + " click 1")), 0);
     auto [whyX, whyY] = inside(10 + 62 + 6 + 31, 71);
-    ASSERT_EQ(testing::shell(xdotool("mousemove " + std::to_string(whyX) + " " + std::to_string(whyY) + " click 1")), 0);
+    ASSERT_EQ(testing::shell(xdotool("mousemove " + std::to_string(whyX) + " " + std::to_string(whyY) + " click 1")),
+              0);
     ASSERT_TRUE(testing::spinUntil([&] { return !submitted.empty(); }));
     EXPECT_EQ(submitted, std::vector<std::string>{CircleAskPanel::kWhyQuestion});
     EXPECT_EQ(dismissed, 0);

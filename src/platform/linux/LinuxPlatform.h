@@ -8,15 +8,15 @@
 #include "platform/linux/GlibMainLoop.h"
 #include "platform/linux/GtkAlerts.h"
 #include "platform/linux/GtkApplicationHost.h"
+#include "platform/linux/GtkAskPanelWindow.h"
+#include "platform/linux/GtkTrailSurface.h"
 #include "platform/linux/KeyFileDefaults.h"
 #include "platform/linux/SecretServiceStore.h"
 #include "platform/linux/SoupHttpClient.h"
-#include "platform/linux/GtkAskPanelWindow.h"
-#include "platform/linux/X11ScreenCapture.h"
-#include "platform/linux/GtkTrailSurface.h"
 #include "platform/linux/X11EventMonitors.h"
 #include "platform/linux/X11HotKeys.h"
 #include "platform/linux/X11KeyboardEventTap.h"
+#include "platform/linux/X11ScreenCapture.h"
 #include "platform/linux/X11Session.h"
 
 namespace orbel {

@@ -35,7 +35,8 @@ bool isOpaque(const Bitmap& image) {
 }
 
 unsigned char unpremultiplied(std::uint32_t component, std::uint32_t alpha) {
-    return alpha == 0 ? 0 : static_cast<unsigned char>(std::min<std::uint32_t>(255, (component * 255 + alpha / 2) / alpha));
+    return alpha == 0 ? 0
+                      : static_cast<unsigned char>(std::min<std::uint32_t>(255, (component * 255 + alpha / 2) / alpha));
 }
 
 // Filtered scan lines: a filter byte, then each byte minus the same byte of the pixel to its left.
@@ -67,7 +68,8 @@ std::string filteredRows(const Bitmap& image, bool opaque) {
 }  // namespace
 
 std::optional<std::string> encodePng(const Bitmap& image) {
-    if (image.empty() || image.pixels.size() != std::size_t(image.width) * std::size_t(image.height)) return std::nullopt;
+    if (image.empty() || image.pixels.size() != std::size_t(image.width) * std::size_t(image.height))
+        return std::nullopt;
     const bool opaque = isOpaque(image);
     const std::string rows = filteredRows(image, opaque);
 
@@ -85,8 +87,8 @@ std::optional<std::string> encodePng(const Bitmap& image) {
     for (int i = 0; i < 2; ++i) {
         for (int b = 0; b < 4; ++b) header[i * 4 + b] = static_cast<unsigned char>(dims[i] >> (24 - 8 * b));
     }
-    header[8] = 8;                // bits per channel
-    header[9] = opaque ? 2 : 6;   // truecolour, or truecolour with alpha
+    header[8] = 8;               // bits per channel
+    header[9] = opaque ? 2 : 6;  // truecolour, or truecolour with alpha
     appendChunk(png, "IHDR", header, sizeof header);
     appendChunk(png, "IDAT", reinterpret_cast<const unsigned char*>(deflated.data()), size);
     appendChunk(png, "IEND", nullptr, 0);

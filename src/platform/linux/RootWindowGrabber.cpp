@@ -61,7 +61,8 @@ Bitmap toBitmap(XImage* image, int width, int height) {
                         image->blue_mask == 0xFF && image->byte_order == LSBFirst;
     if (direct) {
         for (int y = 0; y < height; ++y) {
-            const auto* row = reinterpret_cast<const std::uint32_t*>(image->data + std::size_t(y) * image->bytes_per_line);
+            const auto* row =
+                reinterpret_cast<const std::uint32_t*>(image->data + std::size_t(y) * image->bytes_per_line);
             std::uint32_t* out = &bitmap.at(0, y);
             for (int x = 0; x < width; ++x) out[x] = row[x] | 0xFF000000u;
         }
@@ -109,8 +110,8 @@ bool RootWindowGrabber::ensureSegment(int width, int height) {
     releaseSegment();
     auto* segment = new Segment;
     const int screen = DefaultScreen(display_);
-    segment->image = XShmCreateImage(display_, DefaultVisual(display_, screen), DefaultDepth(display_, screen),
-                                     ZPixmap, nullptr, &segment->info, width, height);
+    segment->image = XShmCreateImage(display_, DefaultVisual(display_, screen), DefaultDepth(display_, screen), ZPixmap,
+                                     nullptr, &segment->info, width, height);
     if (!segment->image) {
         delete segment;
         return false;
@@ -173,8 +174,8 @@ std::optional<Bitmap> RootWindowGrabber::grabShared(int x, int y, int width, int
 
 std::optional<Bitmap> RootWindowGrabber::grabPlain(int x, int y, int width, int height) {
     ErrorTrap trap(display_);
-    XImage* image = XGetImage(display_, DefaultRootWindow(display_), x, y, unsigned(width), unsigned(height), AllPlanes,
-                              ZPixmap);
+    XImage* image =
+        XGetImage(display_, DefaultRootWindow(display_), x, y, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
     if (!image || trap.failed()) {
         if (image) XDestroyImage(image);
         return std::nullopt;

@@ -53,9 +53,9 @@ PictureWindow::PictureWindow(const Bitmap& picture, int x, int y) {
     close(fd);
     file_ = path;
     Bitmap copy = picture;
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(copy.pixels.data()),
-                                                                   CAIRO_FORMAT_ARGB32, copy.width, copy.height,
-                                                                   copy.width * 4);
+    cairo_surface_t* surface =
+        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(copy.pixels.data()), CAIRO_FORMAT_ARGB32,
+                                            copy.width, copy.height, copy.width * 4);
     cairo_surface_write_to_png(surface, path);
     cairo_surface_destroy(surface);
 

@@ -127,9 +127,9 @@ void X11ScreenCapture::captureImage(const ScreenshotRequest& request, ImageCompl
     if (gdk && GDK_IS_X11_DISPLAY(gdk) && int(request.displayID) < gdk_display_get_n_monitors(gdk)) {
         GdkRectangle monitor;
         gdk_monitor_get_geometry(gdk_display_get_monitor(gdk, int(request.displayID)), &monitor);
-        const GdkRectangle crop{monitor.x + int(std::floor(request.sourceRect.x)),
-                                monitor.y + int(std::floor(request.sourceRect.y)),
-                                int(std::ceil(request.sourceRect.width)) + 1, int(std::ceil(request.sourceRect.height)) + 1};
+        const GdkRectangle crop{
+            monitor.x + int(std::floor(request.sourceRect.x)), monitor.y + int(std::floor(request.sourceRect.y)),
+            int(std::ceil(request.sourceRect.width)) + 1, int(std::ceil(request.sourceRect.height)) + 1};
         const std::set<std::uint64_t> excluded(request.excludedWindowIDs.begin(), request.excludedWindowIDs.end());
         for (GdkWindow* window : ownVisibleWindows()) {
             GdkRectangle frame;

@@ -11,6 +11,8 @@
 #include "platform/linux/TestPicture.h"
 
 #include <gtest/gtest.h>
+
+// After gtest: X11's macros clash with its names.
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
@@ -30,8 +32,9 @@ constexpr int kTop = 80;
 constexpr std::uint32_t kMagenta = 0xFFFF00FF;
 
 // Pixels of `image` that differ from the picture at root offset (x, y), skipping those `skip` names.
-int differences(const Bitmap& image, const Bitmap& picture, int x, int y,
-                const std::function<bool(int, int)>& skip = [](int, int) { return false; }) {
+int differences(
+    const Bitmap& image, const Bitmap& picture, int x, int y,
+    const std::function<bool(int, int)>& skip = [](int, int) { return false; }) {
     if (x < kLeft || y < kTop || x + image.width > kLeft + picture.width || y + image.height > kTop + picture.height) {
         ADD_FAILURE() << "the rectangle leaves the picture";
         return -1;
@@ -71,8 +74,8 @@ protected:
 
     CaptureResult circle(const Rect& loop) {
         std::optional<CaptureResult> result;
-        RegionCapture(capture, tool, imaging, codecs, screens).captureCircledRegion(
-            loop, *screens.mainScreen(), [&](CaptureResult r) { result = std::move(r); });
+        RegionCapture(capture, tool, imaging, codecs, screens)
+            .captureCircledRegion(loop, *screens.mainScreen(), [&](CaptureResult r) { result = std::move(r); });
         EXPECT_TRUE(testing::spinUntil([&] { return result.has_value(); }));
         return result.value_or(ScreenCaptureError::noDisplay());
     }

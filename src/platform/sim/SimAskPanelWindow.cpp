@@ -12,12 +12,6 @@ void SimAskPanelWindow::showAndFocus() {
     ++focusCount_;
 }
 
-std::optional<std::uint64_t> SimAskPanelWindow::addOutsideClickMonitor(std::function<void()> handler) {
-    if (!monitoringAvailable) return std::nullopt;
-    monitors_[nextMonitor_] = std::move(handler);
-    return nextMonitor_++;
-}
-
 void SimAskPanelWindow::press(AskPanelControl control) {
     if (delegate_) delegate_->controlActivated(control);
 }
@@ -25,10 +19,5 @@ void SimAskPanelWindow::press(AskPanelControl control) {
 bool SimAskPanelWindow::pressKey(int keyCode) { return delegate_ && delegate_->keyDown(keyCode); }
 
 bool SimAskPanelWindow::editorCommand(EditorCommand command) { return delegate_ && delegate_->editorCommand(command); }
-
-void SimAskPanelWindow::clickElsewhere() {
-    auto monitors = monitors_;  // a handler may remove its own monitor
-    for (auto& [handle, handler] : monitors) handler();
-}
 
 }  // namespace orbel

@@ -18,22 +18,15 @@ public:
     bool isVisible() const override { return visible_; }
     void showAndFocus() override;
     void orderOut() override { visible_ = false; }
-    std::optional<std::uint64_t> addOutsideClickMonitor(std::function<void()> handler) override;
-    void removeOutsideClickMonitor(std::uint64_t handle) override { monitors_.erase(handle); }
 
     // What a user does. Each reaches the panel only through the delegate, as the real window's events do.
     void type(const std::string& text) { text_ = text; }
     void press(AskPanelControl control);
     bool pressKey(int keyCode);
     bool editorCommand(EditorCommand command);
-    // A button press in another application: every monitor hears it.
-    void clickElsewhere();
-
-    std::size_t monitorCount() const { return monitors_.size(); }
     int focusCount() const { return focusCount_; }
 
     std::optional<AskPanelView> configuredView;
-    bool monitoringAvailable = true;
 
 private:
     AskPanelWindowDelegate* delegate_ = nullptr;
@@ -41,8 +34,6 @@ private:
     Point origin_;
     bool visible_ = false;
     int focusCount_ = 0;
-    std::uint64_t nextMonitor_ = 1;
-    std::map<std::uint64_t, std::function<void()>> monitors_;
 };
 
 }  // namespace orbel
