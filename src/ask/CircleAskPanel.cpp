@@ -8,10 +8,6 @@ namespace orbel {
 
 namespace {
 
-constexpr int kReturnKey = 36;
-constexpr int kKeypadEnterKey = 76;
-constexpr int kEscapeKey = 53;
-
 // White space and line breaks as a text field's trimming knows them, in UTF-8.
 constexpr std::array<std::string_view, 16> kBlanks = {" ",      "\t",     "\n",     "\r",     "\v",     "\f",
                                                       "\u0085", "\u00A0", "\u1680", "\u2028", "\u2029", "\u202F",
@@ -153,11 +149,11 @@ void CircleAskPanel::controlActivated(AskPanelControl control) {
 
 bool CircleAskPanel::keyDown(int keyCode) {
     if (!window_.isVisible()) return false;
-    if (keyCode == kReturnKey || keyCode == kKeypadEnterKey) {
+    if (keyCode == KeyCode::returnKey || keyCode == KeyCode::keypadEnter) {
         submitInput();
         return true;
     }
-    if (keyCode == kEscapeKey) {
+    if (keyCode == KeyCode::escape) {
         closePanel();
         return true;
     }

@@ -1,5 +1,6 @@
 #include "platform/linux/GtkAskPanelWindow.h"
 
+#include "platform/Keyboard.h"
 #include "platform/linux/AskPanelStyle.h"
 #include "platform/linux/DesktopCoordinates.h"
 #include "platform/linux/GdkScreens.h"
@@ -12,18 +13,14 @@ namespace orbel {
 
 namespace {
 
-constexpr int kReturnKey = 36;
-constexpr int kKeypadEnterKey = 76;
-constexpr int kEscapeKey = 53;
-
 int keyCodeOf(guint keyval) {
     switch (keyval) {
         case GDK_KEY_Return:
-            return kReturnKey;
+            return KeyCode::returnKey;
         case GDK_KEY_KP_Enter:
-            return kKeypadEnterKey;
+            return KeyCode::keypadEnter;
         case GDK_KEY_Escape:
-            return kEscapeKey;
+            return KeyCode::escape;
         default:
             return -1;
     }
