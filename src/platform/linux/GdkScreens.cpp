@@ -30,6 +30,12 @@ Screen screenFrom(GdkMonitor* monitor, int index, const Rect& primary) {
 
 }  // namespace
 
+Rect primaryMonitorDesktopRect() {
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display || gdk_display_get_n_monitors(display) == 0) return {};
+    return desktopGeometry(primaryMonitor(display));
+}
+
 std::vector<Screen> GdkScreens::screens() const {
     GdkDisplay* display = gdk_display_get_default();
     if (!display || gdk_display_get_n_monitors(display) == 0) return {};
@@ -61,7 +67,7 @@ Point GdkScreens::pointerLocation() const {
     GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
     int x = 0, y = 0;
     gdk_device_get_position(pointer, nullptr, &x, &y);
-    return globalFromDesktop(Point{double(x), double(y)}, desktopGeometry(primaryMonitor(display)));
+    return globalFromDesktop(Point{double(x), double(y)}, primaryMonitorDesktopRect());
 }
 
 }  // namespace orbel
