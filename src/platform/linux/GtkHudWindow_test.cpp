@@ -61,7 +61,8 @@ protected:
     }
     void show() {
         panel->showExplanation("data:image/png;base64,AA==", "Why?", {100, 300, 200, 100}, *screens.mainScreen());
-        ASSERT_TRUE(spinUntil([&] { return gtk_widget_get_mapped(window->widget()); }));
+        ASSERT_TRUE(spinUntil([&] { return gtk_window_is_active(GTK_WINDOW(window->widget())); }))
+            << "the shown panel has the keyboard focus";
         spinUntil([] { return false; }, 1);  // the page paints and the window manager settles
     }
     Rect desktopFrame() {
@@ -100,14 +101,17 @@ TEST_F(GtkHudWindowTest, ShowsBesideTheLoopAsAFloatingRoundedTranslucentCard) {
 
     GdkPixbuf* shot = screenshot("orbel-hud.png");
     ASSERT_TRUE(shot);
-    const guint32 desktop = pixelAt(shot, 100, 100);
+    const guint32 desktop = pixelAt(shot, 314 - 3, 196 + 2);
     EXPECT_EQ(pixelAt(shot, 314 + 2, 196 + 2), desktop) << "the corner is cut round";
-    // A dark card at 80 % over whatever the desktop shows there.
+    // A dark card, at 80 % over the desktop where a compositor blends, else opaque.
+    const bool composited = gdk_screen_is_composited(gdk_screen_get_default());
+    const guint32 behindCard = pixelAt(shot, 314 - 3, 196 + 600);
     const guint32 card = pixelAt(shot, 314 + 320, 196 + 600);
     const int channels[][2] = {{16, 23}, {8, 26}, {0, 31}};  // shift, the card's own value
     for (const auto& [shift, own] : channels) {
-        const double behind = (desktop >> shift) & 0xff;
-        EXPECT_NEAR(double((card >> shift) & 0xff), 0.8 * own + 0.2 * behind, 6) << std::hex << card << " over " << desktop;
+        const double behind = (behindCard >> shift) & 0xff;
+        EXPECT_NEAR(double((card >> shift) & 0xff), composited ? 0.8 * own + 0.2 * behind : own, 6)
+            << std::hex << card << " over " << behindCard << (composited ? " composited" : " not composited");
     }
     g_object_unref(shot);
 }
