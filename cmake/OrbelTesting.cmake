@@ -2,7 +2,8 @@
 #            [OWN_DESKTOP])
 # One GoogleTest executable; each test case becomes its own ctest entry carrying the label. OWN_MAIN: one of the
 # sources defines main() (to set up a toolkit first). OWN_DESKTOP: every test case runs on a private test desktop
-# of its own (for tests that move the pointer or hold keys, which would disturb tests running beside them).
+# of its own (for tests that move the pointer, hold keys or read the screen, which would disturb tests running
+# beside them).
 function(orbel_test)
   cmake_parse_arguments(T "OWN_MAIN;OWN_DESKTOP" "NAME;LABEL" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
@@ -13,8 +14,13 @@ function(orbel_test)
   if(NOT T_OWN_MAIN)
     target_link_libraries(${T_NAME} PRIVATE GTest::gtest_main)
   endif()
+  # An empty value would swallow the next property name, so the environment goes in only when set.
+  set(properties LABELS ${T_LABEL})
+  if(T_ENVIRONMENT)
+    list(APPEND properties ENVIRONMENT "${T_ENVIRONMENT}")
+  endif()
   gtest_discover_tests(${T_NAME}
     TEST_PREFIX "${T_LABEL}."
     DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS ${T_LABEL} ENVIRONMENT "${T_ENVIRONMENT}")
+    PROPERTIES ${properties})
 endfunction()

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/AskPanelWindow.h"
-#include "platform/Keyboard.h"
 #include "platform/EventMonitors.h"
+#include "platform/Keyboard.h"
 #include "platform/MainLoop.h"
 #include "platform/Screens.h"
 

@@ -6,6 +6,12 @@
 
 namespace orbel {
 
+// Parts of an absolute URL, in lower case; the host without the brackets of an IPv6 literal.
+struct UrlParts {
+    std::string scheme;
+    std::string host;
+};
+
 // Text encodings and identifiers the core needs, from a well-kept library where the platform has one.
 class Codecs {
 public:
@@ -18,6 +24,8 @@ public:
     virtual std::string percentEncode(std::string_view text) const = 0;
     // Whether the text parses as an absolute URL with a scheme and a host.
     virtual bool isValidUrl(std::string_view text) const = 0;
+    // Scheme and host of a text that isValidUrl accepts; none for any other text.
+    virtual std::optional<UrlParts> parseUrl(std::string_view text) const = 0;
     // A fresh random UUID in upper case, 8-4-4-4-12 hex digits.
     virtual std::string newUuid() = 0;
 };

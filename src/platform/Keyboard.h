@@ -28,4 +28,10 @@ constexpr ModifierFlags option = ModifierFlags{1} << 19;
 constexpr ModifierFlags command = ModifierFlags{1} << 20;
 }  // namespace Modifier
 
+// A key pressed with the modifiers held at the time.
+struct KeyStroke {
+    int keyCode = 0;
+    ModifierFlags modifierFlags = 0;
+};
+
 }  // namespace orbel

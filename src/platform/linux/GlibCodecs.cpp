@@ -13,6 +13,11 @@ std::string adopt(gchar* text) {
     g_free(text);
     return out;
 }
+
+std::string lowerCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
 }  // namespace
 
 std::string GlibCodecs::base64Encode(std::string_view bytes) const {
@@ -43,16 +48,20 @@ std::string GlibCodecs::percentEncode(std::string_view text) const {
     return adopt(g_uri_escape_string(terminated.c_str(), nullptr, FALSE));
 }
 
-bool GlibCodecs::isValidUrl(std::string_view text) const {
+bool GlibCodecs::isValidUrl(std::string_view text) const { return parseUrl(text).has_value(); }
+
+std::optional<UrlParts> GlibCodecs::parseUrl(std::string_view text) const {
     // GLib's parser lets spaces and control characters through in the host; a URL never holds them.
-    if (std::any_of(text.begin(), text.end(), [](unsigned char c) { return c <= ' ' || c == 0x7f; })) return false;
+    if (std::any_of(text.begin(), text.end(), [](unsigned char c) { return c <= ' ' || c == 0x7f; }))
+        return std::nullopt;
     const std::string terminated(text);
     GUri* uri = g_uri_parse(terminated.c_str(), G_URI_FLAGS_NONE, nullptr);
-    if (!uri) return false;
+    if (!uri) return std::nullopt;
     const char* host = g_uri_get_host(uri);
-    const bool valid = host && *host;
+    std::optional<UrlParts> parts;
+    if (host && *host) parts = UrlParts{lowerCase(g_uri_get_scheme(uri)), lowerCase(host)};
     g_uri_unref(uri);
-    return valid;
+    return parts;
 }
 
 std::string GlibCodecs::newUuid() {

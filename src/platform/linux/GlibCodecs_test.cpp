@@ -38,6 +38,21 @@ TEST(Codecs, GlibAndSimulatedCodecsAgree) {
         EXPECT_EQ(glib.isValidUrl(u.text), u.valid) << u.text;
         EXPECT_EQ(sim.isValidUrl(u.text), u.valid) << u.text;
     }
+    struct Parts {
+        const char* text;
+        const char* scheme;
+        const char* host;
+    };
+    for (const Parts p : {Parts{"HTTP://Orbel.Example:3003/x?y=1", "http", "orbel.example"},
+                          Parts{"https://user:pw@host.test/", "https", "host.test"},
+                          Parts{"http://[::1]:3003/translate", "http", "::1"}}) {
+        for (const Codecs* codecs : std::vector<const Codecs*>{&glib, &sim}) {
+            const auto parts = codecs->parseUrl(p.text);
+            ASSERT_TRUE(parts) << p.text;
+            EXPECT_EQ(parts->scheme, p.scheme) << p.text;
+            EXPECT_EQ(parts->host, p.host) << p.text;
+        }
+    }
 }
 
 TEST(Codecs, UuidsAreFreshAndUpperCase) {

@@ -10,9 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
-#include "platform/linux/X11EventMonitors.h"
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
+#include "platform/linux/X11EventMonitors.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -12,6 +12,12 @@ int sextet(char c) {
     const auto at = kAlphabet.find(c);
     return at == std::string_view::npos ? -1 : static_cast<int>(at);
 }
+
+std::string lowerCase(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
 }  // namespace
 
 std::string SimCodecs::base64Encode(std::string_view bytes) const {
@@ -65,20 +71,31 @@ std::string SimCodecs::percentEncode(std::string_view text) const {
     return out;
 }
 
-bool SimCodecs::isValidUrl(std::string_view text) const {
+bool SimCodecs::isValidUrl(std::string_view text) const { return parseUrl(text).has_value(); }
+
+std::optional<UrlParts> SimCodecs::parseUrl(std::string_view text) const {
     const auto separator = text.find("://");
-    if (separator == std::string_view::npos || separator == 0) return false;
+    if (separator == std::string_view::npos || separator == 0) return std::nullopt;
     for (std::size_t i = 0; i < separator; ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
-        if (!(std::isalpha(c) || (i > 0 && (std::isdigit(c) || c == '+' || c == '-' || c == '.')))) return false;
+        if (!(std::isalpha(c) || (i > 0 && (std::isdigit(c) || c == '+' || c == '-' || c == '.')))) return std::nullopt;
     }
     const std::string_view rest = text.substr(separator + 3);
-    const std::string_view host = rest.substr(0, rest.find_first_of("/?#:"));
-    if (host.empty()) return false;
     for (const char c : rest) {
-        if (std::isspace(static_cast<unsigned char>(c))) return false;
+        if (std::isspace(static_cast<unsigned char>(c))) return std::nullopt;
     }
-    return true;
+    std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+    if (const auto at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+    std::string_view host;
+    if (authority.starts_with('[')) {
+        const auto close = authority.find(']');
+        if (close == std::string_view::npos) return std::nullopt;
+        host = authority.substr(1, close - 1);
+    } else {
+        host = authority.substr(0, authority.find(':'));
+    }
+    if (host.empty()) return std::nullopt;
+    return UrlParts{lowerCase(text.substr(0, separator)), lowerCase(host)};
 }
 
 std::string SimCodecs::newUuid() {

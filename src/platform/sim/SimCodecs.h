@@ -12,6 +12,7 @@ public:
     std::optional<std::string> base64Decode(std::string_view text) const override;
     std::string percentEncode(std::string_view text) const override;
     bool isValidUrl(std::string_view text) const override;
+    std::optional<UrlParts> parseUrl(std::string_view text) const override;
     std::string newUuid() override;
 
 private:

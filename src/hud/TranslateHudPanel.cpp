@@ -1,0 +1,218 @@
+#include "hud/TranslateHudPanel.h"
+
+#include "hud/HudOfflinePage.h"
+#include "hud/HudPlacement.h"
+
+#include <type_traits>
+#include <utility>
+
+namespace orbel {
+
+namespace {
+
+std::string pageAddress(std::string_view base) {
+    const auto first = base.find_first_not_of('/');
+    if (first == std::string_view::npos) return TranslateHudPanel::kPagePath;
+    const auto last = base.find_last_not_of('/');
+    return std::string(base.substr(first, last - first + 1)) + TranslateHudPanel::kPagePath;
+}
+
+}  // namespace
+
+std::shared_ptr<TranslateHudPanel> TranslateHudPanel::create(Roles roles, std::unique_ptr<HudWindow> window,
+                                                             std::string serverBaseURL,
+                                                             SessionTokenReader readSessionToken) {
+    std::shared_ptr<TranslateHudPanel> panel(
+        new TranslateHudPanel(roles, std::move(window), std::move(serverBaseURL), std::move(readSessionToken)));
+    panel->install();
+    panel->loadHud();
+    return panel;
+}
+
+TranslateHudPanel::TranslateHudPanel(Roles roles, std::unique_ptr<HudWindow> window, std::string baseURL,
+                                     SessionTokenReader readSessionToken)
+    : serverBaseURL(std::move(baseURL)),
+      roles_(roles),
+      window_(std::move(window)),
+      readSessionToken_(std::move(readSessionToken)) {}
+
+void TranslateHudPanel::install() {
+    window_->setFrame(Rect{0, 0, kPanelSize.width, kPanelSize.height});
+    const std::weak_ptr<TranslateHudPanel> weak = weak_from_this();
+    window_->onKeyEquivalent = [weak](const KeyStroke& key) {
+        const auto self = weak.lock();
+        return self && self->performKeyEquivalent(key);
+    };
+    window_->onCancel = [weak] {
+        if (const auto self = weak.lock()) self->cancelOperation();
+    };
+    window_->onMouseDown = [](Point location, Size area) { return isInHudDragStrip(location, area); };
+    window_->onDragFinished = [weak] {
+        if (const auto self = weak.lock()) self->targetOrigin_ = self->window_->frame().origin();
+    };
+    WebView& web = window_->webView();
+    web.onScriptMessage = [weak](const std::string& body) {
+        if (const auto self = weak.lock()) self->handleHudMessage(body);
+    };
+    web.onLoadFailedBeforeResponse = [weak] {
+        if (const auto self = weak.lock()) self->showOfflinePage();
+    };
+}
+
+void TranslateHudPanel::showExplanation(const std::string& imageDataUrl, const std::string& question,
+                                        const Rect& loopRect, const Screen& screen) {
+    const Size size = window_->frame().size();
+    const Point origin = hudOriginBesideLoop(loopRect, size, screen.visibleFrame);
+    targetOrigin_ = origin;
+    window_->setFrame(Rect{origin.x, origin.y, size.width, size.height});
+
+    if (auto payload = capturePayloadJson(imageDataUrl, question)) {
+        if (hudLoaded_) {
+            startTranslate(*payload);
+        } else {
+            pendingPayloadJSON_ = std::move(*payload);
+            loadHud();
+        }
+    }
+    window_->makeKeyAndOrderFront(true);
+    if (onVisibilityChanged) onVisibilityChanged(true);
+}
+
+void TranslateHudPanel::loadHud() {
+    hudLoaded_ = false;
+    const std::string pageUrl = pageAddress(serverBaseURL);
+    const auto parts = roles_.codecs.parseUrl(pageUrl);
+    if (!parts) return;
+    WebView& web = window_->webView();
+    web.setTrustedPage(pageUrl);
+
+    const auto token = readSessionToken_ ? readSessionToken_() : std::nullopt;
+    if (token) {
+        const WebCookie cookie{kSessionCookieName, *token, parts->host, "/", parts->scheme == "https"};
+        const std::weak_ptr<TranslateHudPanel> weak = weak_from_this();
+        if (web.setCookie(cookie, [weak, pageUrl] {
+                if (const auto self = weak.lock()) self->requestPage(pageUrl);
+            }))
+            return;
+    }
+    requestPage(pageUrl);
+}
+
+void TranslateHudPanel::requestPage(const std::string& pageUrl) {
+    window_->webView().load(WebLoadRequest{pageUrl, kRequestTimeout, true});
+}
+
+void TranslateHudPanel::showOfflinePage() {
+    hudLoaded_ = false;
+    window_->webView().loadHtml(hudOfflinePageHtml(serverBaseURL));
+}
+
+void TranslateHudPanel::hideHud() {
+    targetOrigin_.reset();
+    window_->orderOut();
+    if (onVisibilityChanged) onVisibilityChanged(false);
+    if (onDismiss) onDismiss();
+}
+
+void TranslateHudPanel::revealHud() {
+    targetOrigin_ = window_->frame().origin();
+    window_->makeKeyAndOrderFront(false);
+    if (onVisibilityChanged) onVisibilityChanged(true);
+}
+
+void TranslateHudPanel::nudgeHud(bool toEdge, double dx, double dy) {
+    if (!window_->isVisible()) return;
+    const Rect frame = window_->frame();
+    auto screen = screenShowing(frame, roles_.screens.screens());
+    if (!screen) screen = roles_.screens.mainScreen();
+    if (!screen) {
+        const auto all = roles_.screens.screens();
+        if (all.empty()) return;
+        screen = all.front();
+    }
+    const double now = roles_.mainLoop.uptime();
+    // Quick presses add up from where the last one is heading, even while its animation still runs.
+    const bool chained = now - lastNudgeTime_ < kNudgeChainingWindow && targetOrigin_;
+    const Point base = chained ? *targetOrigin_ : frame.origin();
+    lastNudgeTime_ = now;
+    const Point target = hudNudgeTarget(base, frame.size(), screen->visibleFrame, toEdge, dx, dy);
+    targetOrigin_ = target;
+    window_->animateFrame(Rect{target.x, target.y, frame.width, frame.height}, kNudgeAnimation);
+}
+
+bool TranslateHudPanel::performKeyEquivalent(const KeyStroke& key) {
+    const auto flags = key.modifierFlags;
+    if (!(flags & Modifier::command) || (flags & (Modifier::control | Modifier::option))) return false;
+    const bool shift = flags & Modifier::shift;
+    switch (key.keyCode) {
+        case KeyCode::leftArrow:
+            nudgeHud(shift, -1, 0);
+            return true;
+        case KeyCode::rightArrow:
+            nudgeHud(shift, +1, 0);
+            return true;
+        case KeyCode::downArrow:
+            nudgeHud(shift, 0, -1);
+            return true;
+        case KeyCode::upArrow:
+            nudgeHud(shift, 0, +1);
+            return true;
+        case KeyCode::backslash:
+            if (shift) return false;
+            if (isVisible()) {
+                hideHud();
+            } else {
+                revealHud();
+            }
+            return true;
+        default:
+            return false;
+    }
+}
+
+void TranslateHudPanel::cancelOperation() { hideHud(); }
+
+void TranslateHudPanel::startTranslate(const std::string& payloadJson) {
+    window_->webView().evaluateScript(startCallScript(payloadJson));
+}
+
+void TranslateHudPanel::handleHudMessage(const std::string& bodyJson) {
+    if (const auto message = parseHudMessage(bodyJson)) handle(*message);
+}
+
+void TranslateHudPanel::handle(const hud::Message& message) {
+    std::visit(
+        [this](const auto& m) {
+            using M = std::decay_t<decltype(m)>;
+            if constexpr (std::is_same_v<M, hud::Ready>) {
+                hudLoaded_ = true;
+                if (pendingPayloadJSON_) startTranslate(*std::exchange(pendingPayloadJSON_, std::nullopt));
+            } else if constexpr (std::is_same_v<M, hud::Close>) {
+                hideHud();
+            } else if constexpr (std::is_same_v<M, hud::Clips>) {
+                if ((!m.clips.empty() || m.reportWhenEmpty) && onClipsFound) onClipsFound(m.clips);
+            } else if constexpr (std::is_same_v<M, hud::SnapVideoFrame>) {
+                snapshotWebRegion(m.rect);
+            } else if constexpr (std::is_same_v<M, hud::UsageUpdated>) {
+                if (onUsageUpdated) onUsageUpdated(m.remainingPct, m.resetLabel);
+            } else if constexpr (std::is_same_v<M, hud::OpenAccount>) {
+                if (onOpenAccount) onOpenAccount();
+            }
+        },
+        message);
+}
+
+void TranslateHudPanel::snapshotWebRegion(const Rect& rect) {
+    const hud::SnapshotRequest request = snapshotRequestFor(rect);
+    const std::weak_ptr<TranslateHudPanel> weak = weak_from_this();
+    window_->webView().snapshotJpeg(
+        request.region, request.width, kSnapshotQuality, [weak](std::optional<std::string> jpeg) {
+            const auto self = weak.lock();
+            if (!self) return;
+            std::string dataUrl;
+            if (jpeg && !jpeg->empty()) dataUrl = "data:image/jpeg;base64," + self->roles_.codecs.base64Encode(*jpeg);
+            self->window_->webView().evaluateScript(frameSnapCallScript(dataUrl));
+        });
+}
+
+}  // namespace orbel

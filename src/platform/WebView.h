@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/Geometry.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace orbel {
+
+struct WebCookie {
+    std::string name;
+    std::string value;
+    std::string domain;
+    std::string path;
+    bool secure = false;  // sent over https only
+    // Always a session cookie: it has no expiry.
+};
+
+struct WebLoadRequest {
+    std::string url;
+    double timeoutSeconds = 60;
+    bool ignoreLocalCache = false;
+};
+
+// An embedded web view hosting one service page. Everything is delivered on the main loop.
+//
+// Script messages: the page posts to `window.webkit.messageHandlers.<handler>.postMessage(body)`. Only messages
+// posted by the top frame while it shows a page of the trusted origin reach onScriptMessage; messages from frames
+// of other origins and from pages elsewhere never do.
+// Navigations: the top frame stays on the trusted origin. A navigation the page starts towards another origin, and
+// every request for a new window, is not loaded; a web address among them opens in the user's browser instead.
+class WebView {
+public:
+    virtual ~WebView() = default;
+
+    // The page whose origin (scheme, host and port) is trusted from now on. Call before loading it.
+    virtual void setTrustedPage(const std::string& url) = 0;
+    virtual void load(const WebLoadRequest& request) = 0;
+    // Shows a document of our own; it has no base address and no origin of the service.
+    virtual void loadHtml(const std::string& html) = 0;
+    // Evaluates a script in the top frame's page; its result and errors are dropped.
+    virtual void evaluateScript(const std::string& script) = 0;
+    // Stores a cookie for the pages of this view, then calls done. Answers false, without calling done, when no
+    // such cookie can be made.
+    virtual bool setCookie(const WebCookie& cookie, std::function<void()> done) = 0;
+    // Takes a picture of `region` of the view (points, top-left origin), or of the whole view without one, scaled
+    // to `width` points wide, and hands it over as JPEG bytes at `quality` (0 to 1); none when it fails.
+    virtual void snapshotJpeg(std::optional<Rect> region, double width, double quality,
+                              std::function<void(std::optional<std::string>)> done) = 0;
+
+    // The body of a trusted script message, as JSON text.
+    std::function<void(const std::string& bodyJson)> onScriptMessage;
+    // A load could not reach the page at all (no connection, unknown host, refused, timed out before a response).
+    std::function<void()> onLoadFailedBeforeResponse;
+};
+
+}  // namespace orbel

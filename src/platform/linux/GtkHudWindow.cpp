@@ -1,0 +1,338 @@
+#include "platform/linux/GtkHudWindow.h"
+
+#include "platform/linux/DesktopCoordinates.h"
+#include "platform/linux/GdkScreens.h"
+
+#include <gtk/gtk.h>
+
+#include <cmath>
+#include <optional>
+#include <utility>
+
+namespace orbel {
+
+namespace {
+
+constexpr double kBackdropRed = 0.09, kBackdropGreen = 0.10, kBackdropBlue = 0.12, kBackdropAlpha = 0.80;
+constexpr guint kAnimationTick = 10;  // milliseconds
+
+// CSS ease-out, cubic-bezier(0, 0, 0.58, 1): progress for a share t of the time.
+double easeOut(double t) {
+    const auto bezier = [](double s, double p1, double p2) {
+        return 3 * (1 - s) * (1 - s) * s * p1 + 3 * (1 - s) * s * s * p2 + s * s * s;
+    };
+    double lo = 0, hi = 1, s = t;
+    for (int i = 0; i < 30; ++i) {
+        s = (lo + hi) / 2;
+        (bezier(s, 0, 0.58) < t ? lo : hi) = s;
+    }
+    return bezier(s, 0, 1);
+}
+
+void roundedRect(cairo_t* cr, double width, double height, double radius) {
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, width - radius, radius, radius, -G_PI / 2, 0);
+    cairo_arc(cr, width - radius, height - radius, radius, 0, G_PI / 2);
+    cairo_arc(cr, radius, height - radius, radius, G_PI / 2, G_PI);
+    cairo_arc(cr, radius, radius, radius, G_PI, 3 * G_PI / 2);
+    cairo_close_path(cr);
+}
+
+std::optional<int> keyCodeFor(guint keyval) {
+    switch (keyval) {
+        case GDK_KEY_Left:
+            return KeyCode::leftArrow;
+        case GDK_KEY_Right:
+            return KeyCode::rightArrow;
+        case GDK_KEY_Down:
+            return KeyCode::downArrow;
+        case GDK_KEY_Up:
+            return KeyCode::upArrow;
+        case GDK_KEY_backslash:
+        case GDK_KEY_bar:
+            return KeyCode::backslash;
+        case GDK_KEY_Escape:
+            return KeyCode::escape;
+        default:
+            return std::nullopt;
+    }
+}
+
+std::uint64_t modifierFlagsFor(guint state) {
+    std::uint64_t flags = 0;
+    if (state & GDK_SHIFT_MASK) flags |= Modifier::shift;
+    if (state & GDK_CONTROL_MASK) flags |= Modifier::control;
+    if (state & GDK_MOD1_MASK) flags |= Modifier::option;
+    if (state & (GDK_SUPER_MASK | GDK_MOD4_MASK)) flags |= Modifier::command;
+    if (state & GDK_LOCK_MASK) flags |= Modifier::capsLock;
+    return flags;
+}
+
+}  // namespace
+
+struct GtkHudWindow::State {
+    GtkHudWindow* owner = nullptr;
+    std::unique_ptr<WebKitHudView> web;
+    GtkWidget* window = nullptr;
+    Rect frame;  // global
+    guint animation = 0;
+    Point animationFrom, animationTo;
+    gint64 animationStart = 0;
+    double animationSeconds = 0;
+    bool dragging = false;
+    Point dragPointerStart, dragWindowStart;  // desktop coordinates
+
+    void place(Point globalOrigin) {
+        frame.x = globalOrigin.x;
+        frame.y = globalOrigin.y;
+        const Rect desktop = desktopFromGlobal(frame, GdkScreens::primaryDesktopFrame());
+        gtk_window_move(GTK_WINDOW(window), static_cast<int>(std::lround(desktop.x)),
+                        static_cast<int>(std::lround(desktop.y)));
+    }
+
+    void stopAnimation() {
+        if (animation) g_source_remove(std::exchange(animation, 0));
+    }
+
+    void updateShape() {
+        GdkScreen* screen = gtk_widget_get_screen(window);
+        if (gdk_screen_is_composited(screen)) {
+            gtk_widget_shape_combine_region(window, nullptr);
+            return;
+        }
+        // Without a compositor transparency shows as black: cut the window to the card instead.
+        const int width = static_cast<int>(frame.width), height = static_cast<int>(frame.height);
+        cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A1, width, height);
+        cairo_t* cr = cairo_create(mask);
+        roundedRect(cr, width, height, kCornerRadius);
+        cairo_fill(cr);
+        cairo_destroy(cr);
+        cairo_region_t* region = gdk_cairo_region_create_from_surface(mask);
+        gtk_widget_shape_combine_region(window, region);
+        cairo_region_destroy(region);
+        cairo_surface_destroy(mask);
+    }
+
+    void finishDrag() {
+        if (!dragging) return;
+        dragging = false;
+        gdk_seat_ungrab(gdk_display_get_default_seat(gtk_widget_get_display(window)));
+        if (owner->onDragFinished) owner->onDragFinished();
+    }
+};
+
+namespace {
+
+using State = GtkHudWindow::State;
+
+void chooseVisual(GtkWidget* window) {
+    GdkScreen* screen = gtk_widget_get_screen(window);
+    GdkVisual* visual = gdk_screen_get_rgba_visual(screen);
+    if (visual) gtk_widget_set_visual(window, visual);
+}
+
+gboolean onDraw(GtkWidget*, cairo_t* cr, gpointer data) {
+    auto* state = static_cast<State*>(data);
+    const bool composited = gdk_screen_is_composited(gtk_widget_get_screen(state->window));
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0);
+    cairo_paint(cr);
+    roundedRect(cr, gtk_widget_get_allocated_width(state->window), gtk_widget_get_allocated_height(state->window),
+                GtkHudWindow::kCornerRadius);
+    cairo_set_source_rgba(cr, kBackdropRed, kBackdropGreen, kBackdropBlue, composited ? kBackdropAlpha : 1);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    return FALSE;  // the web view draws on top
+}
+
+void onCompositedChanged(GdkScreen*, gpointer data) {
+    auto* state = static_cast<State*>(data);
+    state->updateShape();
+    gtk_widget_queue_draw(state->window);
+}
+
+gboolean onKeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
+    auto* state = static_cast<State*>(data);
+    const auto code = keyCodeFor(event->keyval);
+    if (!code) return FALSE;
+    const KeyStroke key{*code, modifierFlagsFor(event->state)};
+    const auto commanding = Modifier::command | Modifier::control | Modifier::option;
+    if (*code == KeyCode::escape) {
+        if (key.modifierFlags & commanding) return FALSE;
+        if (state->owner->onCancel) state->owner->onCancel();
+        return TRUE;
+    }
+    if (!(key.modifierFlags & Modifier::command)) return FALSE;
+    return state->owner->onKeyEquivalent && state->owner->onKeyEquivalent(key);
+}
+
+gboolean onWebButtonPress(GtkWidget*, GdkEventButton* event, gpointer data) {
+    auto* state = static_cast<State*>(data);
+    if (event->type != GDK_BUTTON_PRESS || event->button != GDK_BUTTON_PRIMARY || !state->owner->onMouseDown)
+        return FALSE;
+    int left = 0, top = 0;
+    gtk_window_get_position(GTK_WINDOW(state->window), &left, &top);
+    const double width = gtk_widget_get_allocated_width(state->window);
+    const double height = gtk_widget_get_allocated_height(state->window);
+    const Point location{event->x_root - left, height - (event->y_root - top)};
+    if (!state->owner->onMouseDown(location, Size{width, height})) return FALSE;
+
+    state->stopAnimation();
+    GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(state->window));
+    const GdkGrabStatus grabbed =
+        gdk_seat_grab(seat, gtk_widget_get_window(state->window), GDK_SEAT_CAPABILITY_ALL_POINTING, FALSE, nullptr,
+                      reinterpret_cast<GdkEvent*>(event), nullptr, nullptr);
+    if (grabbed != GDK_GRAB_SUCCESS) return FALSE;
+    state->dragging = true;
+    state->dragPointerStart = {event->x_root, event->y_root};
+    state->dragWindowStart = {double(left), double(top)};
+    return TRUE;
+}
+
+gboolean onMotion(GtkWidget*, GdkEventMotion* event, gpointer data) {
+    auto* state = static_cast<State*>(data);
+    if (!state->dragging) return FALSE;
+    const double x = state->dragWindowStart.x + event->x_root - state->dragPointerStart.x;
+    const double y = state->dragWindowStart.y + event->y_root - state->dragPointerStart.y;
+    const Rect desktop{x, y, state->frame.width, state->frame.height};
+    state->place(globalFromDesktop(desktop, GdkScreens::primaryDesktopFrame()).origin());
+    return TRUE;
+}
+
+gboolean onButtonRelease(GtkWidget*, GdkEventButton*, gpointer data) {
+    auto* state = static_cast<State*>(data);
+    if (!state->dragging) return FALSE;
+    state->finishDrag();
+    return TRUE;
+}
+
+gboolean onGrabBroken(GtkWidget*, GdkEvent*, gpointer data) {
+    static_cast<State*>(data)->finishDrag();
+    return FALSE;
+}
+
+gboolean onConfigure(GtkWidget*, GdkEventConfigure*, gpointer data) {
+    // The window manager or the user may have moved the window.
+    auto* state = static_cast<State*>(data);
+    if (state->animation || state->dragging || !gtk_widget_get_visible(state->window)) return FALSE;
+    int left = 0, top = 0;
+    gtk_window_get_position(GTK_WINDOW(state->window), &left, &top);
+    const Rect desktop{double(left), double(top), state->frame.width, state->frame.height};
+    state->frame = globalFromDesktop(desktop, GdkScreens::primaryDesktopFrame());
+    return FALSE;
+}
+
+gboolean onAnimationTick(gpointer data) {
+    auto* state = static_cast<State*>(data);
+    const double elapsed = double(g_get_monotonic_time() - state->animationStart) / G_USEC_PER_SEC;
+    const double t = state->animationSeconds > 0 ? std::min(elapsed / state->animationSeconds, 1.0) : 1.0;
+    const double k = easeOut(t);
+    state->place({state->animationFrom.x + (state->animationTo.x - state->animationFrom.x) * k,
+                  state->animationFrom.y + (state->animationTo.y - state->animationFrom.y) * k});
+    if (t < 1) return G_SOURCE_CONTINUE;
+    state->animation = 0;
+    return G_SOURCE_REMOVE;
+}
+
+}  // namespace
+
+GtkHudWindow::GtkHudWindow(WebKitHudView::Options webOptions) : state_(std::make_unique<State>()) {
+    State& s = *state_;
+    s.owner = this;
+    s.web = std::make_unique<WebKitHudView>(std::move(webOptions));
+
+    s.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    g_object_ref_sink(s.window);
+    GtkWindow* window = GTK_WINDOW(s.window);
+    gtk_window_set_title(window, "Orbel Zizeriv");
+    gtk_window_set_decorated(window, FALSE);
+    gtk_window_set_resizable(window, FALSE);
+    gtk_window_set_keep_above(window, TRUE);
+    gtk_window_stick(window);
+    gtk_window_set_skip_taskbar_hint(window, TRUE);
+    gtk_window_set_skip_pager_hint(window, TRUE);
+    gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_UTILITY);
+    gtk_window_set_accept_focus(window, TRUE);
+    gtk_widget_set_app_paintable(s.window, TRUE);
+    chooseVisual(s.window);
+    gtk_widget_add_events(s.window, GDK_POINTER_MOTION_MASK | GDK_BUTTON_RELEASE_MASK);
+
+    GtkWidget* web = s.web->widget();
+    gtk_container_add(GTK_CONTAINER(s.window), web);
+    gtk_widget_show(web);
+
+    g_signal_connect(s.window, "draw", G_CALLBACK(onDraw), &s);
+    g_signal_connect(s.window, "key-press-event", G_CALLBACK(onKeyPress), &s);
+    g_signal_connect(s.window, "motion-notify-event", G_CALLBACK(onMotion), &s);
+    g_signal_connect(s.window, "button-release-event", G_CALLBACK(onButtonRelease), &s);
+    g_signal_connect(s.window, "grab-broken-event", G_CALLBACK(onGrabBroken), &s);
+    g_signal_connect(s.window, "configure-event", G_CALLBACK(onConfigure), &s);
+    g_signal_connect(web, "button-press-event", G_CALLBACK(onWebButtonPress), &s);
+    g_signal_connect(gtk_widget_get_screen(s.window), "composited-changed", G_CALLBACK(onCompositedChanged), &s);
+}
+
+GtkHudWindow::~GtkHudWindow() {
+    State& s = *state_;
+    s.stopAnimation();
+    if (s.dragging) gdk_seat_ungrab(gdk_display_get_default_seat(gtk_widget_get_display(s.window)));
+    g_signal_handlers_disconnect_by_data(gtk_widget_get_screen(s.window), &s);
+    g_signal_handlers_disconnect_by_data(s.web->widget(), &s);
+    g_signal_handlers_disconnect_by_data(s.window, &s);
+    gtk_widget_destroy(s.window);
+    g_object_unref(s.window);
+}
+
+WebView& GtkHudWindow::webView() { return *state_->web; }
+WebKitHudView& GtkHudWindow::webKitView() { return *state_->web; }
+GtkWidget* GtkHudWindow::widget() const { return state_->window; }
+
+Rect GtkHudWindow::frame() const { return state_->frame; }
+
+void GtkHudWindow::setFrame(const Rect& frame) {
+    State& s = *state_;
+    s.stopAnimation();
+    const bool resized = frame.size() != s.frame.size();
+    s.frame = frame;
+    if (resized) {
+        gtk_window_set_default_size(GTK_WINDOW(s.window), static_cast<int>(frame.width),
+                                    static_cast<int>(frame.height));
+        gtk_widget_set_size_request(s.window, static_cast<int>(frame.width), static_cast<int>(frame.height));
+        s.updateShape();
+    }
+    s.place(frame.origin());
+}
+
+void GtkHudWindow::animateFrame(const Rect& frame, double seconds) {
+    State& s = *state_;
+    if (frame.size() != s.frame.size() || seconds <= 0) {
+        setFrame(frame);
+        return;
+    }
+    s.stopAnimation();
+    s.animationFrom = s.frame.origin();
+    s.animationTo = frame.origin();
+    s.animationStart = g_get_monotonic_time();
+    s.animationSeconds = seconds;
+    s.animation = g_timeout_add(kAnimationTick, onAnimationTick, &s);
+}
+
+bool GtkHudWindow::isVisible() const { return gtk_widget_get_visible(state_->window); }
+
+void GtkHudWindow::makeKeyAndOrderFront(bool) {
+    // On X11 bringing the application forward and focusing the window are the same request.
+    State& s = *state_;
+    s.place(s.frame.origin());
+    gtk_widget_show(s.window);
+    s.updateShape();
+    gtk_window_present(GTK_WINDOW(s.window));
+}
+
+void GtkHudWindow::orderOut() {
+    State& s = *state_;
+    s.stopAnimation();
+    s.finishDrag();
+    gtk_widget_hide(s.window);
+}
+
+}  // namespace orbel

@@ -1,0 +1,175 @@
+#include "platform/linux/GtkHudWindow.h"
+
+#include "hud/TranslateHudPanel.h"
+#include "platform/linux/DesktopTesting.h"
+#include "platform/linux/GdkScreens.h"
+#include "platform/linux/GlibCodecs.h"
+#include "platform/linux/GlibMainLoop.h"
+#include "platform/linux/LoopbackPages.h"
+
+#include <gtest/gtest.h>
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <gtk/gtk.h>
+// Last: X11's headers define names such as None.
+#include <gdk/gdkx.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace orbel {
+namespace {
+
+using testing::LoopbackPages;
+using testing::shell;
+using testing::spinUntil;
+
+constexpr const char* kPage = R"(<!doctype html><html><body style="margin:0;background:transparent;color:#eee;
+font:15px sans-serif"><p style="margin:70px 24px">Explanation</p><script>
+window.__orbelTranslateStart = function () {};
+window.webkit.messageHandlers.orbelHud.postMessage({type: 'ready'});
+</script></body></html>)";
+
+std::string output(const std::string& command) {
+    std::string text;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (fgets(buffer, sizeof buffer, pipe)) text += buffer;
+        pclose(pipe);
+    }
+    return text;
+}
+
+// The screen's pixel at a desktop point, as 0xRRGGBB.
+guint32 pixelAt(GdkPixbuf* shot, int x, int y) {
+    const guchar* p =
+        gdk_pixbuf_get_pixels(shot) + y * gdk_pixbuf_get_rowstride(shot) + x * gdk_pixbuf_get_n_channels(shot);
+    return guint32(p[0]) << 16 | guint32(p[1]) << 8 | p[2];
+}
+
+// The real panel on the real window, against a page on loopback.
+class GtkHudWindowTest : public ::testing::Test {
+protected:
+    GtkHudWindowTest() { pages.page("/translate/hud", kPage); }
+
+    void make(const std::string& base) {
+        auto owned = std::make_unique<GtkHudWindow>(WebKitHudView::Options{"orbelHud", "", {}});
+        window = owned.get();
+        panel =
+            TranslateHudPanel::create({mainLoop, screens, codecs}, std::move(owned), base, [] { return std::nullopt; });
+    }
+    void show() {
+        panel->showExplanation("data:image/png;base64,AA==", "Why?", {100, 300, 200, 100}, *screens.mainScreen());
+        ASSERT_TRUE(spinUntil([&] { return gtk_window_is_active(GTK_WINDOW(window->widget())); }))
+            << "the shown panel has the keyboard focus";
+        spinUntil([] { return false; }, 1);  // the page paints and the window manager settles
+    }
+    Rect desktopFrame() {
+        int x = 0, y = 0;
+        gdk_window_get_origin(gtk_widget_get_window(window->widget()), &x, &y);
+        return {double(x), double(y), double(gtk_widget_get_allocated_width(window->widget())),
+                double(gtk_widget_get_allocated_height(window->widget()))};
+    }
+    GdkPixbuf* screenshot(const std::string& name) {
+        const std::string path = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/" + name;
+        EXPECT_EQ(shell("import -window root " + path), 0);
+        return gdk_pixbuf_new_from_file(path.c_str(), nullptr);
+    }
+
+    GlibMainLoop mainLoop;
+    GdkScreens screens;
+    GlibCodecs codecs;
+    LoopbackPages pages;
+    GtkHudWindow* window = nullptr;
+    std::shared_ptr<TranslateHudPanel> panel;
+};
+
+TEST_F(GtkHudWindowTest, ShowsBesideTheLoopAsAFloatingRoundedTranslucentCard) {
+    make(pages.origin());
+    show();
+    // Loop (100, 300, 200, 100) in global points on a 1440 × 900 screen: origin (314, 14), so its top is at
+    // 900 − 14 − 690 from the top of the desktop.
+    EXPECT_EQ(desktopFrame(), (Rect{314, 196, 640, 690}));
+    const std::string state =
+        output("xprop -id " + std::to_string(gdk_x11_window_get_xid(gtk_widget_get_window(window->widget()))) +
+               " _NET_WM_STATE _NET_WM_DESKTOP");
+    for (const char* flag : {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"})
+        EXPECT_NE(state.find(flag), std::string::npos) << flag << " in " << state;
+    // On every workspace: openbox says so with the desktop number "all".
+    EXPECT_NE(state.find("_NET_WM_DESKTOP(CARDINAL) = 4294967295"), std::string::npos) << state;
+
+    GdkPixbuf* shot = screenshot("orbel-hud.png");
+    ASSERT_TRUE(shot);
+    const guint32 desktop = pixelAt(shot, 314 - 3, 196 + 2);
+    EXPECT_EQ(pixelAt(shot, 314 + 2, 196 + 2), desktop) << "the corner is cut round";
+    // A dark card, at 80 % over the desktop where a compositor blends, else opaque.
+    const bool composited = gdk_screen_is_composited(gdk_screen_get_default());
+    const guint32 behindCard = pixelAt(shot, 314 - 3, 196 + 600);
+    const guint32 card = pixelAt(shot, 314 + 320, 196 + 600);
+    const int channels[][2] = {{16, 23}, {8, 26}, {0, 31}};  // shift, the card's own value
+    for (const auto& [shift, own] : channels) {
+        const double behind = (behindCard >> shift) & 0xff;
+        EXPECT_NEAR(double((card >> shift) & 0xff), composited ? 0.8 * own + 0.2 * behind : own, 6)
+            << std::hex << card << " over " << behindCard << (composited ? " composited" : " not composited");
+    }
+    g_object_unref(shot);
+}
+
+TEST_F(GtkHudWindowTest, SuperArrowsMoveItSuperBackslashAndEscapeHideIt) {
+    make(pages.origin());
+    show();
+    ASSERT_EQ(shell("xdotool key --clearmodifiers super+Right"), 0);
+    EXPECT_TRUE(spinUntil([&] { return desktopFrame().x == 314 + 88; })) << desktopFrame().x;
+    EXPECT_EQ(panel->targetOrigin(), (Point{402, 14}));
+    // Super-Shift-arrows belong to openbox here (it sends windows to other desktops with them); the panel's own
+    // handling of Shift is covered on the simulated window.
+    ASSERT_EQ(shell("xdotool key --clearmodifiers super+Up"), 0);
+    EXPECT_TRUE(spinUntil([&] { return desktopFrame().y == 900 - 102 - 690; })) << desktopFrame().y;
+
+    ASSERT_EQ(shell("xdotool key --clearmodifiers super+backslash"), 0);
+    EXPECT_TRUE(spinUntil([&] { return !panel->isVisible(); }));
+    panel->revealHud();
+    ASSERT_TRUE(spinUntil([&] { return gtk_widget_get_mapped(window->widget()); }));
+    spinUntil([] { return false; }, 0.5);
+    ASSERT_EQ(shell("xdotool key --clearmodifiers Escape"), 0);
+    EXPECT_TRUE(spinUntil([&] { return !panel->isVisible(); }));
+}
+
+TEST_F(GtkHudWindowTest, TheDragStripMovesTheWindowAndRecordsWhereItLanded) {
+    make(pages.origin());
+    show();
+    ASSERT_EQ(shell("xdotool mousemove 334 216 mousedown 1"), 0);
+    spinUntil([] { return false; }, 0.2);
+    ASSERT_EQ(shell("xdotool mousemove 384 246"), 0);
+    spinUntil([] { return false; }, 0.2);
+    ASSERT_EQ(shell("xdotool mousemove 434 266 mouseup 1"), 0);
+    // Moved by the pointer's (100, 50) from the press to the release.
+    EXPECT_TRUE(spinUntil([&] {
+        return panel->targetOrigin() == Point{414, 900 - 246 - 690};
+    })) << panel->targetOrigin()->x
+        << "," << panel->targetOrigin()->y;
+    EXPECT_EQ(desktopFrame().origin(), (Point{414, 246}));
+    // A press outside the strip reaches the page and moves nothing.
+    ASSERT_EQ(shell("xdotool mousemove 434 600 mousedown 1"), 0);
+    spinUntil([] { return false; }, 0.2);
+    ASSERT_EQ(shell("xdotool mousemove 500 650 mouseup 1"), 0);
+    spinUntil([] { return false; }, 0.3);
+    EXPECT_EQ(desktopFrame().origin(), (Point{414, 246}));
+}
+
+TEST_F(GtkHudWindowTest, AnUnreachableServiceShowsTheOfflineNotice) {
+    make("http://127.0.0.1:" + std::to_string(LoopbackPages::closedPort()));
+    show();
+    spinUntil([] { return false; }, 1);
+    GdkPixbuf* shot = screenshot("orbel-hud-offline.png");
+    ASSERT_TRUE(shot);
+    // The notice's light card starts 18 points inside the page.
+    const guint32 card = pixelAt(shot, 314 + 60, 196 + 40);
+    EXPECT_GT(card & 0xff, 0xe0u) << std::hex << card;
+    EXPECT_GT((card >> 16) & 0xff, 0xe0u) << std::hex << card;
+    g_object_unref(shot);
+}
+
+}  // namespace
+}  // namespace orbel

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/WebView.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+typedef struct _GtkWidget GtkWidget;
+
+namespace orbel {
+
+// A WebKitGTK web view for the service's page, with a transparent background and the page inspector enabled.
+//
+// Sender check: the native message handler lives in an isolated script world that page scripts cannot reach. The
+// top frame's page gets a `window.webkit.messageHandlers.<name>` of our own that posts the body to its window; a
+// relay in the isolated world forwards a posted body only when it comes from the top window itself and that
+// window is at the trusted origin. Frames of any origin, and pages elsewhere, cannot reach the handler.
+class WebKitHudView final : public WebView {
+public:
+    struct Options {
+        std::string messageHandlerName;
+        // Keeps cookies and site data across runs there; empty keeps them in memory for this run only.
+        std::string dataDirectory;
+        // Opens a web address in the user's browser; the desktop's default handler when empty.
+        std::function<void(const std::string& url)> openInBrowser;
+    };
+
+    explicit WebKitHudView(Options options);
+    ~WebKitHudView() override;
+    WebKitHudView(const WebKitHudView&) = delete;
+    WebKitHudView& operator=(const WebKitHudView&) = delete;
+
+    // The GTK widget to place in a window; owned by this object.
+    GtkWidget* widget() const;
+
+    void setTrustedPage(const std::string& url) override;
+    void load(const WebLoadRequest& request) override;
+    void loadHtml(const std::string& html) override;
+    void evaluateScript(const std::string& script) override;
+    bool setCookie(const WebCookie& cookie, std::function<void()> done) override;
+    void snapshotJpeg(std::optional<Rect> region, double width, double quality,
+                      std::function<void(std::optional<std::string>)> done) override;
+
+    struct State;
+
+private:
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace orbel
