@@ -2,12 +2,14 @@
 
 #include "app/ScreenRecordingAlert.h"
 #include "app/ServerAddressPrompt.h"
+#include "notch/ClipListRules.h"
 
 namespace orbel {
 
 AppDelegate::AppDelegate(Platform platform)
     : platform_(platform),
       settings_(platform.defaults),
+      tokenStore_(platform.secureStore),
       self_(std::make_shared<AppDelegate*>(this)),
       monitor_(std::make_shared<GlobalCircleMonitor>(
           GlobalCircleMonitor::Roles{platform.mainLoop, platform.screens, platform.eventMonitors, platform.hotKeys,
@@ -21,6 +23,8 @@ AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::applicationDidFinishLaunching() {
     launched_ = true;
+    createHudPanel();
+    notchState_.serverURL = settings_.serverBaseURL();
     installMonitorCallbacks();
     installAskPanelCallbacks();
     publishActions();
@@ -34,7 +38,30 @@ void AppDelegate::applicationDidBecomeActive() {}
 void AppDelegate::promptServerURL() {
     const auto address = ServerAddressPrompt(platform_.alerts, settings_).run();
     if (!address) return;
-    // The components that keep their own copy of the address take the new one here as they join.
+    notchState_.serverURL = *address;
+    // The page and its session cookie move to the new service at once.
+    hudPanel_->serverBaseURL = *address;
+    hudPanel_->loadHud();
+}
+
+// The panel belongs to the controller and dies with it, so its callbacks may hold the controller directly.
+void AppDelegate::createHudPanel() {
+    const SessionTokenStore& tokens = tokenStore_;
+    hudPanel_ = TranslateHudPanel::create({platform_.mainLoop, platform_.screens, platform_.codecs},
+                                          platform_.hudWindows.create(), settings_.serverBaseURL(),
+                                          [&tokens] { return tokens.readSessionToken(); });
+    hudPanel_->onDismiss = [this] {
+        hideTrail();
+        notchState_.overlayVisible = false;
+    };
+    hudPanel_->onVisibilityChanged = [this](bool visible) { hudVisibilityChanged(visible); };
+    hudPanel_->onClipsFound = [this](const std::vector<NotchRagClip>& clips) { mergeFoundClips(clips); };
+    hudPanel_->onUsageUpdated = [this](double remainingPct, const std::string& resetLabel) {
+        notchState_.usageRemainingPct = remainingPct;
+        notchState_.usageResetLabel = resetLabel;
+    };
+    // The account screen arrives with onboarding; until then the page's account button has nowhere to go.
+    hudPanel_->onOpenAccount = [] {};
 }
 
 // The monitor and the panel belong to the controller and die with it, so their callbacks may hold it directly.
@@ -42,8 +69,7 @@ void AppDelegate::installMonitorCallbacks() {
     monitor_->onLoopCompleted = [this](const DetectedLoop& loop, const Screen& screen) {
         startCircleFlow(loop, screen);
     };
-    // Without a visible HUD there is nothing to move, and the key goes on to the focused application.
-    monitor_->onNudgeOverlay = [](bool, double, double) { return false; };
+    monitor_->onNudgeOverlay = [this](bool toEdge, double dx, double dy) { return nudgeOverlay(toEdge, dx, dy); };
     monitor_->onToggleOverlay = [this] { toggleOverlay(); };
 }
 
@@ -94,8 +120,39 @@ void AppDelegate::captureFinished(const DetectedLoop& loop, const Screen& screen
 // Hands the latest capture and the question on to the explanation panel.
 void AppDelegate::submit(const std::string& question) {
     if (!latestCapturedImage_) return;
+    const std::optional<Screen> screen = latestScreen_ ? latestScreen_ : platform_.screens.mainScreen();
+    if (!screen) return;
     hideTrail();
-    static_cast<void>(question);
+    notchState_.overlayVisible = true;
+    // The image stays: another question from the same panel explains the same capture.
+    hudPanel_->showExplanation(*latestCapturedImage_, question, latestLoopRect_, *screen);
+}
+
+// While the HUD shows, ⌘-arrows move it; without a key tap they are hot keys, held only meanwhile.
+void AppDelegate::hudVisibilityChanged(bool visible) {
+    if (visible != monitor_->arrowsActive) {
+        monitor_->arrowsActive = visible;
+        if (!monitor_->keyTapPort()) {
+            if (visible) {
+                monitor_->registerArrowHotKeys();
+            } else {
+                monitor_->unregisterArrowHotKeys();
+            }
+        }
+    }
+    notchState_.overlayVisible = visible;
+}
+
+void AppDelegate::mergeFoundClips(const std::vector<NotchRagClip>& clips) {
+    auto merged = orbel::mergeFoundClips(clips, notchState_.recentClips.get());
+    notchState_.withAnimation(kClipListAnimation, [&] { notchState_.recentClips = std::move(merged); });
+}
+
+// A hidden HUD has nothing to move, and the key goes on to the focused application.
+bool AppDelegate::nudgeOverlay(bool toEdge, double dx, double dy) {
+    if (!hudPanel_->isVisible()) return false;
+    hudPanel_->nudgeHud(toEdge, dx, dy);
+    return true;
 }
 
 void AppDelegate::hideTrail() {
@@ -106,8 +163,15 @@ void AppDelegate::showScreenRecordingAlert(const std::string& description) {
     platform_.alerts.runModal(ScreenRecordingAlert::request(description));
 }
 
-// Shows or hides the HUD; until the HUD panel exists there is nothing to show.
-void AppDelegate::toggleOverlay() {}
+// The menu, the island and ⌘\ all come here, so the island's flag always matches the HUD afterwards.
+void AppDelegate::toggleOverlay() {
+    if (hudPanel_->isVisible()) {
+        hudPanel_->hideHud();
+    } else {
+        hudPanel_->revealHud();
+    }
+    notchState_.overlayVisible = hudPanel_->isVisible();
+}
 
 void AppDelegate::triggerManual() { monitor_->beginManualGesture(); }
 

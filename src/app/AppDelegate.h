@@ -4,7 +4,10 @@
 #include "ask/CircleAskPanel.h"
 #include "capture/RegionCapture.h"
 #include "gesture/GlobalCircleMonitor.h"
+#include "hud/TranslateHudPanel.h"
+#include "notch/NotchPanelState.h"
 #include "platform/Platform.h"
+#include "service/SessionTokenStore.h"
 
 #include <memory>
 #include <optional>
@@ -35,17 +38,24 @@ public:
     bool hasLaunched() const { return launched_; }
     GlobalCircleMonitor& monitor() { return *monitor_; }
     CircleAskPanel& askPanel() { return *askPanel_; }
+    // Present from launch on.
+    TranslateHudPanel* hudPanel() { return hudPanel_.get(); }
+    NotchPanelState& notchState() { return notchState_; }
     const std::optional<std::string>& latestCapturedImage() const { return latestCapturedImage_; }
     const Rect& latestLoopRect() const { return latestLoopRect_; }
     const std::optional<Screen>& latestScreen() const { return latestScreen_; }
 
 private:
+    void createHudPanel();
     void installMonitorCallbacks();
     void installAskPanelCallbacks();
     void publishActions();
     void startCircleFlow(const DetectedLoop& loop, const Screen& screen);
     void captureFinished(const DetectedLoop& loop, const Screen& screen, const CaptureResult& result);
     void submit(const std::string& question);
+    void hudVisibilityChanged(bool visible);
+    void mergeFoundClips(const std::vector<NotchRagClip>& clips);
+    bool nudgeOverlay(bool toEdge, double dx, double dy);
     void hideTrail();
     void showScreenRecordingAlert(const std::string& description);
     void toggleOverlay();
@@ -63,11 +73,15 @@ private:
 
     Platform platform_;
     Settings settings_;
+    SessionTokenStore tokenStore_;
     std::shared_ptr<AppDelegate*> self_;
     bool launched_ = false;
     std::shared_ptr<GlobalCircleMonitor> monitor_;
     std::shared_ptr<CircleAskPanel> askPanel_;
     RegionCapture regionCapture_;
+    std::shared_ptr<TranslateHudPanel> hudPanel_;
+    // The island's state; written here until the island's own controller holds it.
+    NotchPanelState notchState_;
 
     std::optional<std::string> latestCapturedImage_;
     Rect latestLoopRect_;

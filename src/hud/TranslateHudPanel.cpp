@@ -2,22 +2,12 @@
 
 #include "hud/HudOfflinePage.h"
 #include "hud/HudPlacement.h"
+#include "service/ServiceTransport.h"
 
 #include <type_traits>
 #include <utility>
 
 namespace orbel {
-
-namespace {
-
-std::string pageAddress(std::string_view base) {
-    const auto first = base.find_first_not_of('/');
-    if (first == std::string_view::npos) return TranslateHudPanel::kPagePath;
-    const auto last = base.find_last_not_of('/');
-    return std::string(base.substr(first, last - first + 1)) + TranslateHudPanel::kPagePath;
-}
-
-}  // namespace
 
 std::shared_ptr<TranslateHudPanel> TranslateHudPanel::create(Roles roles, std::unique_ptr<HudWindow> window,
                                                              std::string serverBaseURL,
@@ -80,7 +70,9 @@ void TranslateHudPanel::showExplanation(const std::string& imageDataUrl, const s
 
 void TranslateHudPanel::loadHud() {
     hudLoaded_ = false;
-    const std::string pageUrl = pageAddress(serverBaseURL);
+    const auto address = ServiceTransport::serviceURL(roles_.codecs, serverBaseURL, kPagePath);
+    if (!address) return;
+    const std::string& pageUrl = *address;
     const auto parts = roles_.codecs.parseUrl(pageUrl);
     if (!parts) return;
     WebView& web = window_->webView();

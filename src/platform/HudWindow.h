@@ -5,6 +5,7 @@
 #include "platform/WebView.h"
 
 #include <functional>
+#include <memory>
 
 namespace orbel {
 
@@ -35,6 +36,13 @@ public:
     std::function<bool(Point location, Size area)> onMouseDown;
     // The window has stopped following the pointer.
     std::function<void()> onDragFinished;
+};
+
+// Makes the HUD's window; the application makes one for its whole run.
+class HudWindows {
+public:
+    virtual ~HudWindows() = default;
+    virtual std::unique_ptr<HudWindow> create() = 0;
 };
 
 }  // namespace orbel

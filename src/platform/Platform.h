@@ -8,6 +8,7 @@
 #include "platform/EventMonitors.h"
 #include "platform/HotKeys.h"
 #include "platform/HttpClient.h"
+#include "platform/HudWindow.h"
 #include "platform/Imaging.h"
 #include "platform/KeyboardEventTap.h"
 #include "platform/MainLoop.h"
@@ -37,6 +38,7 @@ struct Platform {
     HotKeys& hotKeys;
     KeyboardEventTap& keyboardEventTap;
     TrailSurfaces& trailSurfaces;
+    HudWindows& hudWindows;
 };
 
 }  // namespace orbel

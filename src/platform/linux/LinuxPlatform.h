@@ -8,6 +8,7 @@
 #include "platform/linux/GlibMainLoop.h"
 #include "platform/linux/GtkAlerts.h"
 #include "platform/linux/GtkApplicationHost.h"
+#include "platform/linux/GtkHudWindows.h"
 #include "platform/linux/GtkAskPanelWindow.h"
 #include "platform/linux/GtkTrailSurface.h"
 #include "platform/linux/KeyFileDefaults.h"
@@ -44,6 +45,7 @@ public:
             .hotKeys = hotKeys_,
             .keyboardEventTap = keyboardEventTap_,
             .trailSurfaces = trailSurfaces_,
+            .hudWindows = hudWindows_,
         };
     }
     Application& application() { return application_; }
@@ -66,6 +68,7 @@ private:
     X11HotKeys hotKeys_{session_};
     X11KeyboardEventTap keyboardEventTap_;
     GtkTrailSurfaces trailSurfaces_;
+    GtkHudWindows hudWindows_;
 };
 
 }  // namespace orbel

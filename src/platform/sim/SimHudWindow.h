@@ -47,4 +47,21 @@ private:
     TimerHandle animation_;
 };
 
+class SimHudWindows final : public HudWindows {
+public:
+    explicit SimHudWindows(MainLoop& mainLoop) : mainLoop_(mainLoop) {}
+
+    std::unique_ptr<HudWindow> create() override {
+        auto window = std::make_unique<SimHudWindow>(mainLoop_);
+        created.push_back(window.get());
+        return window;
+    }
+
+    // Every window made, in order; owned by whoever asked for it.
+    std::vector<SimHudWindow*> created;
+
+private:
+    MainLoop& mainLoop_;
+};
+
 }  // namespace orbel

@@ -9,6 +9,7 @@
 #include "platform/sim/SimEventMonitors.h"
 #include "platform/sim/SimHotKeys.h"
 #include "platform/sim/SimHttpClient.h"
+#include "platform/sim/SimHudWindow.h"
 #include "platform/sim/SimImaging.h"
 #include "platform/sim/SimKeyboardEventTap.h"
 #include "platform/sim/SimMainLoop.h"
@@ -38,6 +39,7 @@ struct SimPlatform {
     SimHotKeys hotKeys;
     SimKeyboardEventTap keyboardEventTap;
     SimTrailSurfaces trailSurfaces;
+    SimHudWindows hudWindows{mainLoop};
 
     Platform platform() {
         return Platform{
@@ -57,6 +59,7 @@ struct SimPlatform {
             .hotKeys = hotKeys,
             .keyboardEventTap = keyboardEventTap,
             .trailSurfaces = trailSurfaces,
+            .hudWindows = hudWindows,
         };
     }
 };
