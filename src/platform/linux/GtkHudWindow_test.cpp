@@ -161,14 +161,18 @@ TEST_F(GtkHudWindowTest, TheDragStripMovesTheWindowAndRecordsWhereItLanded) {
 TEST_F(GtkHudWindowTest, AnUnreachableServiceShowsTheOfflineNotice) {
     make("http://127.0.0.1:" + std::to_string(LoopbackPages::closedPort()));
     show();
-    spinUntil([] { return false; }, 1);
-    GdkPixbuf* shot = screenshot("orbel-hud-offline.png");
-    ASSERT_TRUE(shot);
-    // The notice's light card starts 18 points inside the page.
-    const guint32 card = pixelAt(shot, 314 + 60, 196 + 40);
-    EXPECT_GT(card & 0xff, 0xe0u) << std::hex << card;
-    EXPECT_GT((card >> 16) & 0xff, 0xe0u) << std::hex << card;
-    g_object_unref(shot);
+    // The notice's light card starts 18 points inside the page; the page paints when WebKit gets to it.
+    guint32 card = 0;
+    const bool light = spinUntil(
+        [&] {
+            GdkPixbuf* shot = screenshot("orbel-hud-offline.png");
+            if (!shot) return false;
+            card = pixelAt(shot, 314 + 60, 196 + 40);
+            g_object_unref(shot);
+            return (card & 0xff) > 0xe0u && ((card >> 16) & 0xff) > 0xe0u;
+        },
+        15);
+    EXPECT_TRUE(light) << std::hex << card;
 }
 
 }  // namespace
