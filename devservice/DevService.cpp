@@ -52,6 +52,8 @@ DevService::DevService(const ServiceOptions& options)
 
 void DevService::configureServer() {
     server_.set_payload_max_length(kLargestBody);
+    // An idle keep-alive connection holds a worker thread, and stopping waits for it.
+    server_.set_keep_alive_timeout(2);
     server_.set_logger(logRequest);
     server_.set_error_handler([](const httplib::Request&, httplib::Response& response) {
         if (!response.body.empty()) return;
