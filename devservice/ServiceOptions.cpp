@@ -1,5 +1,6 @@
 #include "ServiceOptions.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <regex>
 #include <stdexcept>
@@ -61,7 +62,12 @@ ServiceOptions ServiceOptions::parse(const std::vector<std::string>& arguments) 
             options.help = true;
             continue;
         }
-        if (i + 1 >= arguments.size()) throw std::invalid_argument("unknown option or missing value: " + option);
+        static const std::vector<std::string> kValued = {"--port", "--data-dir", "--weekly-allowance", "--code-lifetime",
+                                                         "--code-requests", "--mail-command", "--video-embed-origin"};
+        if (std::find(kValued.begin(), kValued.end(), option) == kValued.end()) {
+            throw std::invalid_argument("unknown option: " + option);
+        }
+        if (i + 1 >= arguments.size()) throw std::invalid_argument(option + " needs a value");
         const std::string& value = arguments[++i];
         if (option == "--port") {
             options.port = static_cast<int>(number(option, value, 0, 65535));
@@ -75,11 +81,9 @@ ServiceOptions ServiceOptions::parse(const std::vector<std::string>& arguments) 
             options.codeRequestsPer10Minutes = number(option, value, 1, 10'000);
         } else if (option == "--mail-command") {
             options.mailCommand = value;
-        } else if (option == "--video-embed-origin") {
+        } else {
             if (!isOrigin(value)) throw std::invalid_argument("--video-embed-origin takes an origin such as https://host");
             options.videoEmbedOrigin = value;
-        } else {
-            throw std::invalid_argument("unknown option: " + option);
         }
     }
     if (options.dataDir.empty()) options.dataDir = defaultDataDir();
