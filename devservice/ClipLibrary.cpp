@@ -27,7 +27,7 @@ int64_t ClipLibrary::nextOrder(Database& db, const std::string& owner) {
 }
 
 void ClipLibrary::upsert(Database& db, const std::string& owner, const Clip& clip, bool keepSaved, int64_t order) {
-    // A clip already held keeps its place unless it was found again (`order` > 0).
+    // A clip found again moves to the front and keeps its saved flag; a saved or unsaved one keeps its place.
     db.prepare(
           "INSERT INTO clips (owner, id, video_id, concept, title, channel, start_second, end_second, whole, url, "
           "saved, touch_order) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12) "

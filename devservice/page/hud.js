@@ -59,13 +59,16 @@
     return node;
   }
 
+  const kStar = '<svg viewBox="0 0 16 16" aria-hidden="true"><path d="M8 1.6l1.9 4 4.4.5-3.3 3 .9 4.3L8 11.2l-3.9 2.2.9-4.3-3.3-3 4.4-.5z"/></svg>';
+
   function renderClips(clips) {
     const list = byId("clips");
     list.replaceChildren();
     for (const clip of clips) {
-      const row = element("button", "clip");
-      row.type = "button";
+      const row = element("div", "clip");
       row.dataset.clipId = clip.id;
+      const main = element("button", "clip-main");
+      main.type = "button";
       const play = element("span", "clip-play");
       play.innerHTML = '<svg viewBox="0 0 12 12" aria-hidden="true"><path d="M2 1l9 5-9 5z"/></svg>';
       const text = element("span", "clip-text");
@@ -74,13 +77,44 @@
       meta.append(element("span", "clip-concept", clip.concept));
       if (clip.channel) meta.append(document.createTextNode(` · ${clip.channel}`));
       text.append(meta);
-      row.append(play, text, element("span", "clip-range", rangeLabel(clip)));
-      row.addEventListener("click", () => playClip(clip));
+      main.append(play, text, element("span", "clip-range", rangeLabel(clip)));
+      main.addEventListener("click", () => playClip(clip));
+      const star = element("button", "clip-star");
+      star.type = "button";
+      star.innerHTML = kStar;
+      const showSaved = () => {
+        star.classList.toggle("saved", clip.saved);
+        star.title = clip.saved ? "Remove from Saved" : "Save to your library";
+        star.setAttribute("aria-pressed", String(clip.saved));
+      };
+      showSaved();
+      star.addEventListener("click", () => toggleSaved(clip, showSaved));
+      row.append(main, star);
       const item = element("li");
       item.append(row);
       list.append(item);
     }
     byId("clips-block").hidden = clips.length === 0;
+  }
+
+  // Saves or unsaves a clip in the library, then tells the client what the library now holds.
+  async function toggleSaved(clip, showSaved) {
+    const wanted = !clip.saved;
+    try {
+      const saved = await fetch("/api/translate/clips", {
+        method: "POST",
+        headers: { "content-type": "application/json" },
+        body: JSON.stringify({ ...clip, saved: wanted }),
+        credentials: "same-origin",
+      });
+      if (!saved.ok) throw new Error(`status ${saved.status}`);
+      clip.saved = wanted;
+      showSaved();
+      const library = await (await fetch("/api/translate/clips", { credentials: "same-origin" })).json();
+      if (Array.isArray(library.clips)) post({ type: "clipsLibraryUpdated", clips: library.clips });
+    } catch (failure) {
+      showError("The clip could not be saved. Try again in a moment.");
+    }
   }
 
   function playClip(clip) {

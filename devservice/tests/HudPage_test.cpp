@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -174,6 +175,16 @@ TEST_F(HudPageView, SignedInItExplainsThePayloadAndReportsClipsAndUsage) {
     EXPECT_TRUE(usage.at("resetLabel").is_string());
     EXPECT_EQ(evaluateToText("document.getElementById('concept').textContent"), "The chain rule");
 
+    // Starring a clip in the page saves it and reports the whole library.
+    evaluate("document.querySelector('.clip-star').click();");
+    ASSERT_TRUE(waitFor("clipsLibraryUpdated"));
+    const json& library = find("clipsLibraryUpdated")->at("clips");
+    ASSERT_TRUE(library.is_array());
+    const auto starred = std::find_if(library.begin(), library.end(),
+                                      [&](const json& clip) { return clip.at("id") == clips.at(0).at("id"); });
+    ASSERT_NE(starred, library.end());
+    EXPECT_EQ(starred->at("saved"), true);
+
     cairo_surface_t* image = snapshot("hud-explanation");
     ASSERT_NE(image, nullptr);
     // The page is a translucent panel over the client's backdrop, not an opaque sheet.
@@ -187,7 +198,7 @@ TEST_F(HudPageView, AskingAboutAVideoFrameRoundTripsThroughTheClient) {
     load(service.signIn("frames@example.org"));
     startCall(*this, "fourier transform");
     ASSERT_TRUE(waitFor("usageUpdated"));
-    evaluate("document.querySelector('.clip').click();");
+    evaluate("document.querySelector('.clip-main').click();");
     EXPECT_TRUE(spinUntil([&] { return evaluateToText("document.querySelector('#player-frame iframe').src").find("/embed/") != std::string::npos; }));
     evaluate("document.getElementById('snap-button').click();");
     ASSERT_TRUE(waitFor("snapVideoFrame"));

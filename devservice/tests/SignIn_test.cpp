@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <regex>
 #include <thread>
 
@@ -163,6 +165,29 @@ TEST_F(SignIn, LogoutEndsTheSessionAndOnboardingNeedsOne) {
         EXPECT_EQ(refused->status, 401) << action;
         EXPECT_TRUE(jsonOf(refused).at("error").is_string());
     }
+}
+
+TEST_F(SignIn, TheMailCommandGetsTheAddressAsOneArgumentAndTheCodeOnItsInput) {
+    const std::string mailer = folder.path() + "/mailer";
+    const std::string outbox = folder.path() + "/outbox";
+    {
+        std::ofstream script(mailer);
+        script << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" << outbox << ".tmp'\ncat >> '" << outbox
+               << ".tmp'\nmv '" << outbox << ".tmp' '" << outbox << "'\n";
+    }
+    std::filesystem::permissions(mailer, std::filesystem::perms::owner_all);
+    start({"--mail-command", mailer});
+    // A shell would split and run this; the mail program must see it verbatim, as one argument.
+    const std::string address = "x;y|z$(id)'q@example.org";
+    const json challenge = begin(address);
+    std::string mail;
+    for (int wait = 0; wait < 200 && mail.empty(); ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        std::ifstream delivered(outbox);
+        mail.assign(std::istreambuf_iterator<char>(delivered), std::istreambuf_iterator<char>());
+    }
+    EXPECT_EQ(mail.rfind("1\n" + address + "\nTo: " + address + "\n", 0), 0u) << mail;
+    EXPECT_NE(mail.find(challenge.at("devCode").get<std::string>()), std::string::npos);
 }
 
 TEST_F(SignIn, TheLogHoldsOneLinePerRequestAndNoSecret) {
