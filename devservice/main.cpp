@@ -1,0 +1,58 @@
+// orbel-devservice: the local development service that the client's default server address points at.
+#include "DevService.h"
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+int main(int argc, char** argv) {
+    using orbel::devservice::ServiceOptions;
+    ServiceOptions options;
+    try {
+        options = ServiceOptions::parse(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::invalid_argument& error) {
+        std::fprintf(stderr, "orbel-devservice: %s\n\n%s", error.what(), ServiceOptions::usage().c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(ServiceOptions::usage().c_str(), stdout);
+        return 0;
+    }
+
+    // Signals are taken by one waiting thread, so that every server thread runs undisturbed.
+    sigset_t stopping;
+    sigemptyset(&stopping);
+    sigaddset(&stopping, SIGINT);
+    sigaddset(&stopping, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopping, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+
+    try {
+        std::filesystem::create_directories(options.dataDir);
+        orbel::devservice::DevService service(options);
+        const int port = service.bind(options.port);
+        if (port < 0) {
+            std::fprintf(stderr, "orbel-devservice: cannot listen on 127.0.0.1:%d (is it in use?)\n", options.port);
+            return 1;
+        }
+        std::printf("orbel-devservice listening on http://127.0.0.1:%d\n", port);
+        std::fflush(stdout);
+
+        std::thread stopper([&service, stopping] {
+            int received = 0;
+            sigwait(&stopping, &received);
+            service.stop();
+        });
+        const bool served = service.serve();
+        // Whatever ended serving, the waiting thread is released by a signal of our own.
+        pthread_kill(stopper.native_handle(), SIGTERM);
+        stopper.join();
+        return served ? 0 : 1;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "orbel-devservice: %s\n", error.what());
+        return 1;
+    }
+}

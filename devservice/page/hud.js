@@ -1,0 +1,263 @@
+// The explanation page inside the client's HUD panel. The client calls window.__orbelTranslateStart(payload) and
+// window.__orbelVideoFrameSnap(dataUrl); the page reports to the client's "orbelHud" message handler.
+(() => {
+  "use strict";
+
+  const state = JSON.parse(document.getElementById("orbel-state").textContent);
+  const signedIn = typeof state.email === "string";
+  const byId = (id) => document.getElementById(id);
+  let latestRequest = 0;
+  let playingClip = null;
+
+  function post(message) {
+    const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.orbelHud;
+    if (handler) handler.postMessage(message);
+  }
+
+  function show(view) {
+    for (const id of ["idle-view", "signed-out-view", "answer-view"]) byId(id).hidden = id !== view;
+  }
+
+  function showUsage(weekly) {
+    if (!weekly || typeof weekly.remainingPct !== "number") return;
+    const pct = Math.max(0, Math.min(100, weekly.remainingPct));
+    byId("allowance").hidden = false;
+    byId("allowance").title = `${Math.round(pct)}% of this week's explanations left · ${weekly.resetLabel}`;
+    byId("allowance-fill").style.width = `${pct}%`;
+    byId("allowance-fill").classList.toggle("low", pct <= 15);
+    byId("allowance-text").textContent = `${Math.round(pct)}% left`;
+  }
+
+  function reportUsage(weekly) {
+    if (!weekly || typeof weekly.remainingPct !== "number") return;
+    showUsage(weekly);
+    post({ type: "usageUpdated", remainingPct: weekly.remainingPct, resetLabel: weekly.resetLabel });
+  }
+
+  function rangeLabel(clip) {
+    if (clip.whole) return "Full";
+    const format = (seconds) => {
+      const s = Math.max(0, Math.trunc(seconds));
+      return `${Math.floor(s / 60)}:${String(s % 60).padStart(2, "0")}`;
+    };
+    return `${format(clip.start)}\u2013${format(clip.end)}`;
+  }
+
+  function embedAddress(clip) {
+    const query = ["rel=0", "modestbranding=1", "playsinline=1", "autoplay=1"];
+    if (!clip.whole) {
+      if (clip.start >= 1) query.push(`start=${clip.start}`);
+      if (clip.start + 2 < clip.end) query.push(`end=${clip.end}`);
+    }
+    return `${state.videoEmbedOrigin}/embed/${encodeURIComponent(clip.videoId)}?${query.join("&")}`;
+  }
+
+  function element(tag, className, text) {
+    const node = document.createElement(tag);
+    if (className) node.className = className;
+    if (text !== undefined) node.textContent = text;
+    return node;
+  }
+
+  const kStar = '<svg viewBox="0 0 16 16" aria-hidden="true"><path d="M8 1.6l1.9 4 4.4.5-3.3 3 .9 4.3L8 11.2l-3.9 2.2.9-4.3-3.3-3 4.4-.5z"/></svg>';
+
+  function renderClips(clips) {
+    const list = byId("clips");
+    list.replaceChildren();
+    for (const clip of clips) {
+      const row = element("div", "clip");
+      row.dataset.clipId = clip.id;
+      const main = element("button", "clip-main");
+      main.type = "button";
+      const play = element("span", "clip-play");
+      play.innerHTML = '<svg viewBox="0 0 12 12" aria-hidden="true"><path d="M2 1l9 5-9 5z"/></svg>';
+      const text = element("span", "clip-text");
+      text.append(element("span", "clip-title", clip.title));
+      const meta = element("span", "clip-meta");
+      meta.append(element("span", "clip-concept", clip.concept));
+      if (clip.channel) meta.append(document.createTextNode(` · ${clip.channel}`));
+      text.append(meta);
+      main.append(play, text, element("span", "clip-range", rangeLabel(clip)));
+      main.addEventListener("click", () => playClip(clip));
+      const star = element("button", "clip-star");
+      star.type = "button";
+      star.innerHTML = kStar;
+      const showSaved = () => {
+        star.classList.toggle("saved", clip.saved);
+        star.title = clip.saved ? "Remove from Saved" : "Save to your library";
+        star.setAttribute("aria-pressed", String(clip.saved));
+      };
+      showSaved();
+      star.addEventListener("click", () => toggleSaved(clip, showSaved));
+      row.append(main, star);
+      const item = element("li");
+      item.append(row);
+      list.append(item);
+    }
+    byId("clips-block").hidden = clips.length === 0;
+  }
+
+  // Saves or unsaves a clip in the library, then tells the client what the library now holds.
+  async function toggleSaved(clip, showSaved) {
+    const wanted = !clip.saved;
+    try {
+      const saved = await fetch("/api/translate/clips", {
+        method: "POST",
+        headers: { "content-type": "application/json" },
+        body: JSON.stringify({ ...clip, saved: wanted }),
+        credentials: "same-origin",
+      });
+      if (!saved.ok) throw new Error(`status ${saved.status}`);
+      clip.saved = wanted;
+      showSaved();
+      const library = await (await fetch("/api/translate/clips", { credentials: "same-origin" })).json();
+      if (Array.isArray(library.clips)) post({ type: "clipsLibraryUpdated", clips: library.clips });
+    } catch (failure) {
+      showError("The clip could not be saved. Try again in a moment.");
+    }
+  }
+
+  function playClip(clip) {
+    playingClip = clip;
+    const frame = element("iframe");
+    frame.src = embedAddress(clip);
+    frame.allow = "accelerometer; autoplay; clipboard-write; encrypted-media; gyroscope; picture-in-picture";
+    frame.allowFullscreen = true;
+    frame.referrerPolicy = "strict-origin-when-cross-origin";
+    byId("player-frame").replaceChildren(frame);
+    byId("player-caption").textContent = `${clip.concept} · ${rangeLabel(clip)}`;
+    byId("player-block").hidden = false;
+    for (const row of document.querySelectorAll(".clip")) row.classList.toggle("playing", row.dataset.clipId === clip.id);
+    byId("player-block").scrollIntoView({ behavior: "smooth", block: "nearest" });
+  }
+
+  function stopClip() {
+    playingClip = null;
+    byId("player-frame").replaceChildren();
+    byId("player-block").hidden = true;
+    for (const row of document.querySelectorAll(".clip")) row.classList.remove("playing");
+  }
+
+  function renderExplanation(answer) {
+    byId("concept").textContent = answer.concept;
+    const sections = byId("sections");
+    sections.replaceChildren();
+    answer.sections.forEach((section, index) => {
+      const box = element("div", index === 0 ? "section lead" : "section");
+      box.append(element("h3", "", section.heading), element("p", "", section.text));
+      sections.append(box);
+    });
+    byId("explanation").hidden = false;
+  }
+
+  function showError(text, withSignIn) {
+    const box = byId("error");
+    box.replaceChildren(element("div", "", text));
+    if (withSignIn) {
+      const button = element("button", "primary", "Sign in");
+      button.type = "button";
+      button.addEventListener("click", () => post({ type: "openAccount" }));
+      box.append(button);
+    }
+    box.hidden = false;
+  }
+
+  function beginAnswer(imageDataUrl, question) {
+    show("answer-view");
+    byId("capture-image").src = imageDataUrl;
+    byId("capture").hidden = !imageDataUrl;
+    byId("question").textContent = question;
+    for (const id of ["explanation", "notice", "error", "clips-block"]) byId(id).hidden = true;
+    byId("loading").hidden = false;
+    byId("content").scrollTop = 0;
+  }
+
+  async function explain(imageDataUrl, question) {
+    const request = ++latestRequest;
+    stopClip();
+    beginAnswer(imageDataUrl, question);
+    let response;
+    let body = {};
+    try {
+      response = await fetch(state.explainPath, {
+        method: "POST",
+        headers: { "content-type": "application/json" },
+        body: JSON.stringify({ imageBase64: imageDataUrl, question }),
+        credentials: "same-origin",
+      });
+      body = await response.json().catch(() => ({}));
+    } catch (failure) {
+      if (request !== latestRequest) return;
+      byId("loading").hidden = true;
+      showError("The Orbel service could not be reached. Check that it is running and try again.");
+      return;
+    }
+    if (request !== latestRequest) return;  // a newer circle took over
+    byId("loading").hidden = true;
+    if (!response.ok) {
+      if (body.weekly) reportUsage(body.weekly);
+      const text = typeof body.error === "string" ? body.error : `The explanation failed (${response.status}).`;
+      showError(text, response.status === 401);
+      return;
+    }
+    if (body.matched) {
+      renderExplanation(body);
+    } else {
+      byId("notice").textContent = body.notice;
+      byId("notice").hidden = false;
+    }
+    const clips = Array.isArray(body.clips) ? body.clips : [];
+    renderClips(clips);
+    if (clips.length > 0) post({ type: "clipsFound", clips });
+    reportUsage(body.weekly);
+  }
+
+  window.__orbelTranslateStart = (payload) => {
+    const image = payload && typeof payload.imageBase64 === "string" ? payload.imageBase64 : "";
+    const question = payload && typeof payload.question === "string" ? payload.question.trim() : "";
+    if (!signedIn) {
+      show("signed-out-view");
+      return;
+    }
+    explain(image, question || "Zizeriv what I circled clearly.");
+  };
+
+  window.__orbelVideoFrameSnap = (dataUrl) => {
+    const clip = playingClip;
+    if (typeof dataUrl !== "string" || dataUrl === "") {
+      showError("The video frame could not be captured. Try again once the video shows a picture.");
+      return;
+    }
+    const topic = clip ? ` about ${clip.concept}` : "";
+    explain(dataUrl, `Zizeriv this video frame${topic} clearly.`);
+  };
+
+  function askAboutFrame() {
+    const box = byId("player-frame").getBoundingClientRect();
+    post({
+      type: "snapVideoFrame",
+      rect: { x: Math.round(box.left), y: Math.round(box.top), width: Math.round(box.width), height: Math.round(box.height) },
+    });
+  }
+
+  byId("close-button").addEventListener("click", () => post({ type: "close" }));
+  byId("account-button").addEventListener("click", () => post({ type: "openAccount" }));
+  byId("sign-in-button").addEventListener("click", () => post({ type: "openAccount" }));
+  byId("snap-button").addEventListener("click", askAboutFrame);
+  byId("stop-button").addEventListener("click", stopClip);
+  document.addEventListener("keydown", (event) => {
+    if (event.key === "Escape") post({ type: "close" });
+  });
+
+  if (signedIn) {
+    byId("avatar").textContent = state.email.charAt(0);
+    byId("account-label").textContent = "Account";
+    byId("account-button").title = state.email;
+    showUsage(state.weekly);
+    show("idle-view");
+  } else {
+    byId("account-button").title = "Sign in";
+    show("signed-out-view");
+  }
+  post({ type: "ready" });
+})();

@@ -1,0 +1,242 @@
+// The HUD page in a real WebKit view, talking to the real service over its bridge exactly as the client does.
+#include "ServiceProcess.h"
+#include "TestImages.h"
+#include "platform/linux/DesktopTesting.h"
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <nlohmann/json.hpp>
+#include <webkit2/webkit2.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace orbel::devservice::testing {
+namespace {
+
+using nlohmann::json;
+using orbel::testing::spinUntil;
+
+class HudPageView : public ::testing::Test {
+protected:
+    void SetUp() override {
+        context = webkit_web_context_new_ephemeral();
+        WebKitUserContentManager* content = webkit_user_content_manager_new();
+        g_signal_connect(content, "script-message-received::orbelHud", G_CALLBACK(&HudPageView::received), this);
+        webkit_user_content_manager_register_script_message_handler(content, "orbelHud");
+        view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
+                                            content, nullptr));
+        g_object_unref(content);
+        const GdkRGBA clear{0, 0, 0, 0};
+        webkit_web_view_set_background_color(view, &clear);
+
+        window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+        gtk_window_set_decorated(GTK_WINDOW(window), FALSE);
+        gtk_widget_set_app_paintable(window, TRUE);
+        if (GdkVisual* rgba = gdk_screen_get_rgba_visual(gtk_widget_get_screen(window))) {
+            gtk_widget_set_visual(window, rgba);
+        }
+        gtk_window_set_default_size(GTK_WINDOW(window), 640, 690);
+        gtk_window_move(GTK_WINDOW(window), 400, 100);
+        gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+        gtk_widget_show_all(window);
+    }
+
+    void TearDown() override {
+        gtk_widget_destroy(window);
+        g_object_unref(context);
+    }
+
+    static void received(WebKitUserContentManager*, WebKitJavascriptResult* result, HudPageView* self) {
+        JSCValue* value = webkit_javascript_result_get_js_value(result);
+        char* text = jsc_value_to_json(value, 0);
+        self->messages.push_back(json::parse(text != nullptr ? text : "null", nullptr, false));
+        g_free(text);
+    }
+
+    void load(const std::string& sessionToken) {
+        if (!sessionToken.empty()) {
+            SoupCookie* cookie = soup_cookie_new("orbel_tr_session", sessionToken.c_str(), "127.0.0.1", "/", -1);
+            bool stored = false;
+            webkit_cookie_manager_add_cookie(
+                webkit_web_context_get_cookie_manager(context), cookie, nullptr,
+                [](GObject* manager, GAsyncResult* done, gpointer flag) {
+                    webkit_cookie_manager_add_cookie_finish(WEBKIT_COOKIE_MANAGER(manager), done, nullptr);
+                    *static_cast<bool*>(flag) = true;
+                },
+                &stored);
+            soup_cookie_free(cookie);
+            ASSERT_TRUE(spinUntil([&] { return stored; }));
+        }
+        webkit_web_view_load_uri(view, (service.baseUrl() + "/translate/hud").c_str());
+        ASSERT_TRUE(waitFor("ready")) << "the page never posted ready";
+    }
+
+    const json* find(const std::string& type, size_t nth = 0) const {
+        for (const auto& message : messages) {
+            if (message.is_object() && message.value("type", "") == type && nth-- == 0) return &message;
+        }
+        return nullptr;
+    }
+    bool waitFor(const std::string& type, size_t nth = 0) {
+        return spinUntil([&] { return find(type, nth) != nullptr; }, 20);
+    }
+
+    // Runs a script as the client does: result and errors ignored.
+    void evaluate(const std::string& script) {
+        webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+    }
+    std::string evaluateToText(const std::string& expression) {
+        std::string answer;
+        bool done = false;
+        struct Wait {
+            std::string* answer;
+            bool* done;
+        } wait{&answer, &done};
+        webkit_web_view_evaluate_javascript(
+            view, expression.c_str(), -1, nullptr, nullptr, nullptr,
+            [](GObject* source, GAsyncResult* result, gpointer data) {
+                auto* w = static_cast<Wait*>(data);
+                GError* error = nullptr;
+                JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+                if (error != nullptr) {
+                    *w->answer = std::string("error: ") + error->message;
+                    g_error_free(error);
+                }
+                if (value != nullptr) {
+                    char* text = jsc_value_to_string(value);
+                    *w->answer = text != nullptr ? text : "";
+                    g_free(text);
+                    g_object_unref(value);
+                }
+                *w->done = true;
+            },
+            &wait);
+        spinUntil([&] { return done; });
+        return answer;
+    }
+
+    // The page as the client's backdrop would show it, kept beside the test binary for people to look at.
+    cairo_surface_t* snapshot(const std::string& name) {
+        // Two animation frames after a change the page has been laid out and painted.
+        evaluate("window.__painted = false; requestAnimationFrame(() => requestAnimationFrame(() => { window.__painted = true; }));");
+        spinUntil([&] { return evaluateToText("String(window.__painted)") == "true"; });
+        cairo_surface_t* image = nullptr;
+        webkit_web_view_get_snapshot(
+            view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_TRANSPARENT_BACKGROUND, nullptr,
+            [](GObject* source, GAsyncResult* result, gpointer target) {
+                *static_cast<cairo_surface_t**>(target) =
+                    webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+            },
+            &image);
+        spinUntil([&] { return image != nullptr; });
+        if (image != nullptr) {
+            cairo_surface_write_to_png(image, (std::string(ORBEL_PAGE_SNAPSHOT_DIR) + "/" + name + ".png").c_str());
+        }
+        return image;
+    }
+
+    static void startCall(HudPageView& test, const std::string& question) {
+        const json payload = {{"imageBase64", slideDataUrl("d/dx f(g(x)) = f'(g(x)) g'(x)", 560, 150)}, {"question", question}};
+        test.evaluate("window.__orbelTranslateStart && window.__orbelTranslateStart(" + payload.dump() + ");");
+    }
+
+    TempDir folder;
+    ServiceProcess service{folder.path() + "/data"};
+    WebKitWebContext* context = nullptr;
+    WebKitWebView* view = nullptr;
+    GtkWidget* window = nullptr;
+    std::vector<json> messages;
+};
+
+uint32_t pixelAt(cairo_surface_t* image, int x, int y) {
+    cairo_surface_flush(image);
+    const unsigned char* row = cairo_image_surface_get_data(image) + y * cairo_image_surface_get_stride(image);
+    return reinterpret_cast<const uint32_t*>(row)[x];
+}
+
+TEST_F(HudPageView, SignedInItExplainsThePayloadAndReportsClipsAndUsage) {
+    load(service.signIn("viewer@example.org"));
+    startCall(*this, "What does the chain rule say?");
+    ASSERT_TRUE(waitFor("clipsFound"));
+    ASSERT_TRUE(waitFor("usageUpdated"));
+
+    const json& clips = find("clipsFound")->at("clips");
+    ASSERT_TRUE(clips.is_array());
+    ASSERT_FALSE(clips.empty());
+    for (const auto& clip : clips) {
+        for (const char* key : {"id", "title", "url", "videoId", "concept"}) EXPECT_TRUE(clip.at(key).is_string()) << key;
+        EXPECT_TRUE(clip.at("start").is_number_integer());
+    }
+    const json& usage = *find("usageUpdated");
+    EXPECT_EQ(usage.at("remainingPct"), 98);
+    EXPECT_TRUE(usage.at("resetLabel").is_string());
+    EXPECT_EQ(evaluateToText("document.getElementById('concept').textContent"), "The chain rule");
+
+    // Starring a clip in the page saves it and reports the whole library.
+    evaluate("document.querySelector('.clip-star').click();");
+    ASSERT_TRUE(waitFor("clipsLibraryUpdated"));
+    const json& library = find("clipsLibraryUpdated")->at("clips");
+    ASSERT_TRUE(library.is_array());
+    const auto starred = std::find_if(library.begin(), library.end(),
+                                      [&](const json& clip) { return clip.at("id") == clips.at(0).at("id"); });
+    ASSERT_NE(starred, library.end());
+    EXPECT_EQ(starred->at("saved"), true);
+
+    cairo_surface_t* image = snapshot("hud-explanation");
+    ASSERT_NE(image, nullptr);
+    // The page is a translucent panel over the client's backdrop, not an opaque sheet.
+    const uint32_t corner = pixelAt(image, 4, cairo_image_surface_get_height(image) - 4);
+    EXPECT_GT(corner >> 24, 0u);
+    EXPECT_LT(corner >> 24, 255u);
+    cairo_surface_destroy(image);
+}
+
+TEST_F(HudPageView, AskingAboutAVideoFrameRoundTripsThroughTheClient) {
+    load(service.signIn("frames@example.org"));
+    startCall(*this, "fourier transform");
+    ASSERT_TRUE(waitFor("usageUpdated"));
+    evaluate("document.querySelector('.clip-main').click();");
+    EXPECT_TRUE(spinUntil([&] { return evaluateToText("document.querySelector('#player-frame iframe').src").find("/embed/") != std::string::npos; }));
+    evaluate("document.getElementById('snap-button').click();");
+    ASSERT_TRUE(waitFor("snapVideoFrame"));
+    const json& rect = find("snapVideoFrame")->at("rect");
+    for (const char* key : {"x", "y", "width", "height"}) EXPECT_TRUE(rect.at(key).is_number()) << key;
+    EXPECT_GE(rect.at("width").get<double>(), 320) << rect;
+    EXPECT_NEAR(rect.at("height").get<double>(), rect.at("width").get<double>() * 9 / 16, 2) << rect;
+
+    snapshot("hud-player");
+    evaluate(std::string("window.__orbelVideoFrameSnap && window.__orbelVideoFrameSnap('") +
+             "data:image/jpeg;base64,/9j/4AAQSkZJRgABAQAAAQABAAD/2wBDAAgGBgcGBQgHBwcJCQgKDBQNDAsLDBkSEw8UHRofHh0aHBwgJC4nICIsIxwcKDcpLDAxNDQ0Hyc5PTgyPC4zNDL/wAALCAABAAEBAREA/8QAFAABAAAAAAAAAAAAAAAAAAAACf/EABQQAQAAAAAAAAAAAAAAAAAAAAD/2gAIAQEAAD8AKp//2Q==" +
+             "');");
+    ASSERT_TRUE(waitFor("usageUpdated", 1)) << "the frame was not explained";
+    EXPECT_EQ(find("usageUpdated", 1)->at("remainingPct"), 96);
+
+    evaluate("window.__orbelVideoFrameSnap && window.__orbelVideoFrameSnap('');");
+    EXPECT_TRUE(spinUntil([&] { return evaluateToText("document.getElementById('error').hidden") == "false"; }));
+}
+
+TEST_F(HudPageView, SignedOutItAsksForSignInAndOpensTheAccount) {
+    load("");
+    startCall(*this, "What does the chain rule say?");
+    EXPECT_TRUE(spinUntil([&] { return evaluateToText("document.getElementById('signed-out-view').hidden") == "false"; }));
+    snapshot("hud-signed-out");
+    evaluate("document.getElementById('sign-in-button').click();");
+    EXPECT_TRUE(waitFor("openAccount"));
+    EXPECT_EQ(find("clipsFound"), nullptr);
+    EXPECT_EQ(find("usageUpdated"), nullptr);
+}
+
+TEST_F(HudPageView, CloseButtonAndEscapeAskToClose) {
+    load(service.signIn("closer@example.org"));
+    snapshot("hud-idle");
+    evaluate("document.getElementById('close-button').click();");
+    ASSERT_TRUE(waitFor("close"));
+    evaluate("document.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape'}));");
+    EXPECT_TRUE(waitFor("close", 1));
+}
+
+}  // namespace
+}  // namespace orbel::devservice::testing
