@@ -1,8 +1,11 @@
 """Helpers for driving the built application from outside, as a user and the desktop would."""
 
+import math
 import os
 import subprocess
 import time
+
+WIDTH, HEIGHT = 1440, 900
 
 
 def orbel_binary():
@@ -46,3 +49,23 @@ def visible_window_geometry(title):
     fields = dict(line.strip().split(":", 1) for line in info.splitlines() if ":" in line)
     return tuple(int(fields[key].strip()) for key in
                  ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+
+
+def screenshot():
+    """The root window as a function of (x, y) giving (r, g, b), through ImageMagick as a person would take it."""
+    raw = subprocess.run(["import", "-window", "root", "-depth", "8", "rgb:-"], capture_output=True, check=True).stdout
+    return lambda x, y: tuple(raw[(y * WIDTH + x) * 3:(y * WIDTH + x) * 3 + 3])
+
+
+def xdotool(*arguments):
+    subprocess.run(["xdotool", *arguments], check=True)
+
+
+def circle_moves(centre, radius, steps=72):
+    """xdotool arguments that move the pointer once around a circle, a little at a time."""
+    moves = []
+    for i in range(steps + 1):
+        angle = 2 * math.pi * i / steps
+        moves += ["mousemove", str(round(centre[0] + radius * math.cos(angle))),
+                  str(round(centre[1] + radius * math.sin(angle))), "sleep", "0.01"]
+    return moves

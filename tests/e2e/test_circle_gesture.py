@@ -7,32 +7,16 @@ import subprocess
 import time
 import unittest
 
-from desktop import APPLICATION_ID, owns_bus_name, start_orbel, visible_window_geometry, wait_for
+from desktop import (APPLICATION_ID, HEIGHT, WIDTH, circle_moves as circle_path, owns_bus_name, screenshot,
+                     start_orbel, visible_window_geometry, wait_for, xdotool)
 
-WIDTH, HEIGHT = 1440, 900
 # Without a compositor nothing can blend: the loop is drawn as a solid ring and its inside left untouched.
 COMPOSITED = os.environ.get("ORBEL_TEST_COMPOSITOR", "1") == "1"
 CENTRE, RADIUS = (720, 450), 80
 
 
-def screenshot():
-    """The root window as rows of (r, g, b), through ImageMagick as a person would take it."""
-    raw = subprocess.run(["import", "-window", "root", "-depth", "8", "rgb:-"], capture_output=True, check=True).stdout
-    return lambda x, y: tuple(raw[(y * WIDTH + x) * 3:(y * WIDTH + x) * 3 + 3])
-
-
-def xdotool(*arguments):
-    subprocess.run(["xdotool", *arguments], check=True)
-
-
-def circle_moves(radius=RADIUS, steps=72):
-    moves = []
-    for i in range(steps + 1):
-        angle = 2 * math.pi * i / steps
-        x = round(CENTRE[0] + radius * math.cos(angle))
-        y = round(CENTRE[1] + radius * math.sin(angle))
-        moves += ["mousemove", str(x), str(y), "sleep", "0.01"]
-    return moves
+def circle_moves(radius=RADIUS):
+    return circle_path(CENTRE, radius)
 
 
 def golden(pixel):
