@@ -4,6 +4,7 @@
 #include "platform/linux/AskPanelStyle.h"
 #include "platform/linux/DesktopCoordinates.h"
 #include "platform/linux/GdkScreens.h"
+#include "platform/linux/X11Keyboard.h"
 
 #include <gdk/gdkkeysyms.h>
 #include <gdk/gdkx.h>
@@ -12,19 +13,6 @@
 namespace orbel {
 
 namespace {
-
-int keyCodeOf(guint keyval) {
-    switch (keyval) {
-        case GDK_KEY_Return:
-            return KeyCode::returnKey;
-        case GDK_KEY_KP_Enter:
-            return KeyCode::keypadEnter;
-        case GDK_KEY_Escape:
-            return KeyCode::escape;
-        default:
-            return -1;
-    }
-}
 
 EditorCommand commandOf(const GdkEventKey* key) {
     if (key->keyval == GDK_KEY_Escape) return EditorCommand::cancelOperation;
@@ -169,7 +157,7 @@ void GtkAskPanelWindow::Widgets::build() {
                              const EditorCommand command = commandOf(key);
                              return command != EditorCommand::other && delegate->editorCommand(command);
                          }
-                         return delegate->keyDown(keyCodeOf(key->keyval));
+                         return delegate->keyDown(X11Keyboard::keyCodeFor(key->keyval).value_or(-1));
                      }),
                      this);
     g_signal_connect(window, "delete-event", G_CALLBACK(gtk_widget_hide_on_delete), nullptr);

@@ -2,6 +2,7 @@
 
 #include "platform/linux/DesktopCoordinates.h"
 #include "platform/linux/GdkScreens.h"
+#include "platform/linux/X11Keyboard.h"
 
 #include <gtk/gtk.h>
 
@@ -36,26 +37,6 @@ void roundedRect(cairo_t* cr, double width, double height, double radius) {
     cairo_arc(cr, radius, height - radius, radius, G_PI / 2, G_PI);
     cairo_arc(cr, radius, radius, radius, G_PI, 3 * G_PI / 2);
     cairo_close_path(cr);
-}
-
-std::optional<int> keyCodeFor(guint keyval) {
-    switch (keyval) {
-        case GDK_KEY_Left:
-            return KeyCode::leftArrow;
-        case GDK_KEY_Right:
-            return KeyCode::rightArrow;
-        case GDK_KEY_Down:
-            return KeyCode::downArrow;
-        case GDK_KEY_Up:
-            return KeyCode::upArrow;
-        case GDK_KEY_backslash:
-        case GDK_KEY_bar:
-            return KeyCode::backslash;
-        case GDK_KEY_Escape:
-            return KeyCode::escape;
-        default:
-            return std::nullopt;
-    }
 }
 
 std::uint64_t modifierFlagsFor(guint state) {
@@ -154,7 +135,7 @@ void onCompositedChanged(GdkScreen*, gpointer data) {
 
 gboolean onKeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
     auto* state = static_cast<State*>(data);
-    const auto code = keyCodeFor(event->keyval);
+    const auto code = X11Keyboard::keyCodeFor(event->keyval);
     if (!code) return FALSE;
     const KeyStroke key{*code, modifierFlagsFor(event->state)};
     const auto commanding = Modifier::command | Modifier::control | Modifier::option;

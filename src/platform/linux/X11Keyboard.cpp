@@ -15,9 +15,17 @@ constexpr unsigned kButtonMasks = Button1Mask | Button2Mask | Button3Mask | Butt
 constexpr int kLockIndex = 1;
 
 constexpr std::pair<unsigned long, int> kKeyCodes[] = {
-    {XK_Return, KeyCode::returnKey}, {XK_backslash, KeyCode::backslash},  {XK_space, KeyCode::space},
-    {XK_Escape, KeyCode::escape},    {XK_KP_Enter, KeyCode::keypadEnter}, {XK_Left, KeyCode::leftArrow},
-    {XK_Right, KeyCode::rightArrow}, {XK_Down, KeyCode::downArrow},       {XK_Up, KeyCode::upArrow},
+    {XK_Return, KeyCode::returnKey},
+    {XK_backslash, KeyCode::backslash},
+    {XK_space, KeyCode::space},
+    {XK_Escape, KeyCode::escape},
+    {XK_KP_Enter, KeyCode::keypadEnter},
+    {XK_Left, KeyCode::leftArrow},
+    {XK_Right, KeyCode::rightArrow},
+    {XK_Down, KeyCode::downArrow},
+    {XK_Up, KeyCode::upArrow},
+    // The backslash key with Shift, as toolkits report it; key codes name keys, not characters.
+    {XK_bar, KeyCode::backslash},
 };
 
 // A key the core has no name for: a code that matches none of its names.
