@@ -4,6 +4,7 @@
 #include "platform/linux/AskPanelStyle.h"
 #include "platform/linux/DesktopCoordinates.h"
 #include "platform/linux/GdkScreens.h"
+#include "platform/linux/RoundedWindowShape.h"
 #include "platform/linux/X11Keyboard.h"
 
 #include <gdk/gdkkeysyms.h>
@@ -168,25 +169,8 @@ void GtkAskPanelWindow::Widgets::build() {
 }
 
 void GtkAskPanelWindow::Widgets::shapeWhenNotComposited() {
-    // Without a compositor the transparent corners would show black: cut the window to the rounded container.
-    if (gdk_screen_is_composited(gtk_widget_get_screen(window))) return;
     const AskPanelView& v = owner->view_;
-    const int w = int(v.contentSize.width), h = int(v.contentSize.height);
-    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A1, w, h);
-    cairo_t* cr = cairo_create(mask);
-    const double r = v.cornerRadius;
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, w - r, r, r, -G_PI / 2, 0);
-    cairo_arc(cr, w - r, h - r, r, 0, G_PI / 2);
-    cairo_arc(cr, r, h - r, r, G_PI / 2, G_PI);
-    cairo_arc(cr, r, r, r, G_PI, 3 * G_PI / 2);
-    cairo_close_path(cr);
-    cairo_fill(cr);
-    cairo_destroy(cr);
-    cairo_region_t* region = gdk_cairo_region_create_from_surface(mask);
-    gtk_widget_shape_combine_region(window, region);
-    cairo_region_destroy(region);
-    cairo_surface_destroy(mask);
+    shapeToRoundedCardUnlessComposited(window, int(v.contentSize.width), int(v.contentSize.height), v.cornerRadius);
 }
 
 GtkAskPanelWindow::GtkAskPanelWindow() = default;

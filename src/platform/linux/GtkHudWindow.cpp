@@ -2,6 +2,7 @@
 
 #include "platform/linux/DesktopCoordinates.h"
 #include "platform/linux/GdkScreens.h"
+#include "platform/linux/RoundedWindowShape.h"
 #include "platform/linux/X11Keyboard.h"
 
 #include <gtk/gtk.h>
@@ -28,15 +29,6 @@ double easeOut(double t) {
         (bezier(s, 0, 0.58) < t ? lo : hi) = s;
     }
     return bezier(s, 0, 1);
-}
-
-void roundedRect(cairo_t* cr, double width, double height, double radius) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, width - radius, radius, radius, -G_PI / 2, 0);
-    cairo_arc(cr, width - radius, height - radius, radius, 0, G_PI / 2);
-    cairo_arc(cr, radius, height - radius, radius, G_PI / 2, G_PI);
-    cairo_arc(cr, radius, radius, radius, G_PI, 3 * G_PI / 2);
-    cairo_close_path(cr);
 }
 
 std::uint64_t modifierFlagsFor(guint state) {
@@ -76,22 +68,8 @@ struct GtkHudWindow::State {
     }
 
     void updateShape() {
-        GdkScreen* screen = gtk_widget_get_screen(window);
-        if (gdk_screen_is_composited(screen)) {
-            gtk_widget_shape_combine_region(window, nullptr);
-            return;
-        }
-        // Without a compositor transparency shows as black: cut the window to the card instead.
-        const int width = static_cast<int>(frame.width), height = static_cast<int>(frame.height);
-        cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A1, width, height);
-        cairo_t* cr = cairo_create(mask);
-        roundedRect(cr, width, height, kCornerRadius);
-        cairo_fill(cr);
-        cairo_destroy(cr);
-        cairo_region_t* region = gdk_cairo_region_create_from_surface(mask);
-        gtk_widget_shape_combine_region(window, region);
-        cairo_region_destroy(region);
-        cairo_surface_destroy(mask);
+        shapeToRoundedCardUnlessComposited(window, static_cast<int>(frame.width), static_cast<int>(frame.height),
+                                           kCornerRadius);
     }
 
     void finishDrag() {
@@ -119,8 +97,8 @@ gboolean onDraw(GtkWidget*, cairo_t* cr, gpointer data) {
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_rgba(cr, 0, 0, 0, 0);
     cairo_paint(cr);
-    roundedRect(cr, gtk_widget_get_allocated_width(state->window), gtk_widget_get_allocated_height(state->window),
-                GtkHudWindow::kCornerRadius);
+    addRoundedRect(cr, gtk_widget_get_allocated_width(state->window), gtk_widget_get_allocated_height(state->window),
+                   GtkHudWindow::kCornerRadius);
     cairo_set_source_rgba(cr, kBackdropRed, kBackdropGreen, kBackdropBlue, composited ? kBackdropAlpha : 1);
     cairo_fill(cr);
     cairo_restore(cr);
