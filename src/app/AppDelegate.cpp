@@ -60,8 +60,7 @@ void AppDelegate::createHudPanel() {
         notchState_.usageRemainingPct = remainingPct;
         notchState_.usageResetLabel = resetLabel;
     };
-    // The account screen arrives with onboarding; until then the page's account button has nowhere to go.
-    hudPanel_->onOpenAccount = [] {};
+    // onOpenAccount stays empty until the account screen exists: the page's account button has nowhere to go yet.
 }
 
 // The monitor and the panel belong to the controller and die with it, so their callbacks may hold it directly.

@@ -76,12 +76,13 @@ private:
     SessionTokenStore tokenStore_;
     std::shared_ptr<AppDelegate*> self_;
     bool launched_ = false;
+    // The island's state; written here until the island's own controller holds it. Declared before the components
+    // so that it outlives whatever they report while they are torn down.
+    NotchPanelState notchState_;
     std::shared_ptr<GlobalCircleMonitor> monitor_;
     std::shared_ptr<CircleAskPanel> askPanel_;
     RegionCapture regionCapture_;
     std::shared_ptr<TranslateHudPanel> hudPanel_;
-    // The island's state; written here until the island's own controller holds it.
-    NotchPanelState notchState_;
 
     std::optional<std::string> latestCapturedImage_;
     Rect latestLoopRect_;
