@@ -93,6 +93,7 @@ void CaptureSteps(benchmark::State& state) {
     }
     static const char* names[] = {"grab 1040x720", "cairo scale to 920x637", "mark", "png", "base64"};
     state.SetLabel(names[step]);
+    if (step == 3) state.counters["png_bytes"] = double(png.size());
 }
 BENCHMARK(CaptureSteps)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 

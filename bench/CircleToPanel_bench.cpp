@@ -1,0 +1,104 @@
+// The wait a user sees on a real X display (run under scripts/with-test-desktop): from releasing Alt after drawing a
+// circle to the X server mapping the ask panel, through the whole application as it runs: the monitor's loop
+// detection, the controller, the real grab, scale, mark, PNG and Base64 encoding, and the panel's window.
+#include "app/AppDelegate.h"
+#include "platform/linux/DesktopTesting.h"
+#include "platform/linux/LinuxPlatform.h"
+#include "platform/linux/TestPicture.h"
+
+#include <benchmark/benchmark.h>
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+// After the benchmark library, whose names Xlib's macros would clobber.
+#include <X11/Xlib.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace orbel {
+namespace {
+
+constexpr int kPictureLeft = 40;
+constexpr int kPictureTop = 40;
+// A loop whose crop with its context is 1040 × 720 pixels, delivered at 920 × 637: the capture pipeline's own size.
+constexpr double kCentreX = 640, kCentreY = 440, kRadiusX = 274, kRadiusY = 172;
+
+int gArgc = 0;
+char** gArgv = nullptr;
+
+void warpPointer(double x, double y) {
+    Display* display = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+    XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, int(std::lround(x)), int(std::lround(y)));
+    XSync(display, False);
+}
+
+// Alt held, the pointer taken once around the loop, each position handed to the monitor as it moves.
+void drawCircle(GlobalCircleMonitor& monitor) {
+    warpPointer(kCentreX + kRadiusX, kCentreY);
+    monitor.handleMonitoredEvent({EventType::flagsChanged, 0, Modifier::option});
+    constexpr int kSteps = 90;
+    for (int i = 1; i <= kSteps; ++i) {
+        const double angle = 2 * std::numbers::pi * i / kSteps;
+        warpPointer(kCentreX + kRadiusX * std::cos(angle), kCentreY + kRadiusY * std::sin(angle));
+        monitor.handleMonitoredEvent({EventType::mouseMoved, 0, Modifier::option});
+    }
+}
+
+// Timed from handing the monitor the Alt release (the flags-changed event that ends the gesture) to GTK's map-event
+// of the ask panel, which it emits on the server's MapNotify.
+void AltReleaseToAskPanelMapped(benchmark::State& state) {
+    LinuxPlatform desktop(gArgc, gArgv);
+    Platform platform = desktop.platform();
+    AppDelegate controller(platform);
+    controller.applicationDidFinishLaunching();
+    GlobalCircleMonitor& monitor = controller.monitor();
+    auto& panelWindow = dynamic_cast<GtkAskPanelWindow&>(platform.askPanelWindow);
+    auto settle = [] { testing::spinUntil([] { return false; }, 0.1); };
+    settle();
+
+    // Once untimed: the panel's window is built on its first showing.
+    drawCircle(monitor);
+    monitor.handleMonitoredEvent({EventType::flagsChanged, 0, 0});
+    if (!testing::spinUntil([&] { return panelWindow.nativeWindow() && panelWindow.isVisible(); })) {
+        state.SkipWithError("the ask panel did not appear");
+        return;
+    }
+    auto* widget = static_cast<GtkWidget*>(panelWindow.nativeWindow());
+    bool mapped = false;
+    g_signal_connect(widget, "map-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer flag) -> gboolean {
+                         *static_cast<bool*>(flag) = true;
+                         return FALSE;
+                     }),
+                     &mapped);
+
+    for (auto _ : state) {
+        state.PauseTiming();
+        controller.askPanel().closePanel();
+        testing::spinUntil([&] { return !gtk_widget_get_mapped(widget); });
+        drawCircle(monitor);
+        settle();  // the trail painted and the pointer's own events handled, as when a user lets go
+        mapped = false;
+        state.ResumeTiming();
+
+        monitor.handleMonitoredEvent({EventType::flagsChanged, 0, 0});
+        while (!mapped) g_main_context_iteration(nullptr, TRUE);
+    }
+    if (const auto& image = controller.latestCapturedImage()) state.counters["data_url_bytes"] = double(image->size());
+}
+BENCHMARK(AltReleaseToAskPanelMapped)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+}  // namespace
+}  // namespace orbel
+
+int main(int argc, char** argv) {
+    if (!gtk_init_check(&argc, &argv)) return 1;
+    orbel::gArgc = argc;
+    orbel::gArgv = argv;
+    orbel::testing::PictureWindow picture(orbel::testing::textAndPhotoPicture(1200, 800), orbel::kPictureLeft,
+                                          orbel::kPictureTop);
+    orbel::testing::spinUntil([] { return false; }, 1.0);  // shown and painted
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
