@@ -66,8 +66,8 @@ std::optional<Bitmap> CairoImaging::decodePng(std::string_view bytes) const {
 
 std::optional<Bitmap> CairoImaging::scaled(const Bitmap& image, int width, int height) const {
     if (image.empty() || width <= 0 || height <= 0) return std::nullopt;
-    Bitmap source = image;  // cairo reads through a non-const pointer
-    Surface from = surfaceOver(source);
+    // A source surface is only read; cairo merely takes its pixels through a non-const pointer.
+    Surface from = surfaceOver(const_cast<Bitmap&>(image));
     Bitmap result(width, height);
     Surface to = surfaceOver(result);
     if (!usable(from.get()) || !usable(to.get())) return std::nullopt;
