@@ -17,6 +17,14 @@ CENTRE, RADIUS = (400, 450), 100
 WHY = "Why is this true and why does this step work?"
 
 
+def golden_pixels(png):
+    """How many pixels of the picture have the trail's gold; the capture's own mark is red."""
+    rgb = subprocess.run(["convert", "png:-", "-depth", "8", "rgb:-"], input=png, capture_output=True,
+                         check=True).stdout
+    return sum(1 for i in range(0, len(rgb), 3)
+               if rgb[i] > 100 and rgb[i] > rgb[i + 1] + 15 and rgb[i + 1] > rgb[i + 2] + 30)
+
+
 def show_words(text):
     """A window of another program showing `text` in large letters, centred on the circle."""
     picture = os.path.join(tempfile.mkdtemp(), "words.png")
@@ -70,6 +78,7 @@ class Explanation(unittest.TestCase):
         self.assertTrue(payload["imageBase64"].startswith(prefix))
         png = base64.b64decode(payload["imageBase64"][len(prefix):], validate=True)
         self.assertEqual(png[:8], b"\x89PNG\r\n\x1a\n")
+        self.assertEqual(golden_pixels(png), 0, "the trail is hidden before the pixels are read")
 
         # Super+\ hides and shows it again where it was.
         where = visible_window_geometry(HUD)
