@@ -39,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text = orbel::fuzz::textOf(data, size);
     const auto list = orbel::parseClipList(text);
     const json document = json::parse(text, nullptr, false);
-    const bool shaped = !document.is_discarded() && document.is_object() && document.contains("clips") &&
-                        document["clips"].is_array();
+    const bool shaped =
+        !document.is_discarded() && document.is_object() && document.contains("clips") && document["clips"].is_array();
     if (!list) {
         // Refused: not the shape, or an element that is not an object.
         if (!shaped) return 0;

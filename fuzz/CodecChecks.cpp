@@ -57,8 +57,12 @@ void checkUrl(const Codecs& codecs, std::string_view text) {
     FUZZ_CHECK(std::isalpha(static_cast<unsigned char>(parts->scheme.front())));
     const std::string lower = lowerCase(text);
     FUZZ_CHECK(lower.starts_with(parts->scheme + ":"));
-    FUZZ_CHECK(lower.find(parts->host, parts->scheme.size()) != std::string::npos);
-    FUZZ_CHECK(std::none_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); }));
+    // The host may be decoded from escapes or converted to ASCII, so it need not appear in the text; it can never
+    // hold a space, whatever the text spelled.
+    const auto hasSpace = [](std::string_view part) {
+        return std::any_of(part.begin(), part.end(), [](unsigned char c) { return std::isspace(c); });
+    };
+    FUZZ_CHECK(!hasSpace(text) && !hasSpace(parts->host));
 }
 
 }  // namespace orbel::fuzz

@@ -11,7 +11,7 @@ namespace orbel::fuzz {
 // last character carries beyond the data; any bytes survive encoding and decoding.
 void checkBase64(const Codecs& codecs, std::string_view text);
 
-// isValidUrl agrees with parseUrl, and the parts it answers are non-empty, lower case, and taken from the text.
+// isValidUrl agrees with parseUrl, and the parts it answers are non-empty, lower case, and hold no space.
 void checkUrl(const Codecs& codecs, std::string_view text);
 
 }  // namespace orbel::fuzz

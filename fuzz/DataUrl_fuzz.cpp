@@ -11,8 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     constexpr std::string_view kMarker = ";base64,";
     const auto marker = url.find(kMarker);
     const bool framed = url.starts_with("data:") && marker != std::string_view::npos;
-    const auto reference =
-        framed ? orbel::SimCodecs().base64Decode(url.substr(marker + kMarker.size())) : std::nullopt;
+    const auto reference = framed ? orbel::SimCodecs().base64Decode(url.substr(marker + kMarker.size())) : std::nullopt;
     FUZZ_CHECK(decoded.has_value() == reference.has_value());
     if (!decoded) return 0;
     FUZZ_CHECK(decoded->bytes == *reference);

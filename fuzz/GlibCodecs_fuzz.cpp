@@ -20,8 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // GLib's escaping stops at a NUL; the service paths it builds never hold one.
     const std::string_view beforeNul = text.substr(0, text.find('\0'));
     FUZZ_CHECK(glib.percentEncode(beforeNul) == sim.percentEncode(beforeNul));
-    if (glib.isValidUrl(text)) {
-        FUZZ_CHECK(std::none_of(text.begin(), text.end(), [](unsigned char c) { return c <= ' ' || c == 0x7f; }));
-    }
+    // Neither the text nor the host read from it (escapes decoded) holds a space or a control character.
+    const auto clean = [](std::string_view part) {
+        return std::none_of(part.begin(), part.end(), [](unsigned char c) { return c <= ' ' || c == 0x7f; });
+    };
+    if (const auto parts = glib.parseUrl(text)) FUZZ_CHECK(clean(text) && clean(parts->host));
     return 0;
 }

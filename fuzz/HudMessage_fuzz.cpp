@@ -17,7 +17,7 @@ namespace hud = orbel::hud;
 
 // The message table: a type name and the index of the alternative it must become.
 const std::map<std::string, std::size_t> kTable = {
-    {"ready", 0},    {"close", 1},           {"clipsFound", 2},   {"clipsLibraryUpdated", 2},
+    {"ready", 0},          {"close", 1},        {"clipsFound", 2},  {"clipsLibraryUpdated", 2},
     {"snapVideoFrame", 3}, {"usageUpdated", 4}, {"openAccount", 5},
 };
 

@@ -1,18 +1,18 @@
 // Runs a fuzz target without libFuzzer: every file of its seed corpus, then deterministic pseudo-random mutations of
 // them. The normal build registers each target with this main as a unit test, so that no target rots between fuzzing
 // sessions. Usage: <target> CORPUS_FOLDER [MUTATIONS]
+#include <fcntl.h>
+#include <unistd.h>
 #include <algorithm>
 #include <array>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
@@ -60,8 +60,9 @@ private:
 };
 
 // Bytes that change the meaning of the formats the targets read: JSON structure, escapes, padding, UTF-8 leads.
-constexpr std::array<std::uint8_t, 24> kTelling = {0x00, 0xFF, 0x7F, 0x80, 0xC0, 0xE0, 0xED, 0xF0, 0xF4, '"', '\\', '{',
-                                                    '}',  '[',  ']',  ',',  ':',  '=',  '%',  '/',  '0',  '9',  '-', 'e'};
+constexpr std::array<std::uint8_t, 24> kTelling = {0x00, 0xFF, 0x7F, 0x80, 0xC0, 0xE0, 0xED, 0xF0,
+                                                   0xF4, '"',  '\\', '{',  '}',  '[',  ']',  ',',
+                                                   ':',  '=',  '%',  '/',  '0',  '9',  '-',  'e'};
 
 void mutateOnce(Input& input, const std::vector<Input>& seeds, Random& random) {
     const std::size_t at = random.below(input.size() + 1);
@@ -75,7 +76,9 @@ void mutateOnce(Input& input, const std::vector<Input>& seeds, Random& random) {
         case 2:
             if (!input.empty()) input[random.below(input.size())] = kTelling[random.below(kTelling.size())];
             break;
-        case 3: input.insert(input.begin() + static_cast<std::ptrdiff_t>(at), kTelling[random.below(kTelling.size())]); break;
+        case 3:
+            input.insert(input.begin() + static_cast<std::ptrdiff_t>(at), kTelling[random.below(kTelling.size())]);
+            break;
         case 4: {
             const std::size_t length = std::min(input.size() - std::min(at, input.size()), 1 + random.below(8));
             input.erase(input.begin() + static_cast<std::ptrdiff_t>(at),
@@ -98,7 +101,9 @@ void mutateOnce(Input& input, const std::vector<Input>& seeds, Random& random) {
             input.insert(input.end(), other.begin() + static_cast<std::ptrdiff_t>(from), other.end());
             break;
         }
-        default: input.resize(random.below(input.size() + 1)); break;
+        default:
+            input.resize(random.below(input.size() + 1));
+            break;
     }
     if (input.size() > kLargestInput) input.resize(kLargestInput);
 }
