@@ -21,8 +21,9 @@ int64_t seconds(const nlohmann::json& object, const char* key, int64_t fallback)
         return found->get<int64_t>();
     }
     const double value = std::trunc(found->get<double>());
-    // Outside the signed 64-bit range the value cannot be kept; treat it as missing.
-    if (!std::isfinite(value) || value < -9.2e18 || value > 9.2e18) return fallback;
+    // Outside the signed 64-bit range the value cannot be kept; treat it as missing, exactly where the client does:
+    // 2^63 is the first double past the range, while -2^63 itself is in it.
+    if (!std::isfinite(value) || value < -9223372036854775808.0 || value >= 9223372036854775808.0) return fallback;
     return static_cast<int64_t>(value);
 }
 

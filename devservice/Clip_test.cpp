@@ -21,6 +21,20 @@ TEST(Clip, MissingMembersTakeTheClientsDefaults) {
     EXPECT_EQ(Clip::fromJson(json{{"id", "a"}, {"title", "T"}, {"url", "u"}, {"end", 1e300}})->end, 60);
 }
 
+TEST(Clip, SecondsAsFractionsKeepTheWholeSigned64BitRangeAsTheClientDoes) {
+    const std::pair<double, int64_t> cases[] = {
+        {9.21e18, 9210000000000000000},       // inside the range, though past 9.2e18
+        {-9.21e18, -9210000000000000000},
+        {-9223372036854775808.0, INT64_MIN},  // -2^63 itself
+        {9223372036854775808.0, 0},           // 2^63, the first double past the range: missing
+        {-9.3e18, 0},
+    };
+    for (const auto& [given, start] : cases) {
+        EXPECT_EQ(Clip::fromJson(json{{"id", "a"}, {"title", "T"}, {"url", "u"}, {"start", given}})->start, start)
+            << given;
+    }
+}
+
 TEST(Clip, TheRequiredTextsMustBeThere) {
     for (const json& object : {json{{"title", "T"}, {"url", "u"}}, json{{"id", "a"}, {"url", "u"}},
                                json{{"id", "a"}, {"title", "T"}, {"url", 3}}, json::array()}) {

@@ -39,6 +39,9 @@ std::optional<char32_t> nextScalar(std::string_view text, size_t& at) {
         if ((next & 0xC0) != 0x80) return std::nullopt;
         value = (value << 6) | (next & 0x3F);
     }
+    // Overlong forms would let "\xC0\xB1" pass for "1"; surrogates and values past U+10FFFF are no characters.
+    constexpr char32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (value < kShortest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return std::nullopt;
     at += static_cast<size_t>(length);
     return value;
 }

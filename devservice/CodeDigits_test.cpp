@@ -18,7 +18,9 @@ TEST(CodeDigits, DecimalDigitsOfAnyScriptBecomeAscii) {
 }
 
 TEST(CodeDigits, AnythingButDecimalDigitsIsRefused) {
-    for (const char* typed : {"1234 5678", "1234-5678", "\u00BD", "\u2460", "abc", "\xC3", "\xFF\x31"}) {
+    for (const char* typed : {"1234 5678", "1234-5678", "\u00BD", "\u2460", "abc", "\xC3", "\xFF\x31",
+                              // overlong forms of "5", "1" and the fullwidth "0"; not UTF-8 though they decode
+                              "0777\xC0\xB5", "\xE0\x80\xB1", "\xF0\x80\x80\xB1", "\xF0\x8F\xBC\x90"}) {
         EXPECT_EQ(asciiDecimalDigits(typed), std::nullopt) << typed;
     }
 }

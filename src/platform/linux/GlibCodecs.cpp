@@ -14,6 +14,11 @@ std::string adopt(gchar* text) {
     return out;
 }
 
+// A URL never holds spaces or control characters, neither as they stand nor escaped in its host.
+bool holdsSpaceOrControl(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](unsigned char c) { return c <= ' ' || c == 0x7f; });
+}
+
 std::string lowerCase(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
     return text;
@@ -51,15 +56,15 @@ std::string GlibCodecs::percentEncode(std::string_view text) const {
 bool GlibCodecs::isValidUrl(std::string_view text) const { return parseUrl(text).has_value(); }
 
 std::optional<UrlParts> GlibCodecs::parseUrl(std::string_view text) const {
-    // GLib's parser lets spaces and control characters through in the host; a URL never holds them.
-    if (std::any_of(text.begin(), text.end(), [](unsigned char c) { return c <= ' ' || c == 0x7f; }))
-        return std::nullopt;
+    // GLib's parser lets spaces and control characters through in the host, and decodes escapes in it.
+    if (holdsSpaceOrControl(text)) return std::nullopt;
     const std::string terminated(text);
     GUri* uri = g_uri_parse(terminated.c_str(), G_URI_FLAGS_NONE, nullptr);
     if (!uri) return std::nullopt;
     const char* host = g_uri_get_host(uri);
     std::optional<UrlParts> parts;
-    if (host && *host) parts = UrlParts{lowerCase(g_uri_get_scheme(uri)), lowerCase(host)};
+    if (host && *host && !holdsSpaceOrControl(host))
+        parts = UrlParts{lowerCase(g_uri_get_scheme(uri)), lowerCase(host)};
     g_uri_unref(uri);
     return parts;
 }

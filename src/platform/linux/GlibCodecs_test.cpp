@@ -55,6 +55,18 @@ TEST(Codecs, GlibAndSimulatedCodecsAgree) {
     }
 }
 
+// GLib decodes escapes in the host; what they decode to must still be a host.
+TEST(Codecs, GlibRefusesHostsWhoseEscapesDecodeToSpacesOrControlCharacters) {
+    GlibCodecs glib;
+    for (const char* text : {"http://exa%20mple/", "HD://%10", "http://a%7Fb:3003/", "http://a%0D%0Ab/"}) {
+        EXPECT_FALSE(glib.isValidUrl(text)) << text;
+        EXPECT_FALSE(glib.parseUrl(text)) << text;
+    }
+    const auto decoded = glib.parseUrl("http://%41%42.example/");
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->host, "ab.example");
+}
+
 TEST(Codecs, UuidsAreFreshAndUpperCase) {
     GlibCodecs glib;
     const std::regex shape("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}");
