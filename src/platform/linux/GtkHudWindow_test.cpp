@@ -23,6 +23,7 @@ namespace {
 
 using testing::LoopbackPages;
 using testing::shell;
+using testing::SilentPort;
 using testing::spinUntil;
 
 constexpr const char* kPage = R"(<!doctype html><html><body style="margin:0;background:transparent;color:#eee;
@@ -159,7 +160,8 @@ TEST_F(GtkHudWindowTest, TheDragStripMovesTheWindowAndRecordsWhereItLanded) {
 }
 
 TEST_F(GtkHudWindowTest, AnUnreachableServiceShowsTheOfflineNotice) {
-    make("http://127.0.0.1:" + std::to_string(LoopbackPages::closedPort()));
+    const SilentPort closed(false);
+    make(closed.origin());
     show();
     // The notice's light card starts 18 points inside the page; the page paints when WebKit gets to it.
     guint32 card = 0;

@@ -1,5 +1,6 @@
 #include "platform/linux/LoopbackPages.h"
 
+#include <arpa/inet.h>
 #include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -55,18 +56,17 @@ bool LoopbackPages::wasAskedFor(const std::string& path) const {
     return std::any_of(all.begin(), all.end(), [&](const Request& r) { return r.path == path; });
 }
 
-int LoopbackPages::closedPort() {
-    // Bound and closed again: the kernel hands out another free port next time, so nothing listens here now.
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+SilentPort::SilentPort(bool listening) : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
     socklen_t length = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
+    bind(fd_, reinterpret_cast<sockaddr*>(&address), length);
+    getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+    if (listening) listen(fd_, 8);
 }
+
+SilentPort::~SilentPort() { close(fd_); }
 
 }  // namespace orbel::testing

@@ -28,12 +28,27 @@ public:
     std::vector<Request> requests() const;
     bool wasAskedFor(const std::string& path) const;
 
-    // A loopback port on which nothing listens.
-    static int closedPort();
-
 private:
     struct State;
     std::unique_ptr<State> state_;
+};
+
+// A TCP socket on a free loopback port, held for the object's life so that no one else takes the port: bound only
+// (connections are refused) or listening without ever accepting (connections hang).
+class SilentPort {
+public:
+    explicit SilentPort(bool listening);
+    ~SilentPort();
+    SilentPort(const SilentPort&) = delete;
+    SilentPort& operator=(const SilentPort&) = delete;
+
+    int port() const { return port_; }
+    // "http://127.0.0.1:<port>"
+    std::string origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+private:
+    int fd_;
+    int port_ = 0;
 };
 
 }  // namespace orbel::testing

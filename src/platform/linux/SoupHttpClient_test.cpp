@@ -1,14 +1,11 @@
 #include "platform/linux/SoupHttpClient.h"
 
 #include "platform/linux/DesktopTesting.h"
+#include "platform/linux/LoopbackPages.h"
 
-#include <arpa/inet.h>
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <mutex>
 #include <thread>
@@ -16,6 +13,7 @@
 namespace orbel {
 namespace {
 
+using testing::SilentPort;
 using testing::spinUntil;
 
 // An HTTP server on a free loopback port, answering on its own thread.
@@ -58,28 +56,6 @@ private:
     std::thread thread_;
     mutable std::mutex mutex_;
     std::vector<Seen> seen_;
-};
-
-// A TCP socket on a free loopback port that is either bound only (connections are refused) or listening without
-// ever accepting (connections hang).
-class SilentPort {
-public:
-    explicit SilentPort(bool listening) : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        bind(fd_, reinterpret_cast<sockaddr*>(&address), length);
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
-        if (listening) listen(fd_, 8);
-    }
-    ~SilentPort() { close(fd_); }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/api/translate/usage"; }
-
-private:
-    int fd_;
-    int port_ = 0;
 };
 
 class SoupHttpClientTest : public ::testing::Test {
@@ -193,7 +169,7 @@ TEST_F(SoupHttpClientTest, ACookieTheServiceSetsIsSentBackAndSurvivesARestart) {
 TEST_F(SoupHttpClientTest, ARefusedConnectionIsATransportErrorInThePlatformsWords) {
     SilentPort closed(false);
     SoupHttpClient client(jar);
-    const HttpResult result = exchange(client, request("GET", closed.url()));
+    const HttpResult result = exchange(client, request("GET", closed.origin() + "/api/translate/usage"));
     ASSERT_TRUE(std::holds_alternative<TransportError>(result));
     EXPECT_NE(std::get<TransportError>(result).description.find("refused"), std::string::npos)
         << std::get<TransportError>(result).description;
@@ -202,7 +178,7 @@ TEST_F(SoupHttpClientTest, ARefusedConnectionIsATransportErrorInThePlatformsWord
 TEST_F(SoupHttpClientTest, AServerThatNeverAnswersTimesOutButASlowSteadyOneDoesNot) {
     SilentPort hanging(true);
     SoupHttpClient client(jar);
-    HttpRequest never = request("GET", hanging.url());
+    HttpRequest never = request("GET", hanging.origin() + "/api/translate/usage");
     never.timeoutSeconds = 0.3;
     const HttpResult result = exchange(client, never);
     ASSERT_TRUE(std::holds_alternative<TransportError>(result));
@@ -245,7 +221,7 @@ TEST_F(SoupHttpClientTest, ADroppedClientAnswersNothingMore) {
     bool answered = false;
     {
         SoupHttpClient client(jar);
-        client.send(request("GET", hanging.url()), [&](HttpResult) { answered = true; });
+        client.send(request("GET", hanging.origin() + "/api/translate/usage"), [&](HttpResult) { answered = true; });
     }
     bool settled = false;
     g_timeout_add_once(

@@ -15,6 +15,7 @@ namespace {
 
 using nlohmann::json;
 using testing::LoopbackPages;
+using testing::SilentPort;
 using testing::spinUntil;
 
 constexpr const char* kHudPage = R"(<!doctype html><html><body style="margin:0;background:transparent">
@@ -101,9 +102,9 @@ TEST_F(WebKitHudViewTest, TheSessionCookieGoesWithThePageAndASecureOneNeverOverP
 }
 
 TEST_F(WebKitHudViewTest, ARefusedConnectionIsReportedAndTheOwnPageShows) {
-    const int port = LoopbackPages::closedPort();
-    view->setTrustedPage("http://127.0.0.1:" + std::to_string(port) + "/translate/hud");
-    view->load(WebLoadRequest{"http://127.0.0.1:" + std::to_string(port) + "/translate/hud", 15, true});
+    const SilentPort closed(false);
+    view->setTrustedPage(closed.origin() + "/translate/hud");
+    view->load(WebLoadRequest{closed.origin() + "/translate/hud", 15, true});
     ASSERT_TRUE(spinUntil([&] { return unreachable == 1; }, 10));
     view->loadHtml("<!doctype html><p id=notice>offline</p>");
     ASSERT_TRUE(spinUntil([&] {
