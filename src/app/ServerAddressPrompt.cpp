@@ -1,6 +1,6 @@
 #include "app/ServerAddressPrompt.h"
 
-#include <array>
+#include "platform/TextTrimming.h"
 
 namespace orbel {
 
@@ -8,53 +8,6 @@ namespace {
 
 constexpr double kFieldWidth = 320;
 constexpr double kFieldHeight = 24;
-
-// White space and line breaks in UTF-8: ASCII ones first, then the Unicode separators a paste can bring along
-// (no-break space, the typographic spaces, line and paragraph separators, ideographic space).
-constexpr std::array<std::string_view, 24> kWhiteSpace = {" ",
-                                                          "\t",
-                                                          "\n",
-                                                          "\v",
-                                                          "\f",
-                                                          "\r",
-                                                          "\xc2\x85",
-                                                          "\xc2\xa0",
-                                                          "\xe1\x9a\x80",
-                                                          "\xe2\x80\x80",
-                                                          "\xe2\x80\x81",
-                                                          "\xe2\x80\x82",
-                                                          "\xe2\x80\x83",
-                                                          "\xe2\x80\x84",
-                                                          "\xe2\x80\x85",
-                                                          "\xe2\x80\x86",
-                                                          "\xe2\x80\x87",
-                                                          "\xe2\x80\x88",
-                                                          "\xe2\x80\x89",
-                                                          "\xe2\x80\x8a",
-                                                          "\xe2\x80\xa8",
-                                                          "\xe2\x80\xa9",
-                                                          "\xe2\x80\xaf",
-                                                          "\xe3\x80\x80"};
-
-std::size_t leadingWhiteSpace(std::string_view text) {
-    for (const auto space : kWhiteSpace) {
-        if (text.starts_with(space)) return space.size();
-    }
-    return 0;
-}
-
-std::size_t trailingWhiteSpace(std::string_view text) {
-    for (const auto space : kWhiteSpace) {
-        if (text.ends_with(space)) return space.size();
-    }
-    return 0;
-}
-
-std::string_view trimmed(std::string_view text) {
-    while (const auto n = leadingWhiteSpace(text)) text.remove_prefix(n);
-    while (const auto n = trailingWhiteSpace(text)) text.remove_suffix(n);
-    return text;
-}
 
 }  // namespace
 
@@ -69,7 +22,7 @@ AlertRequest ServerAddressPrompt::alertRequest(const std::string& currentAddress
 }
 
 std::optional<std::string> ServerAddressPrompt::acceptedAddress(std::string_view entry) {
-    const std::string_view address = trimmed(entry);
+    const std::string_view address = trimmedWhiteSpaceAndNewlines(entry);
     if (!address.starts_with("http://") && !address.starts_with("https://")) return std::nullopt;
     return std::string(address);
 }

@@ -1,37 +1,10 @@
 #include "ask/CircleAskPanel.h"
 
+#include "platform/TextTrimming.h"
+
 #include <algorithm>
-#include <array>
-#include <string_view>
 
 namespace orbel {
-
-namespace {
-
-// White space and line breaks as a text field's trimming knows them, in UTF-8.
-constexpr std::array<std::string_view, 16> kBlanks = {" ",      "\t",     "\n",     "\r",     "\v",     "\f",
-                                                      "\u0085", "\u00A0", "\u1680", "\u2028", "\u2029", "\u202F",
-                                                      "\u205F", "\u3000", "\u200B", "\uFEFF"};
-
-std::size_t blankPrefix(std::string_view text) {
-    for (auto blank : kBlanks) {
-        if (text.substr(0, blank.size()) == blank) return blank.size();
-    }
-    // U+2000 to U+200A, the typographic spaces: E2 80 80 to E2 80 8A.
-    if (text.size() >= 3 && text.substr(0, 2) == "\xE2\x80" && static_cast<unsigned char>(text[2]) <= 0x8A &&
-        static_cast<unsigned char>(text[2]) >= 0x80)
-        return 3;
-    return 0;
-}
-
-std::size_t blankSuffix(std::string_view text) {
-    for (std::size_t length = 1; length <= std::min<std::size_t>(3, text.size()); ++length) {
-        if (blankPrefix(text.substr(text.size() - length)) == length) return length;
-    }
-    return 0;
-}
-
-}  // namespace
 
 std::shared_ptr<CircleAskPanel> CircleAskPanel::create(AskPanelWindow& window, EventMonitors& eventMonitors,
                                                        MainLoop& mainLoop, Screens& screens) {
@@ -124,12 +97,7 @@ void CircleAskPanel::removeOutsideClickMonitor() {
     outsideClickMonitor_.reset();
 }
 
-std::string CircleAskPanel::trimmed(const std::string& text) {
-    std::string_view rest = text;
-    while (std::size_t n = blankPrefix(rest)) rest.remove_prefix(n);
-    while (std::size_t n = blankSuffix(rest)) rest.remove_suffix(n);
-    return std::string(rest);
-}
+std::string CircleAskPanel::trimmed(const std::string& text) { return std::string(trimmedWhiteSpaceAndNewlines(text)); }
 
 void CircleAskPanel::controlActivated(AskPanelControl control) {
     if (!window_.isVisible()) return;
