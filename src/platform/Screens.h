@@ -1,6 +1,9 @@
 #pragma once
 
 #include "platform/Geometry.h"
+#include "platform/Observable.h"
+
+#include <functional>
 
 #include <optional>
 #include <vector>
@@ -28,6 +31,12 @@ public:
     virtual std::optional<Screen> mainScreen() const = 0;
     // Where the pointer is now, in global coordinates.
     virtual Point pointerLocation() const = 0;
+    // Calls `handler` on the main loop after displays come, go or change their frames or visible frames, for as
+    // long as the observation lives. A platform that cannot tell never calls it.
+    [[nodiscard]] virtual Observation observeChanges(std::function<void()> handler) {
+        (void)handler;
+        return {};
+    }
 };
 
 }  // namespace orbel
