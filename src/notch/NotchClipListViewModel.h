@@ -1,6 +1,7 @@
 #pragma once
 
 #include "notch/NotchRagClip.h"
+#include "platform/PlatformTerms.h"
 
 #include <optional>
 #include <string>
@@ -51,7 +52,8 @@ struct NotchClipListViewModel {
     std::optional<std::string> emptyText;   // when there are no rows
     double scrollHeight = 0;                // min(rows, 4) × 54
 
-    static NotchClipListViewModel make(const NotchPanelState& state);
+    // The empty text naming the gesture key goes through `terms`; the query is quoted as typed.
+    static NotchClipListViewModel make(const NotchPanelState& state, const PlatformTerms& terms);
 };
 
 }  // namespace orbel

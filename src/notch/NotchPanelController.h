@@ -122,9 +122,6 @@ private:
     void render();
     void showPlayer(NotchContent content);
 
-    template <typename... Args>
-    std::function<void(Args...)> weakly(void (NotchPanelController::*method)(Args...));
-
     Roles roles_;
     std::unique_ptr<NotchWindow> panel_;
     ClickThroughNotchHostingView hostingView_{kCanvasSize};

@@ -1,0 +1,66 @@
+#include "notch/NotchYouTubePlayer.h"
+
+#include "notch/ClipListRules.h"
+#include "platform/PercentEncoding.h"
+
+namespace orbel {
+
+std::string NotchYouTubePlayer::playerKey(const NotchRagClip& clip, long long replayNonce) {
+    return clip.videoId + ":" + std::to_string(clip.start) + ":" + std::to_string(clip.end) + ":" +
+           (clip.whole ? "true" : "false") + ":" + std::to_string(replayNonce);
+}
+
+std::string NotchYouTubePlayer::embedAddress(const std::string& embedOrigin, const NotchRagClip& clip) {
+    std::string query = "rel=0&modestbranding=1&playsinline=1&autoplay=1";
+    if (!clip.whole) {
+        if (clip.start >= 1) query += "&start=" + std::to_string(clip.start);
+        // The raw start counts here, even below 1 where no start item went out. Computed without overflow.
+        if (clip.end > clip.start && clip.end - clip.start > 2) query += "&end=" + std::to_string(clip.end);
+    }
+    return embedOrigin + "/embed/" + percentEncodePathSegment(clip.videoId) + "?" + query;
+}
+
+std::string NotchYouTubePlayer::embedPage(const std::string& embedAddress) {
+    return "<!doctype html><html><head><meta charset=\"utf-8\"><style>\n"
+           "html,body{margin:0;padding:0;width:100%;height:100%;background:#000;overflow:hidden;}\n"
+           "iframe{width:100%;height:100%;border:0;display:block;}\n"
+           "</style></head><body>\n"
+           "<iframe src=\"" +
+           embedAddress +
+           "\" allow=\"accelerometer; autoplay; clipboard-write; encrypted-media; gyroscope; picture-in-picture\" "
+           "allowfullscreen referrerpolicy=\"strict-origin-when-cross-origin\"></iframe>\n"
+           "</body></html>";
+}
+
+std::optional<NotchPlayerLoad> NotchYouTubePlayer::update(const NotchRagClip& clip, long long replayNonce) {
+    std::string key = playerKey(clip, replayNonce);
+    if (key == lastKey_) return std::nullopt;
+    lastKey_ = std::move(key);
+    NotchPlayerLoad load{embedPage(embedAddress(origins_.embedOrigin, clip)), std::nullopt};
+    if (!origins_.pageBase.empty()) load.baseURL = origins_.pageBase;
+    return load;
+}
+
+std::vector<NotchRagClip> stepList(const std::vector<NotchRagClip>& clips, NotchClipFilter filter) {
+    auto list = tabClips(clips, filter);
+    return list.empty() ? clips : list;
+}
+
+std::size_t stepIndex(const std::vector<NotchRagClip>& list, const NotchRagClip& playing) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (list[i].id == playing.id) return i;
+    }
+    return 0;
+}
+
+std::optional<NotchRagClip> steppedClip(const std::vector<NotchRagClip>& list, const NotchRagClip& playing,
+                                        int step) {
+    const auto n = static_cast<long long>(list.size());
+    if (n < 2) return std::nullopt;
+    const auto i = static_cast<long long>(stepIndex(list, playing));
+    // Any step wraps, not only ±1.
+    const long long next = ((i + step) % n + n) % n;
+    return list[static_cast<std::size_t>(next)];
+}
+
+}  // namespace orbel
