@@ -10,6 +10,7 @@
 #include "platform/linux/GtkApplicationHost.h"
 #include "platform/linux/GtkHudWindows.h"
 #include "platform/linux/GtkAskPanelWindow.h"
+#include "platform/linux/GtkNotchWindows.h"
 #include "platform/linux/GtkTrailSurface.h"
 #include "platform/linux/KeyFileDefaults.h"
 #include "platform/linux/SecretServiceStore.h"
@@ -49,6 +50,7 @@ public:
         };
     }
     Application& application() { return application_; }
+    NotchWindows& notchWindows() { return notchWindows_; }
 
 private:
     GtkApplicationHost application_;
@@ -69,6 +71,7 @@ private:
     X11KeyboardEventTap keyboardEventTap_;
     GtkTrailSurfaces trailSurfaces_;
     GtkHudWindows hudWindows_;
+    GtkNotchWindows notchWindows_{hudWindows_};
 };
 
 }  // namespace orbel
