@@ -1,9 +1,10 @@
 #include "notch/NotchBarViewModel.h"
 #include "notch/NotchPalette.h"
 #include "notch/NotchPanelState.h"
-#include "platform/sim/SimPlatformTerms.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
 
 namespace orbel {
 namespace {
@@ -18,6 +19,12 @@ std::vector<NotchRagClip> clips(int count, bool saved = false) {
     return list;
 }
 
+// The words of a desktop with Alt and Super keys, so that a translated text differs from the original.
+struct AltSuperTerms final : PlatformTerms {
+    std::span<const PlatformTerm> table() const override { return kTable; }
+    static constexpr std::array<PlatformTerm, 2> kTable{{{"⌥", "Alt"}, {"⌘", "Super+"}}};
+};
+
 class NotchViewModelsTest : public ::testing::Test {
 protected:
     NotchBarViewModel bar(std::size_t codeDigits = 0) { return NotchBarViewModel::make(state, terms, codeDigits); }
@@ -28,7 +35,7 @@ protected:
     }
 
     NotchPanelState state;
-    SimPlatformTerms terms;
+    AltSuperTerms terms;
 };
 
 TEST_F(NotchViewModelsTest, TheCollapsedPillCountsClipsUpToNine) {
