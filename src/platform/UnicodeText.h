@@ -17,8 +17,8 @@ class UnicodeText {
 public:
     virtual ~UnicodeText() = default;
 
-    // The text's user-perceived characters in order. Bytes that are not well-formed UTF-8 each become a character
-    // of their own, whose first scalar is U+FFFD.
+    // The text's user-perceived characters in order, their bytes together making up the text. Bytes that are not
+    // well-formed UTF-8 read as U+FFFD, so a character that begins with them has that first scalar.
     virtual std::vector<TextCharacter> characters(std::string_view utf8) const = 0;
     // Whether the scalar has a numeric type: decimal, digit or numeric.
     virtual bool hasNumericType(char32_t scalar) const = 0;

@@ -18,6 +18,7 @@
 #include "platform/sim/SimScreenshotTool.h"
 #include "platform/sim/SimSecureStore.h"
 #include "platform/sim/SimTrailSurfaces.h"
+#include "platform/icu/IcuUnicodeText.h"
 
 namespace orbel {
 
@@ -40,6 +41,7 @@ struct SimPlatform {
     SimKeyboardEventTap keyboardEventTap;
     SimTrailSurfaces trailSurfaces;
     SimHudWindows hudWindows{mainLoop};
+    IcuUnicodeText unicodeText;
 
     Platform platform() {
         return Platform{
