@@ -23,6 +23,7 @@
 #include "platform/sim/SimSecureStore.h"
 #include "platform/sim/SimTrailSurfaces.h"
 #include "platform/sim/SimWorkspace.h"
+#include "platform/icu/IcuUnicodeText.h"
 
 namespace orbel {
 
@@ -50,6 +51,7 @@ struct SimPlatform {
     SimHaptics haptics;
     SimRunningCopies runningCopies{mainLoop};
     SimPlatformTerms platformTerms;
+    IcuUnicodeText unicodeText;
 
     Platform platform() {
         return Platform{
