@@ -2,7 +2,7 @@
 
 #include "notch/NotchPalette.h"
 #include "notch/NotchPanelState.h"
-#include "platform/PlatformWording.h"
+#include "platform/PlatformTerms.h"
 
 #include <algorithm>
 #include <cmath>
@@ -90,8 +90,8 @@ NotchFooter footerFor(const NotchPanelState& state, const PlatformTerms& terms) 
     NotchFooter f;
     f.hudButton = state.overlayVisible ? NotchLabel{"eye.slash", "Hide HUD"}
                                        : NotchLabel{"rectangle.on.rectangle", "Show HUD"};
-    f.gestureButton = state.circlingEnabled ? NotchLabel{"pause.fill", inPlatformTerms("Pause ⌥", terms)}
-                                            : NotchLabel{"play.fill", inPlatformTerms("Resume ⌥", terms)};
+    f.gestureButton = state.circlingEnabled ? NotchLabel{"pause.fill", withPlatformTerms(terms, "Pause ⌥")}
+                                            : NotchLabel{"play.fill", withPlatformTerms(terms, "Resume ⌥")};
     f.accessibility = permissionDot("AX", state.axGranted);
     f.screenRecording = permissionDot("Screen", state.srGranted);
     f.serverSymbol = "gearshape";
@@ -119,9 +119,9 @@ NotchBarViewModel NotchBarViewModel::make(const NotchPanelState& state, const Pl
     const bool libraryShown = model.content == NotchContent::library;
     model.showsHintChips = libraryShown;
     model.hintChips = {
-        {inPlatformTerms("Hold ⌥", terms), "Circle"},
-        {inPlatformTerms("⌘↑↓←→", terms), "Move HUD"},
-        {inPlatformTerms("⌘\\", terms), "Show / Hide"},
+        {withPlatformTerms(terms, "Hold ⌥"), "Circle"},
+        {withPlatformTerms(terms, "⌘↑↓←→"), "Move HUD"},
+        {withPlatformTerms(terms, "⌘\\"), "Show / Hide"},
     };
     model.library = NotchClipListViewModel::make(state, terms);
     if (model.content == NotchContent::player) model.player = NotchPlayerViewModel::make(state);

@@ -2,7 +2,7 @@
 
 #include "notch/ClipListRules.h"
 #include "notch/NotchPanelState.h"
-#include "platform/PlatformWording.h"
+#include "platform/PlatformTerms.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -63,7 +63,7 @@ NotchClipListViewModel NotchClipListViewModel::make(const NotchPanelState& state
         if (!query.empty()) {
             model.emptyText = "No clips matching \"" + query + "\".";
         } else if (filter == NotchClipFilter::recent) {
-            model.emptyText = inPlatformTerms("Hold ⌥ and circle any formula — matched lecture clips land here.", terms);
+            model.emptyText = withPlatformTerms(terms, "Hold ⌥ and circle any formula — matched lecture clips land here.");
         } else {
             model.emptyText = "No saved clips yet — star any clip (☆) to keep it right here in your Notch.";
         }

@@ -6,9 +6,11 @@
 
 namespace orbel {
 
+// The colour goes with the number shown: 15.4 reads "15%" and is red like 15, 15.5 reads "16%" and is orange.
 Color meterColor(double remainingPct) {
-    if (remainingPct <= 15) return NotchPalette::kMeterRed;
-    if (remainingPct <= 35) return NotchPalette::kOrange;
+    const double shown = std::round(remainingPct);
+    if (shown <= 15) return NotchPalette::kMeterRed;
+    if (shown <= 35) return NotchPalette::kOrange;
     return NotchPalette::kGold;
 }
 

@@ -20,7 +20,7 @@ struct NotchPalette {
     static constexpr Color kBrandTile{0.06, 0.10, 0.18, 1};
 };
 
-// The colour of the allowance meter for the share left, in percent.
+// The colour of the allowance meter for the share left, in percent, as it is shown (rounded).
 Color meterColor(double remainingPct);
 // p + "% left · " + label, with p the share rounded half away from zero.
 std::string usageLine(double remainingPct, const std::string& resetLabel);

@@ -3,6 +3,8 @@
 #include "notch/ClipListRules.h"
 #include "platform/PercentEncoding.h"
 
+#include <cstdint>
+
 namespace orbel {
 
 std::string NotchYouTubePlayer::playerKey(const NotchRagClip& clip, long long replayNonce) {
@@ -14,8 +16,12 @@ std::string NotchYouTubePlayer::embedAddress(const std::string& embedOrigin, con
     std::string query = "rel=0&modestbranding=1&playsinline=1&autoplay=1";
     if (!clip.whole) {
         if (clip.start >= 1) query += "&start=" + std::to_string(clip.start);
-        // The raw start counts here, even below 1 where no start item went out. Computed without overflow.
-        if (clip.end > clip.start && clip.end - clip.start > 2) query += "&end=" + std::to_string(clip.end);
+        // The raw start counts here, even below 1 where no start item went out. The difference of two ordered
+        // values always fits unsigned, so the comparison holds over the whole range.
+        if (clip.end > clip.start &&
+            static_cast<std::uint64_t>(clip.end) - static_cast<std::uint64_t>(clip.start) > 2) {
+            query += "&end=" + std::to_string(clip.end);
+        }
     }
     return embedOrigin + "/embed/" + percentEncodePathSegment(clip.videoId) + "?" + query;
 }

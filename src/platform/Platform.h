@@ -6,17 +6,22 @@
 #include "platform/Codecs.h"
 #include "platform/Defaults.h"
 #include "platform/EventMonitors.h"
+#include "platform/Haptics.h"
 #include "platform/HotKeys.h"
 #include "platform/HttpClient.h"
 #include "platform/HudWindow.h"
 #include "platform/Imaging.h"
 #include "platform/KeyboardEventTap.h"
 #include "platform/MainLoop.h"
+#include "platform/Permissions.h"
+#include "platform/PlatformTerms.h"
+#include "platform/RunningCopies.h"
 #include "platform/ScreenCapture.h"
 #include "platform/Screens.h"
 #include "platform/ScreenshotTool.h"
 #include "platform/SecureStore.h"
 #include "platform/TrailSurface.h"
+#include "platform/Workspace.h"
 
 namespace orbel {
 
@@ -39,6 +44,11 @@ struct Platform {
     KeyboardEventTap& keyboardEventTap;
     TrailSurfaces& trailSurfaces;
     HudWindows& hudWindows;
+    Permissions& permissions;
+    Workspace& workspace;
+    Haptics& haptics;
+    RunningCopies& runningCopies;
+    PlatformTerms& platformTerms;
 };
 
 }  // namespace orbel

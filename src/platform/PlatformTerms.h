@@ -1,6 +1,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace orbel {
@@ -19,5 +20,31 @@ public:
     // Longer originals come first, so that a phrase is replaced before a word inside it.
     virtual std::span<const PlatformTerm> table() const = 0;
 };
+
+// The text in this desktop's words: read from the left, each place where an original of the table begins (the
+// first in table order that matches) takes its local word, and the text after it is read on; what the table does
+// not name stays as written.
+inline std::string withPlatformTerms(const PlatformTerms& terms, std::string_view text) {
+    const auto table = terms.table();
+    std::string result;
+    result.reserve(text.size());
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const PlatformTerm* match = nullptr;
+        for (const PlatformTerm& term : table) {
+            if (!term.original.empty() && text.substr(at).starts_with(term.original)) {
+                match = &term;
+                break;
+            }
+        }
+        if (match) {
+            result += match->local;
+            at += match->original.size();
+        } else {
+            result += text[at++];
+        }
+    }
+    return result;
+}
 
 }  // namespace orbel

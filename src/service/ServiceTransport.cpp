@@ -30,7 +30,10 @@ std::optional<HttpRequest> ServiceTransport::buildRequest(std::string_view base,
             // Text that is not UTF-8 cannot be encoded; the request then goes without a body.
         }
     }
-    if (call.bearer != BearerToken::none) {
+    if (call.bearer == BearerToken::given) {
+        if (!call.token || call.token->empty()) return std::nullopt;
+        request.headers.emplace_back("Authorization", "Bearer " + *call.token);
+    } else if (call.bearer != BearerToken::none) {
         if (const auto token = tokens_.readSessionToken()) {
             request.headers.emplace_back("Authorization", "Bearer " + *token);
         } else if (call.bearer == BearerToken::required) {

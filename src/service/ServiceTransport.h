@@ -19,6 +19,7 @@ enum class BearerToken {
     none,        // the call carries no credential of its own
     whenStored,  // "Authorization: Bearer" when a token is stored, else the call goes without it
     required,    // without a stored token the call is not sent at all
+    given,       // the call's own `token`, for a notice about a token no longer stored; none: not sent
 };
 
 // One call to the service, before the conventions are applied.
@@ -27,14 +28,17 @@ struct ServiceCall {
     std::string path;                        // begins with "/"; query values already percent-encoded
     std::optional<nlohmann::json> jsonBody;  // sent as POST with "content-type: application/json"
     BearerToken bearer = BearerToken::none;
+    std::optional<std::string> token;  // with BearerToken::given
 
     static ServiceCall get(std::string path, BearerToken bearer = BearerToken::none) {
-        return {"GET", std::move(path), std::nullopt, bearer};
+        return {"GET", std::move(path), std::nullopt, bearer, std::nullopt};
     }
     static ServiceCall post(std::string path, nlohmann::json body, BearerToken bearer = BearerToken::none) {
-        return {"POST", std::move(path), std::move(body), bearer};
+        return {"POST", std::move(path), std::move(body), bearer, std::nullopt};
     }
-    static ServiceCall remove(std::string path) { return {"DELETE", std::move(path), std::nullopt, BearerToken::none}; }
+    static ServiceCall remove(std::string path) {
+        return {"DELETE", std::move(path), std::nullopt, BearerToken::none, std::nullopt};
+    }
 };
 
 // The request conventions every call to the service follows, and the three ways of reading the answer. Nothing is

@@ -11,6 +11,7 @@ namespace orbel {
 struct GtkApplicationHost::State {
     int argc;
     char** argv;
+    bool takesOver;
     GtkApplication* app = nullptr;
     ApplicationDelegate* delegate = nullptr;
     bool launched = false;
@@ -40,9 +41,10 @@ gboolean quitOnSignal(gpointer data) {
 
 }  // namespace
 
-GtkApplicationHost::GtkApplicationHost(int argc, char** argv) : state_(std::make_unique<State>()) {
+GtkApplicationHost::GtkApplicationHost(int argc, char** argv, bool takesOver) : state_(std::make_unique<State>()) {
     state_->argc = argc;
     state_->argv = argv;
+    state_->takesOver = takesOver;
 }
 
 GtkApplicationHost::~GtkApplicationHost() {
@@ -51,7 +53,12 @@ GtkApplicationHost::~GtkApplicationHost() {
 
 int GtkApplicationHost::run(ApplicationDelegate& delegate) {
     state_->delegate = &delegate;
-    state_->app = gtk_application_new(ORBEL_APPLICATION_ID, G_APPLICATION_ALLOW_REPLACEMENT);
+    const auto flags = static_cast<GApplicationFlags>(G_APPLICATION_ALLOW_REPLACEMENT |
+                                                      (state_->takesOver ? G_APPLICATION_REPLACE : 0));
+    state_->app = gtk_application_new(ORBEL_APPLICATION_ID, flags);
+    // Known to the option parser, which would otherwise refuse the start; its meaning is in the flags above.
+    g_application_add_main_option(G_APPLICATION(state_->app), "relaunch", 0, G_OPTION_FLAG_NONE, G_OPTION_ARG_NONE,
+                                  "Take over from the running copy", nullptr);
     for (auto& [name, handler] : state_->actions) publish(state_->app, name, handler);
 
     // The first activation is the launch; every later one comes from another start of the program.

@@ -7,10 +7,11 @@
 namespace orbel {
 
 // The application object on the desktop: a GtkApplication owning the well-known D-Bus name, so that a second start
-// activates the running copy (its reopen) and exits. SIGINT and SIGTERM end the run loop cleanly.
+// activates the running copy (its reopen) and exits; a start that takes over replaces the running copy instead,
+// which then quits. SIGINT and SIGTERM end the run loop cleanly.
 class GtkApplicationHost final : public Application {
 public:
-    GtkApplicationHost(int argc, char** argv);
+    GtkApplicationHost(int argc, char** argv, bool takesOver);
     ~GtkApplicationHost() override;
 
     int run(ApplicationDelegate& delegate) override;

@@ -3,7 +3,9 @@
 #include "platform/Platform.h"
 #include "platform/linux/CairoImaging.h"
 #include "platform/linux/CommandScreenshotTool.h"
+#include "platform/linux/DBusRunningCopies.h"
 #include "platform/linux/GdkScreens.h"
+#include "platform/linux/GioWorkspace.h"
 #include "platform/linux/GlibCodecs.h"
 #include "platform/linux/GlibMainLoop.h"
 #include "platform/linux/GtkAlerts.h"
@@ -13,11 +15,14 @@
 #include "platform/linux/GtkNotchWindows.h"
 #include "platform/linux/GtkTrailSurface.h"
 #include "platform/linux/KeyFileDefaults.h"
+#include "platform/linux/LinuxPlatformTerms.h"
 #include "platform/linux/SecretServiceStore.h"
+#include "platform/linux/SilentHaptics.h"
 #include "platform/linux/SoupHttpClient.h"
 #include "platform/linux/X11EventMonitors.h"
 #include "platform/linux/X11HotKeys.h"
 #include "platform/linux/X11KeyboardEventTap.h"
+#include "platform/linux/X11Permissions.h"
 #include "platform/linux/X11ScreenCapture.h"
 #include "platform/linux/X11Session.h"
 
@@ -26,7 +31,8 @@ namespace orbel {
 // Every role of the X11 desktop. Construct once in main, before the controller.
 class LinuxPlatform {
 public:
-    LinuxPlatform(int argc, char** argv) : application_(argc, argv) {}
+    LinuxPlatform(int argc, char** argv)
+        : runningCopies_(argc, argv, mainLoop_), application_(argc, argv, runningCopies_.takesOver()) {}
 
     Platform platform() {
         return Platform{
@@ -47,14 +53,21 @@ public:
             .keyboardEventTap = keyboardEventTap_,
             .trailSurfaces = trailSurfaces_,
             .hudWindows = hudWindows_,
+            .permissions = permissions_,
+            .workspace = workspace_,
+            .haptics = haptics_,
+            .runningCopies = runningCopies_,
+            .platformTerms = platformTerms_,
         };
     }
     Application& application() { return application_; }
     NotchWindows& notchWindows() { return notchWindows_; }
 
 private:
-    GtkApplicationHost application_;
+    // The copies come first: the running copy is learned before the application takes its name over.
     GlibMainLoop mainLoop_;
+    DBusRunningCopies runningCopies_;
+    GtkApplicationHost application_;
     GdkScreens screens_;
     GtkAlerts alerts_;
     GlibCodecs codecs_;
@@ -72,6 +85,10 @@ private:
     GtkTrailSurfaces trailSurfaces_;
     GtkHudWindows hudWindows_;
     GtkNotchWindows notchWindows_{hudWindows_};
+    X11Permissions permissions_{session_};
+    GioWorkspace workspace_;
+    SilentHaptics haptics_;
+    LinuxPlatformTerms platformTerms_;
 };
 
 }  // namespace orbel

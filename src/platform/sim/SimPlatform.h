@@ -7,17 +7,23 @@
 #include "platform/sim/SimCodecs.h"
 #include "platform/sim/SimDefaults.h"
 #include "platform/sim/SimEventMonitors.h"
+#include "platform/sim/SimHaptics.h"
 #include "platform/sim/SimHotKeys.h"
 #include "platform/sim/SimHttpClient.h"
 #include "platform/sim/SimHudWindow.h"
 #include "platform/sim/SimImaging.h"
 #include "platform/sim/SimKeyboardEventTap.h"
 #include "platform/sim/SimMainLoop.h"
+#include "platform/sim/SimPermissions.h"
+#include "platform/sim/SimPlatformTerms.h"
+#include "platform/sim/SimRunningCopies.h"
 #include "platform/sim/SimScreenCapture.h"
 #include "platform/sim/SimScreens.h"
 #include "platform/sim/SimScreenshotTool.h"
 #include "platform/sim/SimSecureStore.h"
 #include "platform/sim/SimTrailSurfaces.h"
+#include "platform/sim/SimWorkspace.h"
+#include "platform/icu/IcuUnicodeText.h"
 
 namespace orbel {
 
@@ -40,6 +46,12 @@ struct SimPlatform {
     SimKeyboardEventTap keyboardEventTap;
     SimTrailSurfaces trailSurfaces;
     SimHudWindows hudWindows{mainLoop};
+    SimPermissions permissions;
+    SimWorkspace workspace;
+    SimHaptics haptics;
+    SimRunningCopies runningCopies{mainLoop};
+    SimPlatformTerms platformTerms;
+    IcuUnicodeText unicodeText;
 
     Platform platform() {
         return Platform{
@@ -60,6 +72,11 @@ struct SimPlatform {
             .keyboardEventTap = keyboardEventTap,
             .trailSurfaces = trailSurfaces,
             .hudWindows = hudWindows,
+            .permissions = permissions,
+            .workspace = workspace,
+            .haptics = haptics,
+            .runningCopies = runningCopies,
+            .platformTerms = platformTerms,
         };
     }
 };
