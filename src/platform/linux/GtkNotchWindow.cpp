@@ -74,6 +74,41 @@ struct GtkNotchWindow::State {
     Rect activeRect;  // window coordinates, y up
     guint tick = 0;
     gulong compositedHandler = 0;
+    Window focusBefore = 0;  // who had the keyboard before the island took it
+
+    Display* display() const { return GDK_DISPLAY_XDISPLAY(gtk_widget_get_display(window)); }
+    Window xid() const { return gdk_x11_window_get_xid(gtk_widget_get_window(window)); }
+
+    Window focused() const {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(display(), &focus, &revert);
+        return focus;
+    }
+
+    // An unmanaged window gets the keyboard only by asking the X server itself.
+    void takeFocus() {
+        if (!gtk_widget_get_mapped(window)) return;
+        const Window current = focused();
+        if (current == xid()) return;
+        focusBefore = current;
+        GdkDisplay* gdkDisplay = gtk_widget_get_display(window);
+        gdk_x11_display_error_trap_push(gdkDisplay);
+        XSetInputFocus(display(), xid(), RevertToParent, gdk_x11_get_server_time(gtk_widget_get_window(window)));
+        gdk_x11_display_error_trap_pop_ignored(gdkDisplay);
+    }
+
+    // The closed island hands the keyboard back, so that typing goes where it went before.
+    void releaseFocus() {
+        if (!gtk_widget_get_mapped(window) || focused() != xid()) return;
+        GdkDisplay* gdkDisplay = gtk_widget_get_display(window);
+        gdk_x11_display_error_trap_push(gdkDisplay);
+        XSetInputFocus(display(), focusBefore > PointerRoot ? focusBefore : PointerRoot, RevertToPointerRoot,
+                       CurrentTime);
+        if (gdk_x11_display_error_trap_pop(gdkDisplay))
+            XSetInputFocus(display(), PointerRoot, RevertToPointerRoot, CurrentTime);
+        focusBefore = 0;
+    }
 
     bool composited() const { return gdk_screen_is_composited(gtk_widget_get_screen(window)); }
     NotchIslandLook look() const { return rendered ? lookOf(animator.valuesAt(seconds()), target) : target; }
@@ -167,6 +202,20 @@ GdkFilterReturn onRootEvent(GdkXEvent* xevent, GdkEvent*, gpointer data) {
     return GDK_FILTER_CONTINUE;
 }
 
+// A press in one of the island's fields is the user turning to it: the field gets the keyboard.
+gboolean onFieldPress(GtkWidget*, GdkEventButton*, gpointer data) {
+    static_cast<State*>(data)->takeFocus();
+    return FALSE;
+}
+
+void watchFieldPresses(GtkWidget* widget, State* state) {
+    if (GTK_IS_ENTRY(widget)) g_signal_connect(widget, "button-press-event", G_CALLBACK(onFieldPress), state);
+    if (GTK_IS_CONTAINER(widget))
+        gtk_container_forall(
+            GTK_CONTAINER(widget), +[](GtkWidget* child, gpointer data) { watchFieldPresses(child, static_cast<State*>(data)); },
+            state);
+}
+
 void onCompositedChanged(GdkScreen*, gpointer data) {
     auto* state = static_cast<State*>(data);
     state->updateShapes();
@@ -218,6 +267,7 @@ GtkNotchWindow::GtkNotchWindow(GtkWidget* relatedWebView) : state_(std::make_uni
     gtk_widget_show(s.layer);
 
     g_signal_connect(s.window, "draw", G_CALLBACK(onDraw), &s);
+    watchFieldPresses(s.content->widget(), &s);
     g_signal_connect(s.layer, "draw", G_CALLBACK(onLayerDraw), &s);
     s.compositedHandler = g_signal_connect(screen, "composited-changed", G_CALLBACK(onCompositedChanged), &s);
     GdkWindow* root = gdk_screen_get_root_window(screen);
@@ -259,13 +309,8 @@ void GtkNotchWindow::orderFrontRegardless() {
 }
 
 void GtkNotchWindow::makeKeyAndOrderFront(bool) {
-    // An unmanaged window gets the keyboard only by asking the X server itself.
     orderFrontRegardless();
-    GdkWindow* window = gtk_widget_get_window(state_->window);
-    Display* display = GDK_DISPLAY_XDISPLAY(gdk_window_get_display(window));
-    gdk_x11_display_error_trap_push(gdk_window_get_display(window));
-    XSetInputFocus(display, gdk_x11_window_get_xid(window), RevertToParent, gdk_x11_get_server_time(window));
-    gdk_x11_display_error_trap_pop_ignored(gdk_window_get_display(window));
+    state_->takeFocus();
 }
 
 void GtkNotchWindow::setActiveRect(const Rect& rect) {
@@ -285,6 +330,7 @@ void GtkNotchWindow::render(const NotchBarViewModel& model, std::optional<Spring
     s.target = model.island;
     s.rendered = true;
     s.content->update(model);
+    if (model.content == NotchContent::collapsedPill) s.releaseFocus();
     s.layoutContent();
     gtk_widget_queue_draw(s.window);
     if (gtk_widget_get_realized(s.window)) s.updateShapes();

@@ -261,6 +261,31 @@ TEST_F(IslandOnScreen, ClipsShowAsAccessibleRowsAndTheirButtonsReachTheRules) {
     screenshot("island-recent-rows");
 }
 
+TEST_F(IslandOnScreen, AClickOnTheOpenIslandLetsTheSearchFieldTakeTypingAndClosingHandsTheKeyboardBack) {
+    WindowBeneath beneath;
+    gtk_window_present(GTK_WINDOW(beneath.window));
+    start();
+    controller->setRecentClips({clip("a", "Fourier series, part 1"), clip("b", "Convolution")});
+    ASSERT_TRUE(xdotool("mousemove " + std::to_string(kMid) + " 3"));
+    ASSERT_TRUE(testing::spinUntil([&] { return bool(controller->state.isExpanded); }));
+    settle();
+    // The search field sits under the tab row of the library.
+    ASSERT_TRUE(xdotool("mousemove " + std::to_string(kMid) + " 143 click 1"));
+    ASSERT_TRUE(xdotool("type --delay 20 convo"));
+    EXPECT_TRUE(testing::spinUntil([&] { return controller->state.searchQuery.get() == "convo"; }))
+        << "typed: \"" << controller->state.searchQuery.get() << "\"";
+    settle();
+    screenshot("island-search");
+    std::vector<std::string> names = buttonNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), "Convolution"), names.end());
+    EXPECT_EQ(std::find(names.begin(), names.end(), "Fourier series, part 1"), names.end());
+
+    ASSERT_TRUE(xdotool("mousemove " + std::to_string(kMid) + " 800"));
+    ASSERT_TRUE(testing::spinUntil([&] { return !controller->state.isExpanded; }, 3));
+    ASSERT_TRUE(xdotool("type --delay 20 x"));
+    EXPECT_EQ(controller->state.searchQuery.get(), "convo");
+}
+
 TEST_F(IslandOnScreen, PlayingAClipGrowsTheIslandAndLoadsTheEmbedPageFromTheEmbedOrigin) {
     testing::LoopbackPages embed;
     embed.page("/embed/vid-a", "<html><body style='background:#0a0'>stand-in player</body></html>");
