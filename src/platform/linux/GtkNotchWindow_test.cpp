@@ -106,19 +106,21 @@ struct TopPanel {
     ~TopPanel() { gtk_widget_destroy(window); }
 };
 
-// Every accessible object under `object` with `role`, by name.
-void collectAccessible(AtkObject* object, AtkRole role, std::vector<std::string>& names) {
+// Every showing accessible object under `object` with `role`, by name; `enabledOnly` leaves out insensitive ones.
+void collectAccessible(AtkObject* object, AtkRole role, std::vector<std::string>& names, bool enabledOnly = false) {
     if (!object) return;
     if (atk_object_get_role(object) == role) {
         AtkStateSet* states = atk_object_ref_state_set(object);
         const bool showing = atk_state_set_contains_state(states, ATK_STATE_SHOWING);
+        const bool enabled = atk_state_set_contains_state(states, ATK_STATE_SENSITIVE);
         g_object_unref(states);
-        if (showing && atk_object_get_name(object)) names.emplace_back(atk_object_get_name(object));
+        if (showing && (enabled || !enabledOnly) && atk_object_get_name(object))
+            names.emplace_back(atk_object_get_name(object));
     }
     const int count = atk_object_get_n_accessible_children(object);
     for (int i = 0; i < count; ++i) {
         AtkObject* child = atk_object_ref_accessible_child(object, i);
-        collectAccessible(child, role, names);
+        collectAccessible(child, role, names, enabledOnly);
         if (child) g_object_unref(child);
     }
 }
@@ -161,10 +163,14 @@ protected:
         return r;
     }
 
-    std::vector<std::string> buttonNames() {
+    std::vector<std::string> buttonNames(bool enabledOnly = false) {
         std::vector<std::string> names;
-        collectAccessible(gtk_widget_get_accessible(island->widget()), ATK_ROLE_PUSH_BUTTON, names);
+        collectAccessible(gtk_widget_get_accessible(island->widget()), ATK_ROLE_PUSH_BUTTON, names, enabledOnly);
         return names;
+    }
+    bool showsButton(const std::string& name, bool enabledOnly = false) {
+        const auto names = buttonNames(enabledOnly);
+        return std::find(names.begin(), names.end(), name) != names.end();
     }
 
     GlibMainLoop mainLoop;
@@ -284,6 +290,38 @@ TEST_F(IslandOnScreen, AClickOnTheOpenIslandLetsTheSearchFieldTakeTypingAndClosi
     ASSERT_TRUE(testing::spinUntil([&] { return !controller->state.isExpanded; }, 3));
     ASSERT_TRUE(xdotool("type --delay 20 x"));
     EXPECT_EQ(controller->state.searchQuery.get(), "convo");
+}
+
+TEST_F(IslandOnScreen, ProfilePaneShowsEachSignInStateAndTheAccount) {
+    start();
+    controller->actions().onOpenAccount();
+    settle();
+    screenshot("island-profile-email");
+    EXPECT_EQ(island->currentLook().islandSize, (Size{524, 302}));
+    EXPECT_TRUE(showsButton("Clips"));
+    EXPECT_TRUE(showsButton("Send code →"));
+    EXPECT_FALSE(showsButton("Send code →", true)) << "sending with no address";
+    controller->state.profileEmailInput = "ada@example.edu";
+    EXPECT_TRUE(testing::spinUntil([&] { return showsButton("Send code →", true); }, 2));
+
+    controller->state.profileChallengeId = std::string("challenge-1");
+    controller->state.profileDevCode = std::string("12345678");
+    controller->state.profileStatus = std::string("8-digit code sent to ada@example.edu.");
+    settle();
+    screenshot("island-profile-code");
+    EXPECT_TRUE(showsButton("Back"));
+    EXPECT_FALSE(showsButton("Verify", true));
+    controller->state.profileCodeInput = "1234 5678";
+    EXPECT_TRUE(testing::spinUntil([&] { return showsButton("Verify", true); }, 2));
+
+    controller->state.accountEmail = std::string("ada@example.edu");
+    controller->state.usageRemainingPct = 15.4;
+    settle();
+    screenshot("island-profile-signed-in");
+    EXPECT_EQ(island->currentLook().islandSize, (Size{524, 286}));
+    EXPECT_TRUE(showsButton("Sign out"));
+    EXPECT_TRUE(showsButton("Refresh plan & usage"));
+    EXPECT_FALSE(showsButton("Back"));
 }
 
 TEST_F(IslandOnScreen, PlayingAClipGrowsTheIslandAndLoadsTheEmbedPageFromTheEmbedOrigin) {

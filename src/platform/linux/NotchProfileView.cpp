@@ -5,6 +5,7 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace orbel {
@@ -18,16 +19,14 @@ void pack(GtkWidget* box, GtkWidget* child, bool expand = false) {
     gtk_box_pack_start(GTK_BOX(box), child, expand, expand, 0);
 }
 
-std::string cssColor(Color c) {
-    char text[64];
-    g_snprintf(text, sizeof text, "rgba(%d,%d,%d,%.3f)", int(std::lround(c.red * 255)),
-               int(std::lround(c.green * 255)), int(std::lround(c.blue * 255)), c.alpha);
-    return text;
-}
-
 void setLabelColor(GtkWidget* label, Color color) {
-    gchar* markup = g_markup_printf_escaped("<span foreground=\"%s\">%s</span>", cssColor(color).c_str(),
+    const auto byte = [](double v) { return static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+    gchar* hex = g_strdup_printf("#%02x%02x%02x", byte(color.red), byte(color.green), byte(color.blue));
+    gchar* alpha = g_strdup_printf("%d%%", static_cast<int>(std::lround(std::clamp(color.alpha, 0.0, 1.0) * 100)));
+    gchar* markup = g_markup_printf_escaped("<span foreground=\"%s\" fgalpha=\"%s\">%s</span>", hex, alpha,
                                             gtk_label_get_text(GTK_LABEL(label)));
+    g_free(hex);
+    g_free(alpha);
     gtk_label_set_markup(GTK_LABEL(label), markup);
     g_free(markup);
 }
