@@ -11,6 +11,8 @@ public:
     std::vector<Screen> screens() const override;
     std::optional<Screen> mainScreen() const override;
     Point pointerLocation() const override;
+    // Monitors coming, going or changing size, and the desktop's panels changing the work area.
+    Observation observeChanges(std::function<void()> handler) override;
 
     // The primary monitor's rectangle on the root window, in GDK's logical pixels (the `primary` that
     // DesktopCoordinates converts with), and its scale; an empty rectangle and 1 without a monitor.

@@ -12,6 +12,7 @@
 #include "platform/linux/GtkApplicationHost.h"
 #include "platform/linux/GtkHudWindows.h"
 #include "platform/linux/GtkAskPanelWindow.h"
+#include "platform/linux/GtkNotchWindows.h"
 #include "platform/linux/GtkTrailSurface.h"
 #include "platform/linux/KeyFileDefaults.h"
 #include "platform/linux/LinuxPlatformTerms.h"
@@ -60,6 +61,7 @@ public:
         };
     }
     Application& application() { return application_; }
+    NotchWindows& notchWindows() { return notchWindows_; }
 
 private:
     // The copies come first: the running copy is learned before the application takes its name over.
@@ -82,6 +84,7 @@ private:
     X11KeyboardEventTap keyboardEventTap_;
     GtkTrailSurfaces trailSurfaces_;
     GtkHudWindows hudWindows_;
+    GtkNotchWindows notchWindows_{hudWindows_};
     X11Permissions permissions_{session_};
     GioWorkspace workspace_;
     SilentHaptics haptics_;

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/NotchWindow.h"
+
+#include <memory>
+
+typedef struct _GtkWidget GtkWidget;
+
+namespace orbel {
+
+// The island's canvas as an override-redirect X window: transparent, on every workspace and out of the task bar
+// by being unmanaged, raised again whenever another window is stacked over it, and taking keyboard focus only
+// when asked. Its input shape is the active rectangle, so the rest of the canvas lets clicks through; without a
+// compositor its bounding shape follows the island as well. The island's body is painted with cairo and morphs
+// with real springs; its content is GTK widgets clipped to the body.
+class GtkNotchWindow final : public NotchWindow {
+public:
+    // `relatedWebView`, when given, is a web view whose web process the player shares.
+    explicit GtkNotchWindow(GtkWidget* relatedWebView = nullptr);
+    ~GtkNotchWindow() override;
+    GtkNotchWindow(const GtkNotchWindow&) = delete;
+    GtkNotchWindow& operator=(const GtkNotchWindow&) = delete;
+
+    Rect frame() const override;
+    void setFrame(const Rect& frame) override;
+    void orderFrontRegardless() override;
+    void makeKeyAndOrderFront(bool activateApplication) override;
+    void setActiveRect(const Rect& rect) override;
+    void render(const NotchBarViewModel& model, std::optional<Spring> animation) override;
+    void loadPlayerPage(const std::string& html, const std::optional<std::string>& baseURL) override;
+    void discardPlayer() override;
+
+    GtkWidget* widget() const;
+    // The player's web view while there is one.
+    GtkWidget* playerWebView() const;
+    // The island's body as it is drawn now, mid-spring included.
+    NotchIslandLook currentLook() const;
+
+    struct State;
+
+private:
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace orbel

@@ -1,0 +1,290 @@
+#include "platform/linux/GtkNotchWindow.h"
+
+#include "notch/NotchPanelController.h"
+#include "platform/linux/DesktopTesting.h"
+#include "platform/linux/GdkScreens.h"
+#include "platform/linux/GlibMainLoop.h"
+#include "platform/linux/LoopbackPages.h"
+#include "platform/linux/X11EventMonitors.h"
+#include "platform/linux/X11Session.h"
+
+// Before X11's headers, whose macros (None, Bool) collide with gtest's names.
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <atk/atk.h>
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+namespace orbel {
+namespace {
+
+// The test display: one 1440 × 900 screen.
+constexpr int kScreenWidth = 1440;
+constexpr int kMid = kScreenWidth / 2;
+
+class NoHaptics final : public Haptics {
+public:
+    void perform(HapticPattern) override {}
+};
+
+class NoTerms final : public PlatformTerms {
+public:
+    std::span<const PlatformTerm> table() const override { return {}; }
+};
+
+struct Pixel {
+    int red = 0, green = 0, blue = 0;
+    bool dark() const { return red < 40 && green < 40 && blue < 40; }
+    bool red_() const { return red > 200 && green < 60 && blue < 60; }
+};
+
+Pixel screenPixel(int x, int y) {
+    GdkWindow* root = gdk_get_default_root_window();
+    GdkPixbuf* pixbuf = gdk_pixbuf_get_from_window(root, x, y, 1, 1);
+    if (!pixbuf) return {};
+    const guchar* p = gdk_pixbuf_get_pixels(pixbuf);
+    const Pixel pixel{p[0], p[1], p[2]};
+    g_object_unref(pixbuf);
+    return pixel;
+}
+
+void screenshot(const std::string& name) {
+    testing::shell("import -window root " + std::string(ORBEL_ISLAND_SNAPSHOTS) + "/" + name + ".png");
+}
+
+bool xdotool(const std::string& arguments) { return testing::shellWhileSpinning("xdotool " + arguments, 10); }
+
+// A red window beneath the island that counts the presses it receives.
+struct WindowBeneath {
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    int presses = 0;
+
+    WindowBeneath() {
+        gtk_window_set_decorated(GTK_WINDOW(window), FALSE);
+        gtk_window_set_default_size(GTK_WINDOW(window), kScreenWidth, 300);
+        gtk_window_move(GTK_WINDOW(window), 0, 0);
+        GtkCssProvider* css = gtk_css_provider_new();
+        gtk_css_provider_load_from_data(css, "window { background: rgb(255,0,0); }", -1, nullptr);
+        gtk_style_context_add_provider(gtk_widget_get_style_context(window), GTK_STYLE_PROVIDER(css),
+                                       GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 2);
+        g_object_unref(css);
+        gtk_widget_add_events(window, GDK_BUTTON_PRESS_MASK);
+        g_signal_connect(window, "button-press-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) {
+                             ++static_cast<WindowBeneath*>(data)->presses;
+                             return TRUE;
+                         }),
+                         this);
+        gtk_widget_show(window);
+    }
+    ~WindowBeneath() { gtk_widget_destroy(window); }
+};
+
+// A desktop panel along the top edge that reserves `height` pixels, as a task bar does.
+struct TopPanel {
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+
+    explicit TopPanel(int height) {
+        gtk_window_set_type_hint(GTK_WINDOW(window), GDK_WINDOW_TYPE_HINT_DOCK);
+        gtk_window_set_decorated(GTK_WINDOW(window), FALSE);
+        gtk_window_set_default_size(GTK_WINDOW(window), kScreenWidth, height);
+        gtk_window_move(GTK_WINDOW(window), 0, 0);
+        gtk_widget_realize(window);
+        const long strut[12] = {0, 0, height, 0, 0, 0, 0, 0, 0, kScreenWidth - 1, 0, 0};
+        GdkWindow* gdkWindow = gtk_widget_get_window(window);
+        XChangeProperty(GDK_WINDOW_XDISPLAY(gdkWindow), GDK_WINDOW_XID(gdkWindow),
+                        gdk_x11_get_xatom_by_name("_NET_WM_STRUT_PARTIAL"), XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(strut), 12);
+        gtk_widget_show(window);
+    }
+    ~TopPanel() { gtk_widget_destroy(window); }
+};
+
+// Every accessible object under `object` with `role`, by name.
+void collectAccessible(AtkObject* object, AtkRole role, std::vector<std::string>& names) {
+    if (!object) return;
+    if (atk_object_get_role(object) == role) {
+        AtkStateSet* states = atk_object_ref_state_set(object);
+        const bool showing = atk_state_set_contains_state(states, ATK_STATE_SHOWING);
+        g_object_unref(states);
+        if (showing && atk_object_get_name(object)) names.emplace_back(atk_object_get_name(object));
+    }
+    const int count = atk_object_get_n_accessible_children(object);
+    for (int i = 0; i < count; ++i) {
+        AtkObject* child = atk_object_ref_accessible_child(object, i);
+        collectAccessible(child, role, names);
+        if (child) g_object_unref(child);
+    }
+}
+
+NotchRagClip clip(const std::string& id, const std::string& title, bool saved = false) {
+    NotchRagClip c;
+    c.id = id;
+    c.videoId = "vid-" + id;
+    c.conceptName = "Fourier series";
+    c.title = title;
+    c.channel = "MIT OpenCourseWare";
+    c.start = 65;
+    c.end = 150;
+    c.url = "https://example.invalid/" + id;
+    c.saved = saved;
+    return c;
+}
+
+class IslandOnScreen : public ::testing::Test {
+protected:
+    void start(NotchPlayerOrigins origins = {}) {
+        auto window = std::make_unique<GtkNotchWindow>();
+        island = window.get();
+        controller = NotchPanelController::create(
+            NotchPanelController::Roles{mainLoop, screens, monitors, haptics, terms}, std::move(window),
+            std::move(origins), [](const std::string& code) { return code.size(); });
+        ASSERT_TRUE(testing::spinUntil([&] { return gtk_widget_get_mapped(island->widget()); }));
+        settle();
+    }
+
+    // Lets the springs come to rest and the window draw.
+    void settle() { testing::spinUntil([] { return false; }, 1.2); }
+
+    GdkRectangle islandOnServer() {
+        GdkWindow* window = gtk_widget_get_window(island->widget());
+        GdkRectangle r{};
+        gdk_window_get_origin(window, &r.x, &r.y);
+        r.width = gdk_window_get_width(window);
+        r.height = gdk_window_get_height(window);
+        return r;
+    }
+
+    std::vector<std::string> buttonNames() {
+        std::vector<std::string> names;
+        collectAccessible(gtk_widget_get_accessible(island->widget()), ATK_ROLE_PUSH_BUTTON, names);
+        return names;
+    }
+
+    GlibMainLoop mainLoop;
+    GdkScreens screens;
+    X11Session session;
+    X11EventMonitors monitors{session};
+    NoHaptics haptics;
+    NoTerms terms;
+    GtkNotchWindow* island = nullptr;
+    std::shared_ptr<NotchPanelController> controller;
+};
+
+TEST_F(IslandOnScreen, CollapsedPillHangsFromTheTopCentreAndClicksBelowItReachTheWindowBeneath) {
+    WindowBeneath beneath;
+    ASSERT_TRUE(testing::spinUntil([&] { return screenPixel(kMid, 100).red_(); }));
+    start();
+    screenshot("island-collapsed");
+
+    const GdkRectangle canvas = islandOnServer();
+    EXPECT_EQ(canvas.x, kMid - 302);
+    EXPECT_EQ(canvas.y, 0);
+    EXPECT_EQ(canvas.width, 604);
+    EXPECT_EQ(canvas.height, 540);
+    // The 226 × 32 pill is drawn dark at the top centre; the canvas around it shows the window beneath.
+    EXPECT_TRUE(screenPixel(kMid, 16).dark());
+    EXPECT_TRUE(screenPixel(kMid - 100, 4).dark());
+    EXPECT_TRUE(screenPixel(kMid - 140, 16).red_());
+    EXPECT_TRUE(screenPixel(kMid, 60).red_());
+
+    // 20 points below the pill, inside the canvas: the press lands on the window beneath.
+    ASSERT_TRUE(xdotool("mousemove 300 250 mousemove " + std::to_string(kMid) + " 52 click 1"));
+    ASSERT_TRUE(testing::spinUntil([&] { return beneath.presses == 1; })) << "the canvas took the click";
+    EXPECT_FALSE(controller->state.isExpanded);
+
+    // Pointing at the pill opens it; a press on the open island stays with the island.
+    ASSERT_TRUE(xdotool("mousemove " + std::to_string(kMid - 60) + " 16"));
+    ASSERT_TRUE(testing::spinUntil([&] { return bool(controller->state.isExpanded); }));
+    settle();
+    ASSERT_TRUE(xdotool("mousemove " + std::to_string(kMid - 60) + " 18 click 1"));
+    testing::spinUntil([] { return false; }, 0.5);
+    EXPECT_EQ(beneath.presses, 1);
+    EXPECT_TRUE(controller->state.isExpanded);
+    settle();
+    screenshot("island-expanded-library");
+    EXPECT_TRUE(screenPixel(kMid, 200).dark());
+}
+
+TEST_F(IslandOnScreen, HangsFromTheBottomOfADesktopPanelAlongTheTopEdge) {
+    start();
+    TopPanel panel(40);
+    ASSERT_TRUE(testing::spinUntil([&] { return islandOnServer().y == 40; }, 5))
+        << "the canvas is at y " << islandOnServer().y;
+    settle();
+    screenshot("island-below-panel");
+    EXPECT_TRUE(screenPixel(kMid, 40 + 16).dark());
+    // The trigger area follows: the pointer just under the panel opens the island.
+    ASSERT_TRUE(xdotool("mousemove " + std::to_string(kMid) + " 44"));
+    EXPECT_TRUE(testing::spinUntil([&] { return bool(controller->state.isExpanded); }));
+}
+
+TEST_F(IslandOnScreen, HoverOpensTheIslandAndLeavingClosesItAfterTheDelay) {
+    start();
+    controller->setRecentClips({clip("a", "Fourier series, part 1"), clip("b", "Convolution")});
+    ASSERT_TRUE(xdotool("mousemove " + std::to_string(kMid) + " 300"));
+    ASSERT_TRUE(xdotool("mousemove " + std::to_string(kMid) + " 3"));
+    ASSERT_TRUE(testing::spinUntil([&] { return bool(controller->state.isExpanded); }));
+    EXPECT_FALSE(controller->pinnedOpen);
+    settle();
+    screenshot("island-hover-open");
+    // Two recent clips: 524 × 392 without a notch.
+    EXPECT_EQ(island->currentLook().islandSize, (Size{524, 392}));
+    EXPECT_TRUE(screenPixel(kMid, 380).dark());
+    EXPECT_TRUE(screenPixel(kMid - 262 + 30, 380).dark());
+
+    ASSERT_TRUE(xdotool("mousemove " + std::to_string(kMid) + " 800"));
+    ASSERT_TRUE(testing::spinUntil([&] { return !controller->state.isExpanded; }, 3));
+    settle();
+    EXPECT_FALSE(screenPixel(kMid, 200).dark());
+}
+
+TEST_F(IslandOnScreen, ClipsShowAsAccessibleRowsAndTheirButtonsReachTheRules) {
+    start();
+    std::vector<NotchRagClip> starred;
+    controller->onToggleSaveClip = [&](const NotchRagClip& c) { starred.push_back(c); };
+    controller->setRecentClips({clip("a", "Fourier series, part 1"), clip("b", "Convolution")});
+    controller->pinnedOpen = true;
+    controller->expandPanel();
+    settle();
+    const auto names = buttonNames();
+    for (const char* expected : {"Fourier series, part 1", "Convolution", "Save to Library", "Remove clip",
+                                 "Recent 2", "★ Saved 0"}) {
+        EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
+    }
+    screenshot("island-recent-rows");
+}
+
+TEST_F(IslandOnScreen, PlayingAClipGrowsTheIslandAndLoadsTheEmbedPageFromTheEmbedOrigin) {
+    testing::LoopbackPages embed;
+    embed.page("/embed/vid-a", "<html><body style='background:#0a0'>stand-in player</body></html>");
+    start(NotchPlayerOrigins{embed.origin(), embed.origin()});
+    const auto a = clip("a", "Fourier series, part 1");
+    controller->setRecentClips({a});
+    controller->playClip(a);
+    ASSERT_TRUE(testing::spinUntil([&] { return embed.wasAskedFor("/embed/vid-a"); }, 20))
+        << "the player never asked the embed origin";
+    settle();
+    EXPECT_EQ(island->currentLook().islandSize, (Size{544, 466}));
+    ASSERT_NE(island->playerWebView(), nullptr);
+    EXPECT_TRUE(testing::spinUntil([&] { return screenPixel(kMid, 150).green > 120; }, 10))
+        << "the stand-in page is not shown inside the island";
+    screenshot("island-player");
+
+    // Back to the library: the player's web view is discarded, the island stays open.
+    const auto names = buttonNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), "Library"), names.end());
+    controller->actions().onStopClip();
+    settle();
+    EXPECT_EQ(island->playerWebView(), nullptr);
+    EXPECT_TRUE(controller->state.isExpanded);
+}
+
+}  // namespace
+}  // namespace orbel

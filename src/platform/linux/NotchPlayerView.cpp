@@ -1,0 +1,133 @@
+#include "platform/linux/NotchPlayerView.h"
+
+#include "platform/linux/NotchWidgets.h"
+#include "platform/linux/RoundedWindowShape.h"
+
+#include <gtk/gtk.h>
+
+namespace orbel {
+
+namespace w = notch_widgets;
+
+namespace {
+
+constexpr int kVideoWidth = 508, kVideoHeight = 286;
+
+void pack(GtkWidget* box, GtkWidget* child, bool expand = false) {
+    gtk_box_pack_start(GTK_BOX(box), child, expand, expand, 0);
+}
+
+// The web view draws square; its frame clips it to the rounded card before it draws, and strokes the outline after.
+gboolean clipVideo(GtkWidget* frame, cairo_t* cr, gpointer) {
+    addRoundedRect(cr, gtk_widget_get_allocated_width(frame), gtk_widget_get_allocated_height(frame),
+                   NotchPlayerViewModel::kCornerRadius);
+    cairo_clip(cr);
+    return FALSE;
+}
+
+gboolean outlineVideo(GtkWidget* frame, cairo_t* cr, gpointer) {
+    cairo_reset_clip(cr);
+    const double inset = 0.4;
+    cairo_translate(cr, inset, inset);
+    addRoundedRect(cr, gtk_widget_get_allocated_width(frame) - 2 * inset,
+                   gtk_widget_get_allocated_height(frame) - 2 * inset, NotchPlayerViewModel::kCornerRadius);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.14);
+    cairo_set_line_width(cr, 0.8);
+    cairo_stroke(cr);
+    return FALSE;
+}
+
+GtkWidget* circleButton(const char* symbolName, const char* name, std::function<void()> pressed) {
+    GtkWidget* button = w::button(w::symbol(symbolName, 10, "notch-symbol"), "notch-circle-button", std::move(pressed));
+    w::setAccessibleName(button, name);
+    w::setTooltip(button, name);
+    return button;
+}
+
+}  // namespace
+
+NotchPlayerView::NotchPlayerView(const NotchBarActions& actions) : actions_(actions) {
+    root_ = w::box(false, 9, "notch-player");
+    frame_ = gtk_event_box_new();
+    gtk_event_box_set_visible_window(GTK_EVENT_BOX(frame_), FALSE);
+    gtk_widget_set_size_request(frame_, kVideoWidth, kVideoHeight);
+    gtk_widget_set_halign(frame_, GTK_ALIGN_START);
+    g_signal_connect(frame_, "draw", G_CALLBACK(clipVideo), nullptr);
+    g_signal_connect_after(frame_, "draw", G_CALLBACK(outlineVideo), nullptr);
+    gtk_widget_show(frame_);
+    pack(root_, frame_);
+
+    GtkWidget* controls = w::box(true, 6, "notch-player-controls");
+    library_ = w::symbolTextButton("chevron.left", 10, "Library", "notch-player-library", [this] {
+        if (actions_.onStopClip) actions_.onStopClip();
+    });
+    pack(controls, library_);
+    stepper_ = w::box(true, 3);
+    pack(stepper_, circleButton("backward.fill", "Previous clip", [this] {
+             if (actions_.onStepClip) actions_.onStepClip(-1);
+         }));
+    position_ = w::label("", "notch-player-position");
+    gtk_widget_set_valign(position_, GTK_ALIGN_CENTER);
+    pack(stepper_, position_);
+    pack(stepper_, circleButton("forward.fill", "Next clip", [this] {
+             if (actions_.onStepClip) actions_.onStepClip(+1);
+         }));
+    pack(controls, stepper_);
+    replay_ = w::symbolTextButton("arrow.counterclockwise", 10, "", "notch-player-replay", [this] {
+        if (actions_.onReplayClip) actions_.onReplayClip();
+    });
+    pack(controls, replay_);
+    pack(controls, w::flexibleSpace(), true);
+    save_ = w::symbolTextButton("star", 10, "", "notch-player-save", [this] {
+        if (actions_.onToggleSaveClip) actions_.onToggleSaveClip(clip_);
+    });
+    pack(controls, save_);
+    pack(root_, controls);
+
+    GtkWidget* caption = w::box(true, 5, "notch-player-caption");
+    captionConcept_ = w::label("", "notch-caption-concept");
+    pack(caption, captionConcept_);
+    pack(caption, w::label("·", "notch-caption-dot"));
+    captionTitle_ = w::label("", "notch-caption-title");
+    gtk_label_set_ellipsize(GTK_LABEL(captionTitle_), PANGO_ELLIPSIZE_END);
+    pack(caption, captionTitle_, true);
+    pack(root_, caption);
+    g_object_ref_sink(root_);
+}
+
+NotchPlayerView::~NotchPlayerView() {
+    setVideo(nullptr);
+    g_object_unref(root_);
+}
+
+void NotchPlayerView::setVideo(GtkWidget* webView) {
+    if (video_ == webView) return;
+    if (video_) gtk_container_remove(GTK_CONTAINER(frame_), video_);
+    video_ = webView;
+    if (video_) {
+        gtk_widget_set_size_request(video_, kVideoWidth, kVideoHeight);
+        gtk_container_add(GTK_CONTAINER(frame_), video_);
+        gtk_widget_show(video_);
+    }
+}
+
+void NotchPlayerView::update(const NotchPlayerViewModel& model) {
+    clip_ = model.clip;
+    w::setText(library_, model.libraryText);
+    gtk_widget_set_visible(stepper_, model.positionText.has_value());
+    if (model.positionText) w::setText(position_, *model.positionText);
+    w::setText(replay_, model.replayLabel);
+    w::setAccessibleName(replay_, "Replay " + model.replayLabel);
+
+    GtkWidget* saveRow = gtk_bin_get_child(GTK_BIN(save_));
+    GList* children = gtk_container_get_children(GTK_CONTAINER(saveRow));
+    w::setSymbol(GTK_WIDGET(children->data), model.saveSymbol, 10);
+    g_list_free(children);
+    w::setText(save_, model.saveText);
+    w::setClass(save_, "saved", model.saved);
+
+    w::setText(captionConcept_, model.captionConcept);
+    w::setText(captionTitle_, model.captionTitle);
+}
+
+}  // namespace orbel
