@@ -10,6 +10,9 @@ AppDelegate::AppDelegate(Platform platform)
     : platform_(platform),
       settings_(platform.defaults),
       tokenStore_(platform.secureStore),
+      transport_(platform.http, platform.codecs, tokenStore_),
+      accountApi_(transport_),
+      signInFlow_(accountApi_, tokenStore_, platform.mainLoop, platform.unicodeText),
       self_(std::make_shared<AppDelegate*>(this)),
       monitor_(std::make_shared<GlobalCircleMonitor>(
           GlobalCircleMonitor::Roles{platform.mainLoop, platform.screens, platform.eventMonitors, platform.hotKeys,
@@ -24,21 +27,33 @@ AppDelegate::~AppDelegate() = default;
 void AppDelegate::applicationDidFinishLaunching() {
     launched_ = true;
     createHudPanel();
-    notchState_.serverURL = settings_.serverBaseURL();
+    createNotchPanel();
     installMonitorCallbacks();
     installAskPanelCallbacks();
     publishActions();
+    clipCalls_->sync();
+    fetchUsage();
     monitor_->startMonitoring();
+    refreshPermissionStatus();
 }
 
-void AppDelegate::applicationShouldHandleReopen() {}
+// Reopening opens the island and keeps it open.
+void AppDelegate::applicationShouldHandleReopen() {
+    if (!notchPanel_) return;
+    refreshPermissionStatus();
+    notchPanel_->pinnedOpen = true;
+    notchPanel_->expandPanel();
+    notchPanel_->panel().makeKeyAndOrderFront(true);
+}
 
-void AppDelegate::applicationDidBecomeActive() {}
+void AppDelegate::applicationDidBecomeActive() {
+    if (notchPanel_) refreshPermissionStatus();
+}
 
 void AppDelegate::promptServerURL() {
     const auto address = ServerAddressPrompt(platform_.alerts, settings_).run();
     if (!address) return;
-    notchState_.serverURL = *address;
+    notchState().serverURL = *address;
     // The page and its session cookie move to the new service at once.
     hudPanel_->serverBaseURL = *address;
     hudPanel_->loadHud();
@@ -52,15 +67,87 @@ void AppDelegate::createHudPanel() {
                                           [&tokens] { return tokens.readSessionToken(); });
     hudPanel_->onDismiss = [this] {
         hideTrail();
-        notchState_.overlayVisible = false;
+        notchState().overlayVisible = false;
     };
     hudPanel_->onVisibilityChanged = [this](bool visible) { hudVisibilityChanged(visible); };
     hudPanel_->onClipsFound = [this](const std::vector<NotchRagClip>& clips) { mergeFoundClips(clips); };
     hudPanel_->onUsageUpdated = [this](double remainingPct, const std::string& resetLabel) {
-        notchState_.usageRemainingPct = remainingPct;
-        notchState_.usageResetLabel = resetLabel;
+        notchState().usageRemainingPct = remainingPct;
+        notchState().usageResetLabel = resetLabel;
     };
     // onOpenAccount stays empty until the account screen exists: the page's account button has nowhere to go yet.
+}
+
+// The island and its callbacks. What belongs to windows of other screens (the permission steps, the setup guide)
+// is wired where those windows are made.
+void AppDelegate::createNotchPanel() {
+    notchPanel_ = NotchPanelController::create({platform_.mainLoop, platform_.screens, platform_.eventMonitors,
+                                                platform_.haptics, platform_.platformTerms, platform_.unicodeText,
+                                                signInFlow_},
+                                               platform_.notchWindows.create(), settings_.playerOrigins());
+    const std::weak_ptr<NotchPanelController> weakPanel = notchPanel_;
+    const Settings& settings = settings_;
+    clipCalls_.emplace(platform_.http, platform_.codecs, [&settings] { return settings.serverBaseURL(); }, weakPanel);
+    NotchPanelController& notch = *notchPanel_;
+    notch.state.serverURL = settings_.serverBaseURL();
+    notch.onToggleOverlay = weakly(&AppDelegate::toggleOverlay);
+    // The island has already flipped its own flag; the monitor follows.
+    notch.onToggleCircling = [weak = std::weak_ptr<AppDelegate*>(self_)](bool on) {
+        if (const auto self = weak.lock()) (*self)->setCirclingEnabled(on);
+    };
+    notch.onToggleSaveClip = [weak = std::weak_ptr<AppDelegate*>(self_)](const NotchRagClip& clip) {
+        if (const auto self = weak.lock()) (*self)->clipCalls_->save(clip);
+    };
+    notch.onDeleteClip = [weak = std::weak_ptr<AppDelegate*>(self_)](const NotchRagClip& clip) {
+        if (const auto self = weak.lock()) (*self)->clipCalls_->remove(clip);
+    };
+    notch.onClearClips = [weak = std::weak_ptr<AppDelegate*>(self_)] {
+        if (const auto self = weak.lock()) (*self)->clipCalls_->clear();
+    };
+    notch.onWillExpand = [weak = std::weak_ptr<AppDelegate*>(self_)] {
+        const auto self = weak.lock();
+        if (!self) return;
+        (*self)->refreshPermissionStatus();
+        (*self)->clipCalls_->sync();
+        (*self)->fetchUsage();
+    };
+    notch.onAuthChanged = [weak = std::weak_ptr<AppDelegate*>(self_)] {
+        const auto self = weak.lock();
+        if (!self) return;
+        (*self)->hudPanel_->loadHud();
+        (*self)->fetchUsage();
+    };
+    notch.onRefreshAccount = [weak = std::weak_ptr<AppDelegate*>(self_)] {
+        const auto self = weak.lock();
+        if (!self) return;
+        (*self)->fetchUsage();
+        (*self)->refreshPermissionStatus();
+    };
+    notch.onEditServer = weakly(&AppDelegate::promptServerURL);
+    notch.onQuit = [&application = platform_.application] { application.terminate(); };
+}
+
+// The answer lands in the island without animation; one without an e-mail signs the island's pane out.
+void AppDelegate::fetchUsage() {
+    const std::weak_ptr<NotchPanelController> weakPanel = notchPanel_;
+    accountApi_.fetchUsage(settings_.serverBaseURL(), [weakPanel](const UsageReport& report) {
+        const auto panel = weakPanel.lock();
+        if (!panel) return;
+        panel->state.usageRemainingPct = report.remainingPct;
+        panel->state.usageResetLabel = report.resetLabel;
+        panel->state.accountEmail = report.email;
+    });
+}
+
+// Permissions are read afresh every time, never stored. A key tap the desktop refused earlier is tried again.
+void AppDelegate::refreshPermissionStatus() {
+    const bool accessibility = platform_.permissions.accessibilityTrusted();
+    const bool screenRecording = platform_.permissions.screenCapturePreflight();
+    notchState().axGranted = accessibility;
+    notchState().srGranted = screenRecording;
+    if (accessibility && !monitor_->keyTapPort() && platform_.permissions.accessibilityTrusted()) {
+        monitor_->installKeyTap();
+    }
 }
 
 // The monitor and the panel belong to the controller and die with it, so their callbacks may hold it directly.
@@ -122,7 +209,7 @@ void AppDelegate::submit(const std::string& question) {
     const std::optional<Screen> screen = latestScreen_ ? latestScreen_ : platform_.screens.mainScreen();
     if (!screen) return;
     hideTrail();
-    notchState_.overlayVisible = true;
+    notchState().overlayVisible = true;
     // The image stays: another question from the same panel explains the same capture.
     hudPanel_->showExplanation(*latestCapturedImage_, question, latestLoopRect_, *screen);
 }
@@ -139,12 +226,13 @@ void AppDelegate::hudVisibilityChanged(bool visible) {
             }
         }
     }
-    notchState_.overlayVisible = visible;
+    notchState().overlayVisible = visible;
 }
 
+// Through the island's own replacement, so that a list with nothing saved leaves the Saved tab.
 void AppDelegate::mergeFoundClips(const std::vector<NotchRagClip>& clips) {
-    auto merged = orbel::mergeFoundClips(clips, notchState_.recentClips.get());
-    notchState_.withAnimation(kClipListAnimation, [&] { notchState_.recentClips = std::move(merged); });
+    auto merged = orbel::mergeFoundClips(clips, notchState().recentClips.get());
+    notchState().withAnimation(kClipListAnimation, [&] { notchPanel_->setRecentClips(std::move(merged)); });
 }
 
 // A hidden HUD has nothing to move, and the key goes on to the focused application.
@@ -169,16 +257,18 @@ void AppDelegate::toggleOverlay() {
     } else {
         hudPanel_->revealHud();
     }
-    notchState_.overlayVisible = hudPanel_->isVisible();
+    notchState().overlayVisible = hudPanel_->isVisible();
 }
 
 void AppDelegate::triggerManual() { monitor_->beginManualGesture(); }
 
 void AppDelegate::toggleCircling() { setCirclingEnabled(!monitor_->enabled); }
 
+// Every way of pausing comes here, so the island's dot and texts always match the monitor.
 void AppDelegate::setCirclingEnabled(bool on) {
     monitor_->enabled = on;
     if (!on) monitor_->cancelGesture();
+    if (notchPanel_ && notchState().circlingEnabled != on) notchState().circlingEnabled = on;
 }
 
 }  // namespace orbel

@@ -5,9 +5,13 @@
 #include "capture/RegionCapture.h"
 #include "gesture/GlobalCircleMonitor.h"
 #include "hud/TranslateHudPanel.h"
-#include "notch/NotchPanelState.h"
+#include "notch/NotchClipLibraryCalls.h"
+#include "notch/NotchPanelController.h"
 #include "platform/Platform.h"
+#include "service/AccountApi.h"
+#include "service/ServiceTransport.h"
 #include "service/SessionTokenStore.h"
+#include "service/SignInFlow.h"
 
 #include <memory>
 #include <optional>
@@ -40,13 +44,18 @@ public:
     CircleAskPanel& askPanel() { return *askPanel_; }
     // Present from launch on.
     TranslateHudPanel* hudPanel() { return hudPanel_.get(); }
-    NotchPanelState& notchState() { return notchState_; }
+    // Present from launch on.
+    NotchPanelController* notchPanel() { return notchPanel_.get(); }
+    NotchPanelState& notchState() { return notchPanel_->state; }
     const std::optional<std::string>& latestCapturedImage() const { return latestCapturedImage_; }
     const Rect& latestLoopRect() const { return latestLoopRect_; }
     const std::optional<Screen>& latestScreen() const { return latestScreen_; }
 
 private:
     void createHudPanel();
+    void createNotchPanel();
+    void fetchUsage();
+    void refreshPermissionStatus();
     void installMonitorCallbacks();
     void installAskPanelCallbacks();
     void publishActions();
@@ -74,11 +83,15 @@ private:
     Platform platform_;
     Settings settings_;
     SessionTokenStore tokenStore_;
+    ServiceTransport transport_;
+    AccountApi accountApi_;
+    SignInFlow signInFlow_;
     std::shared_ptr<AppDelegate*> self_;
     bool launched_ = false;
-    // The island's state; written here until the island's own controller holds it. Declared before the components
-    // so that it outlives whatever they report while they are torn down.
-    NotchPanelState notchState_;
+    // The island. Declared before the components so that it outlives whatever they report while they are torn
+    // down.
+    std::shared_ptr<NotchPanelController> notchPanel_;
+    std::optional<NotchClipLibraryCalls> clipCalls_;
     std::shared_ptr<GlobalCircleMonitor> monitor_;
     std::shared_ptr<CircleAskPanel> askPanel_;
     RegionCapture regionCapture_;

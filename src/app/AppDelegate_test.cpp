@@ -35,8 +35,8 @@ TEST(AppDelegate, LaunchStartsTheGestureMonitorWithItsCallbacksAndPublishesItsCo
     AppDelegate controller(sim.platform());
     EXPECT_EQ(sim.eventMonitors.globalCount(), 0) << "nothing is installed before launch";
     sim.application.run(controller);
-    EXPECT_EQ(sim.eventMonitors.globalCount(), 1);
-    EXPECT_EQ(sim.eventMonitors.localCount(), 1);
+    EXPECT_EQ(sim.eventMonitors.globalCount(), 3) << "the gesture's, and the island's for moves and clicks";
+    EXPECT_EQ(sim.eventMonitors.localCount(), 3);
     EXPECT_EQ(sim.hotKeys.registered().size(), 1u);
 
     GlobalCircleMonitor& monitor = controller.monitor();

@@ -10,6 +10,13 @@ std::string Settings::serverBaseURL() const {
 
 void Settings::setServerBaseURL(const std::string& address) { defaults_.setString(kServerBaseURLKey, address); }
 
+NotchPlayerOrigins Settings::playerOrigins() const {
+    NotchPlayerOrigins origins;
+    if (auto embed = defaults_.stringForKey(kPlayerEmbedOriginKey); embed && !embed->empty()) origins.embedOrigin = *embed;
+    if (auto base = defaults_.stringForKey(kPlayerPageBaseKey)) origins.pageBase = *base;
+    return origins;
+}
+
 bool Settings::onboardingCompleted() const { return defaults_.boolForKey(kOnboardingCompletedKey); }
 
 void Settings::setOnboardingCompleted() { defaults_.setBool(kOnboardingCompletedKey, true); }

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "notch/NotchYouTubePlayer.h"
 #include "platform/Defaults.h"
 
 #include <string>
 
 namespace orbel {
 
-// The two user settings: the service's base address and whether onboarding was completed.
+// The user settings: the service's base address, whether onboarding was completed, and the video player's
+// outside addresses.
 class Settings {
 public:
     static constexpr const char* kServerBaseURLKey = "orbel.serverBaseURL";
@@ -20,6 +22,11 @@ public:
     // Read from the store on every call; the development address when none is stored (never written back).
     std::string serverBaseURL() const;
     void setServerBaseURL(const std::string& address);
+
+    // Where the island's player loads its videos from: addresses of outside services, each replaceable here.
+    static constexpr const char* kPlayerEmbedOriginKey = "orbel.playerEmbedOrigin";
+    static constexpr const char* kPlayerPageBaseKey = "orbel.playerPageBase";
+    NotchPlayerOrigins playerOrigins() const;
 
     bool onboardingCompleted() const;
     // Onboarding is never undone: there is no way back to false.

@@ -1,9 +1,6 @@
 #include "notch/NotchClipLibraryCalls.h"
 
-#include "notch/NotchPanelController.h"
-#include "platform/sim/SimNotchWindow.h"
-#include "platform/sim/SimPlatform.h"
-#include "platform/sim/SimPlatformTerms.h"
+#include "notch/NotchTestBed.h"
 
 #include <nlohmann/json.hpp>
 
@@ -13,10 +10,6 @@ namespace orbel {
 namespace {
 
 using nlohmann::json;
-
-struct SilentHaptics final : Haptics {
-    void perform(HapticPattern) override {}
-};
 
 NotchRagClip clip(std::string id, bool saved = false) {
     return NotchRagClip{id, "v", "c", "t " + id, "", 0, 60, false, "https://v.example/" + id, saved};
@@ -28,7 +21,7 @@ std::vector<std::string> ids(const std::vector<NotchRagClip>& clips) {
     return out;
 }
 
-class NotchClipLibraryCallsTest : public ::testing::Test {
+class NotchClipLibraryCallsTest : public ::testing::Test, protected NotchTestBed {
 protected:
     NotchClipLibraryCallsTest() {
         observation = panel->state.observe([this](const Change& change) {
@@ -42,13 +35,8 @@ protected:
         sim.mainLoop.runPending();
     }
 
-    SimPlatform sim;
-    SilentHaptics haptics;
-    SimPlatformTerms terms;
     std::string base = "http://127.0.0.1:3003/";
-    std::shared_ptr<NotchPanelController> panel =
-        NotchPanelController::create({sim.mainLoop, sim.screens, sim.eventMonitors, haptics, terms},
-                                     std::make_unique<SimNotchWindow>(), {}, {});
+    std::shared_ptr<NotchPanelController> panel = makeController();
     NotchClipLibraryCalls calls{sim.http, sim.codecs, [this] { return base; }, panel};
     Observation observation;
     std::vector<std::optional<Spring>> listAnimations;

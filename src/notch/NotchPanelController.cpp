@@ -2,6 +2,8 @@
 
 #include "notch/ClipListRules.h"
 #include "notch/NotchBarViewModel.h"
+#include "notch/NotchProfileSignIn.h"
+#include "service/CodeDigits.h"
 
 #include <algorithm>
 
@@ -38,20 +40,16 @@ double hangingEdgeOf(const Screen& screen) {
 }  // namespace
 
 std::shared_ptr<NotchPanelController> NotchPanelController::create(Roles roles, std::unique_ptr<NotchWindow> window,
-                                                                   NotchPlayerOrigins playerOrigins,
-                                                                   CodeDigitCounter countCodeDigits) {
-    std::shared_ptr<NotchPanelController> controller(new NotchPanelController(
-        roles, std::move(window), std::move(playerOrigins), std::move(countCodeDigits)));
+                                                                   NotchPlayerOrigins playerOrigins) {
+    std::shared_ptr<NotchPanelController> controller(
+        new NotchPanelController(roles, std::move(window), std::move(playerOrigins)));
     controller->install();
     return controller;
 }
 
 NotchPanelController::NotchPanelController(Roles roles, std::unique_ptr<NotchWindow> window,
-                                           NotchPlayerOrigins playerOrigins, CodeDigitCounter countCodeDigits)
-    : roles_(roles),
-      panel_(std::move(window)),
-      playerOrigins_(std::move(playerOrigins)),
-      countCodeDigits_(std::move(countCodeDigits)) {}
+                                           NotchPlayerOrigins playerOrigins)
+    : roles_(roles), panel_(std::move(window)), playerOrigins_(std::move(playerOrigins)) {}
 
 NotchPanelController::~NotchPanelController() {
     collapseWorkItem_.cancel();
@@ -158,19 +156,14 @@ NotchBarActions NotchPanelController::makeActions() {
         if (c.onOpenScreenRecording) c.onOpenScreenRecording();
     });
     a.onOpenAccount = with([](NotchPanelController& c) { c.toggleProfile(); });
-    a.onSendProfileCode = with([](NotchPanelController& c) {
-        if (c.onSendProfileCode) c.onSendProfileCode();
-    });
-    a.onVerifyProfileCode = with([](NotchPanelController& c) {
-        if (c.onVerifyProfileCode) c.onVerifyProfileCode();
-    });
+    a.onSendProfileCode = with([](NotchPanelController& c) { c.roles_.signIn.sendSignInCode(c.profileColumn()); });
+    a.onVerifyProfileCode =
+        with([](NotchPanelController& c) { c.roles_.signIn.verifySignInCode(c.profileColumn()); });
     a.onProfileRefresh = with([](NotchPanelController& c) {
         c.haptic(HapticPattern::generic);
         if (c.onRefreshAccount) c.onRefreshAccount();
     });
-    a.onProfileSignOut = with([](NotchPanelController& c) {
-        if (c.onProfileSignOut) c.onProfileSignOut();
-    });
+    a.onProfileSignOut = with([](NotchPanelController& c) { c.roles_.signIn.signOut(c.profileColumn()); });
     a.onOpenSetupGuide = with([](NotchPanelController& c) {
         c.haptic(HapticPattern::generic);
         c.collapsePanel(true);
@@ -394,6 +387,10 @@ void NotchPanelController::outsideClickRule(Point p) {
     if (island && !grown(*island, kOutsideClickMargin, kOutsideClickMargin).contains(p)) collapsePanel(true);
 }
 
+std::shared_ptr<SignInSurface> NotchPanelController::profileColumn() {
+    return std::make_shared<NotchProfileSignIn>(shared_from_this(), roles_.haptics);
+}
+
 void NotchPanelController::haptic(HapticPattern pattern) { roles_.haptics.perform(pattern); }
 
 // Changes come in bursts (one action sets several fields); the island is drawn once per burst, with the spring
@@ -411,7 +408,7 @@ void NotchPanelController::stateChanged(const Change& change) {
 void NotchPanelController::render() {
     renderPending_ = false;
     const auto animation = std::exchange(pendingAnimation_, std::nullopt);
-    const std::size_t digits = countCodeDigits_ ? countCodeDigits_(state.profileCodeInput) : 0;
+    const auto digits = static_cast<std::size_t>(codeDigits(roles_.unicode, state.profileCodeInput.get()).count);
     const NotchBarViewModel model = NotchBarViewModel::make(state, roles_.terms, digits);
     panel_->render(model, animation);
     showPlayer(model.content);

@@ -11,6 +11,8 @@
 #include "platform/Observable.h"
 #include "platform/PlatformTerms.h"
 #include "platform/Screens.h"
+#include "platform/UnicodeText.h"
+#include "service/SignInFlow.h"
 
 #include <cstddef>
 #include <functional>
@@ -33,9 +35,10 @@ public:
         EventMonitors& eventMonitors;
         Haptics& haptics;
         const PlatformTerms& terms;
+        const UnicodeText& unicode;
+        // The sign-in flows shared with the onboarding window; the profile pane runs them with its own column.
+        SignInFlow& signIn;
     };
-    // How many digits a typed sign-in code holds, as the sign-in flow counts them.
-    using CodeDigitCounter = std::function<std::size_t(const std::string&)>;
 
     static constexpr Size kCanvasSize{604, 540};
     static constexpr double kCollapseDelay = 0.34;
@@ -52,8 +55,7 @@ public:
 
     // Builds the state, the window and its views, shows the collapsed island and installs the monitors.
     static std::shared_ptr<NotchPanelController> create(Roles roles, std::unique_ptr<NotchWindow> window,
-                                                        NotchPlayerOrigins playerOrigins,
-                                                        CodeDigitCounter countCodeDigits);
+                                                        NotchPlayerOrigins playerOrigins);
     ~NotchPanelController();
     NotchPanelController(const NotchPanelController&) = delete;
     NotchPanelController& operator=(const NotchPanelController&) = delete;
@@ -73,10 +75,6 @@ public:
     std::function<void()> onRefreshAccount;
     std::function<void()> onEditServer;
     std::function<void()> onQuit;
-    // The profile pane's sign-in: send the code, verify it, sign out. Run by the shared sign-in flows.
-    std::function<void()> onSendProfileCode;
-    std::function<void()> onVerifyProfileCode;
-    std::function<void()> onProfileSignOut;
 
     const Size canvasSize = kCanvasSize;
     // Opened by a click, a play, a step or the profile button: leaving does not collapse it.
@@ -110,8 +108,7 @@ public:
     bool hasPendingCollapse() const { return collapseWorkItem_.isActive(); }
 
 private:
-    NotchPanelController(Roles roles, std::unique_ptr<NotchWindow> window, NotchPlayerOrigins playerOrigins,
-                         CodeDigitCounter countCodeDigits);
+    NotchPanelController(Roles roles, std::unique_ptr<NotchWindow> window, NotchPlayerOrigins playerOrigins);
     void install();
     NotchBarActions makeActions();
     void installMonitors();
@@ -121,12 +118,12 @@ private:
     void stateChanged(const Change& change);
     void render();
     void showPlayer(NotchContent content);
+    std::shared_ptr<SignInSurface> profileColumn();
 
     Roles roles_;
     std::unique_ptr<NotchWindow> panel_;
     ClickThroughNotchHostingView hostingView_{kCanvasSize};
     NotchPlayerOrigins playerOrigins_;
-    CodeDigitCounter countCodeDigits_;
     std::optional<NotchYouTubePlayer> player_;
     std::vector<MonitorToken> monitors_;
     TimerHandle collapseWorkItem_;

@@ -1,42 +1,22 @@
 #include "notch/NotchPanelController.h"
 
-#include "platform/sim/SimNotchWindow.h"
-#include "platform/sim/SimPlatform.h"
-#include "platform/sim/SimPlatformTerms.h"
+#include "notch/NotchTestBed.h"
 
 #include <gtest/gtest.h>
 
 namespace orbel {
 namespace {
 
-struct RecordingHaptics final : Haptics {
-    void perform(HapticPattern pattern) override { played.push_back(pattern); }
-    std::vector<HapticPattern> played;
-};
-
 NotchRagClip clip(std::string id, bool saved = false) {
     return NotchRagClip{id, "vid" + id, "concept " + id, "title " + id, "", 10, 70, false, "u", saved};
 }
 
-// A 1440 × 900 display without a top panel: the island hangs from y = 900, centred on x = 720.
-class NotchPanelControllerTest : public ::testing::Test {
+class NotchPanelControllerTest : public ::testing::Test, protected NotchTestBed {
 protected:
     NotchPanelControllerTest() {
-        Screen screen = SimScreens::makeScreen(0, {0, 0, 1440, 900});
-        screen.visibleFrame = screen.frame;
-        sim.screens.setScreens({screen});
-        make();
-    }
-
-    void make() {
-        auto owned = std::make_unique<SimNotchWindow>();
-        window = owned.get();
-        controller = NotchPanelController::create({sim.mainLoop, sim.screens, sim.eventMonitors, haptics, terms},
-                                                  std::move(owned), NotchPlayerOrigins{},
-                                                  [](const std::string& code) { return code.size(); });
+        controller = makeController();
         controller->onWillExpand = [this] { ++willExpand; };
         controller->onRefreshAccount = [this] { ++refreshes; };
-        sim.mainLoop.runPending();
     }
 
     // The pointer moves to p somewhere else on the desktop; the rule runs on the main loop.
@@ -56,10 +36,7 @@ protected:
     }
     NotchPanelState& state() { return controller->state; }
 
-    SimPlatform sim;
-    RecordingHaptics haptics;
-    SimPlatformTerms terms;
-    SimNotchWindow* window = nullptr;
+    std::vector<HapticPattern>& haptics = sim.haptics.played;
     std::shared_ptr<NotchPanelController> controller;
     int willExpand = 0;
     int refreshes = 0;
@@ -93,7 +70,7 @@ TEST_F(NotchPanelControllerTest, HoverWidensNearTheNotchOpensInTheTriggerAndClos
     EXPECT_FALSE(state().isHoveringCollapsed);
     EXPECT_FALSE(controller->pinnedOpen);
     EXPECT_EQ(willExpand, 1);
-    EXPECT_EQ(haptics.played, std::vector{HapticPattern::alignment});
+    EXPECT_EQ(haptics, std::vector{HapticPattern::alignment});
 
     // The library with no clips is 524 × 276; leaving it grown by 18 starts the collapse.
     moveTo({720, 900 - 276 - 17});
@@ -208,12 +185,12 @@ TEST_F(NotchPanelControllerTest, SelectingTheSelectedTabDoesNothing) {
     sim.mainLoop.runPending();
     const auto renders = window->renders.size();
     act([](auto& a) { a.onFilterChanged(NotchClipFilter::saved); });
-    EXPECT_TRUE(haptics.played.empty());
+    EXPECT_TRUE(haptics.empty());
     EXPECT_EQ(window->renders.size(), renders);
 
     act([](auto& a) { a.onFilterChanged(NotchClipFilter::recent); });
     EXPECT_EQ(state().clipFilter.get(), NotchClipFilter::recent);
-    EXPECT_EQ(haptics.played, std::vector{HapticPattern::alignment});
+    EXPECT_EQ(haptics, std::vector{HapticPattern::alignment});
     EXPECT_EQ(window->renders.back().animation, (Spring{0.32, 0.82}));
 }
 
@@ -304,7 +281,7 @@ TEST_F(NotchPanelControllerTest, ActionsPlayTheirHapticsAndCallTheirCallbacks) {
     EXPECT_FALSE(state().circlingEnabled);
     EXPECT_FALSE(state().isExpanded) << "the setup guide closes the island";
     using H = HapticPattern;
-    EXPECT_EQ(haptics.played, (std::vector{H::generic, H::generic, H::generic, H::alignment, H::alignment, H::generic}));
+    EXPECT_EQ(haptics, (std::vector{H::generic, H::generic, H::generic, H::alignment, H::alignment, H::generic}));
 }
 
 TEST_F(NotchPanelControllerTest, ActionsOutlivingTheControllerDoNothing) {
@@ -313,7 +290,7 @@ TEST_F(NotchPanelControllerTest, ActionsOutlivingTheControllerDoNothing) {
     actions.onExpandToggle();
     actions.onPlayClip(clip("a"));
     sim.mainLoop.advance(1);
-    EXPECT_TRUE(haptics.played.empty());
+    EXPECT_TRUE(haptics.empty());
 }
 
 TEST_F(NotchPanelControllerTest, ATopPanelOrANotchMovesTheIslandAndSetsTheInset) {

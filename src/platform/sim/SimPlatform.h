@@ -14,6 +14,7 @@
 #include "platform/sim/SimImaging.h"
 #include "platform/sim/SimKeyboardEventTap.h"
 #include "platform/sim/SimMainLoop.h"
+#include "platform/sim/SimNotchWindow.h"
 #include "platform/sim/SimPermissions.h"
 #include "platform/sim/SimPlatformTerms.h"
 #include "platform/sim/SimRunningCopies.h"
@@ -52,6 +53,7 @@ struct SimPlatform {
     SimRunningCopies runningCopies{mainLoop};
     SimPlatformTerms platformTerms;
     IcuUnicodeText unicodeText;
+    SimNotchWindows notchWindows;
 
     Platform platform() {
         return Platform{
@@ -77,6 +79,8 @@ struct SimPlatform {
             .haptics = haptics,
             .runningCopies = runningCopies,
             .platformTerms = platformTerms,
+            .unicodeText = unicodeText,
+            .notchWindows = notchWindows,
         };
     }
 };
