@@ -145,6 +145,23 @@ NotchRagClip clip(const std::string& id, const std::string& title, bool saved = 
 
 class IslandOnScreen : public ::testing::Test {
 protected:
+    // GTK's complaints about how the island uses it are faults of the island.
+    void SetUp() override {
+        gtkComplaints_ = g_log_set_handler(
+            "Gtk", GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING),
+            +[](const gchar*, GLogLevelFlags, const gchar* message, gpointer data) {
+                static_cast<std::vector<std::string>*>(data)->emplace_back(message);
+            },
+            &complaints_);
+    }
+    void TearDown() override {
+        controller.reset();
+        g_log_remove_handler("Gtk", gtkComplaints_);
+        for (const std::string& complaint : complaints_) ADD_FAILURE() << "GTK: " << complaint;
+    }
+    std::vector<std::string> complaints_;
+    guint gtkComplaints_ = 0;
+
     void start(NotchPlayerOrigins origins = {}) {
         auto window = std::make_unique<GtkNotchWindow>();
         island = window.get();
@@ -171,6 +188,27 @@ protected:
         std::vector<std::string> names;
         collectAccessible(gtk_widget_get_accessible(island->widget()), ATK_ROLE_PUSH_BUTTON, names, enabledOnly);
         return names;
+    }
+    // The height on screen of the first showing button with this name; 0 without one.
+    int buttonHeight(const std::string& name) {
+        int height = 0;
+        std::function<void(AtkObject*)> walk = [&](AtkObject* object) {
+            if (!object || height) return;
+            const char* objectName = atk_object_get_name(object);
+            if (atk_object_get_role(object) == ATK_ROLE_PUSH_BUTTON && objectName && name == objectName) {
+                int x = 0, y = 0, w = 0, h = 0;
+                atk_component_get_extents(ATK_COMPONENT(object), &x, &y, &w, &h, ATK_XY_SCREEN);
+                height = h;
+                return;
+            }
+            for (int i = 0; i < atk_object_get_n_accessible_children(object); ++i) {
+                AtkObject* child = atk_object_ref_accessible_child(object, i);
+                walk(child);
+                if (child) g_object_unref(child);
+            }
+        };
+        walk(gtk_widget_get_accessible(island->widget()));
+        return height;
     }
     bool showsButton(const std::string& name, bool enabledOnly = false) {
         const auto names = buttonNames(enabledOnly);
@@ -277,6 +315,28 @@ TEST_F(IslandOnScreen, ClipsShowAsAccessibleRowsAndTheirButtonsReachTheRules) {
         EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
     }
     screenshot("island-recent-rows");
+
+    // The first one starred, as the library call answers it: it moves to the Saved tab and shows there.
+    controller->actions().onToggleSaveClip(clip("a", "Fourier series, part 1"));
+    controller->setRecentClips({clip("a", "Fourier series, part 1", true), clip("b", "Convolution")});
+    ASSERT_EQ(starred.size(), 1u);
+    ASSERT_TRUE(testing::spinUntil([&] { return showsButton("★ Saved 1"); }, 2));
+    EXPECT_FALSE(showsButton("Fourier series, part 1"));
+    controller->actions().onFilterChanged(NotchClipFilter::saved);
+    EXPECT_TRUE(testing::spinUntil([&] { return showsButton("Fourier series, part 1"); }, 2))
+        << "the saved clip's row is not shown";
+    EXPECT_TRUE(showsButton("Remove from Saved"));
+    settle();
+    screenshot("island-saved-rows");
+
+    // An emptied list, then one clip again: the list grows back from no rows.
+    controller->setRecentClips({});
+    ASSERT_TRUE(testing::spinUntil([&] { return showsButton("★ Saved 0"); }, 2));
+    settle();
+    controller->setRecentClips({clip("a", "Fourier series, part 1", true)});
+    EXPECT_TRUE(testing::spinUntil([&] { return showsButton("Fourier series, part 1"); }, 2));
+    settle();
+    EXPECT_GT(buttonHeight("Fourier series, part 1"), 30) << "the row has no room in the list";
 }
 
 TEST_F(IslandOnScreen, AClickOnTheOpenIslandLetsTheSearchFieldTakeTypingAndClosingHandsTheKeyboardBack) {

@@ -274,6 +274,8 @@ void NotchLibraryView::update(const NotchClipListViewModel& model) {
         shownClips_ = std::move(clips);
     }
     const int height = static_cast<int>(std::lround(model.scrollHeight));
+    // GTK refuses a minimum above the maximum, so the old maximum goes first.
+    gtk_scrolled_window_set_max_content_height(GTK_SCROLLED_WINDOW(scroller_), -1);
     gtk_scrolled_window_set_min_content_height(GTK_SCROLLED_WINDOW(scroller_), height);
     gtk_scrolled_window_set_max_content_height(GTK_SCROLLED_WINDOW(scroller_), height);
     gtk_widget_set_visible(scroller_, !model.rows.empty());
