@@ -1,5 +1,6 @@
 #include "platform/linux/NotchPlayerView.h"
 
+#include "notch/NotchPalette.h"
 #include "platform/linux/NotchWidgets.h"
 #include "platform/linux/RoundedWindowShape.h"
 
@@ -27,10 +28,18 @@ gboolean clipVideo(GtkWidget* frame, cairo_t* cr, gpointer) {
 
 gboolean outlineVideo(GtkWidget* frame, cairo_t* cr, gpointer) {
     cairo_reset_clip(cr);
+    // The web view paints square whatever the clip says; its corners are covered with the island's fill.
+    const double width = gtk_widget_get_allocated_width(frame), height = gtk_widget_get_allocated_height(frame);
+    cairo_rectangle(cr, 0, 0, width, height);
+    addRoundedRect(cr, width, height, NotchPlayerViewModel::kCornerRadius);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    const Color fill = NotchPalette::kObsidian;
+    cairo_set_source_rgba(cr, fill.red, fill.green, fill.blue, fill.alpha);
+    cairo_fill(cr);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
     const double inset = 0.4;
     cairo_translate(cr, inset, inset);
-    addRoundedRect(cr, gtk_widget_get_allocated_width(frame) - 2 * inset,
-                   gtk_widget_get_allocated_height(frame) - 2 * inset, NotchPlayerViewModel::kCornerRadius);
+    addRoundedRect(cr, width - 2 * inset, height - 2 * inset, NotchPlayerViewModel::kCornerRadius);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.14);
     cairo_set_line_width(cr, 0.8);
     cairo_stroke(cr);
