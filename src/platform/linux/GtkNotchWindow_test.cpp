@@ -1,6 +1,10 @@
 #include "platform/linux/GtkNotchWindow.h"
 
 #include "notch/NotchPanelController.h"
+#include "platform/icu/IcuUnicodeText.h"
+#include "platform/linux/GlibCodecs.h"
+#include "platform/linux/SecretServiceStore.h"
+#include "platform/linux/SoupHttpClient.h"
 #include "platform/linux/DesktopTesting.h"
 #include "platform/linux/GdkScreens.h"
 #include "platform/linux/GlibMainLoop.h"
@@ -143,8 +147,8 @@ protected:
         auto window = std::make_unique<GtkNotchWindow>();
         island = window.get();
         controller = NotchPanelController::create(
-            NotchPanelController::Roles{mainLoop, screens, monitors, haptics, terms}, std::move(window),
-            std::move(origins), [](const std::string& code) { return code.size(); });
+            NotchPanelController::Roles{mainLoop, screens, monitors, haptics, terms, unicode, signIn},
+            std::move(window), std::move(origins));
         ASSERT_TRUE(testing::spinUntil([&] { return gtk_widget_get_mapped(island->widget()); }));
         settle();
     }
@@ -173,6 +177,14 @@ protected:
     X11EventMonitors monitors{session};
     NoHaptics haptics;
     NoTerms terms;
+    IcuUnicodeText unicode;
+    GlibCodecs codecs;
+    SoupHttpClient http;
+    SecretServiceStore secrets;
+    SessionTokenStore tokens{secrets};
+    ServiceTransport transport{http, codecs, tokens};
+    AccountApi api{transport};
+    SignInFlow signIn{api, tokens, mainLoop, unicode};
     GtkNotchWindow* island = nullptr;
     std::shared_ptr<NotchPanelController> controller;
 };

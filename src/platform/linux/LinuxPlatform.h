@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "platform/icu/IcuUnicodeText.h"
 #include "platform/linux/CairoImaging.h"
 #include "platform/linux/CommandScreenshotTool.h"
 #include "platform/linux/DBusRunningCopies.h"
@@ -58,10 +59,11 @@ public:
             .haptics = haptics_,
             .runningCopies = runningCopies_,
             .platformTerms = platformTerms_,
+            .unicodeText = unicodeText_,
+            .notchWindows = notchWindows_,
         };
     }
     Application& application() { return application_; }
-    NotchWindows& notchWindows() { return notchWindows_; }
 
 private:
     // The copies come first: the running copy is learned before the application takes its name over.
@@ -85,6 +87,7 @@ private:
     GtkTrailSurfaces trailSurfaces_;
     GtkHudWindows hudWindows_;
     GtkNotchWindows notchWindows_{hudWindows_};
+    IcuUnicodeText unicodeText_;
     X11Permissions permissions_{session_};
     GioWorkspace workspace_;
     SilentHaptics haptics_;
