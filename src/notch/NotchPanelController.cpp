@@ -95,6 +95,16 @@ NotchBarActions NotchPanelController::makeActions() {
         c.expandPanel();
         c.panel_->makeKeyAndOrderFront(true);
     });
+    a.onCollapsedIslandTap = with([](NotchPanelController& c) {
+        if (!c.state.isExpanded) {
+            c.panel_->actions.onExpandToggle();
+            return;
+        }
+        c.haptic(HapticPattern::alignment);
+        c.cancelPendingCollapse();
+        c.pinnedOpen = true;
+        c.panel_->makeKeyAndOrderFront(true);
+    });
     a.onToggleOverlay = with([](NotchPanelController& c) {
         c.haptic(HapticPattern::generic);
         if (c.onToggleOverlay) c.onToggleOverlay();
