@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 
+#include "app/OnboardingGate.h"
 #include "app/ScreenRecordingAlert.h"
 #include "app/ServerAddressPrompt.h"
 #include "notch/ClipListRules.h"
@@ -10,6 +11,11 @@ AppDelegate::AppDelegate(Platform platform)
     : platform_(platform),
       settings_(platform.defaults),
       tokenStore_(platform.secureStore),
+      transport_(platform.http, platform.codecs, tokenStore_),
+      accountApi_(transport_),
+      signInFlow_(accountApi_, tokenStore_, platform.mainLoop, platform.unicodeText),
+      settingsOpener_(platform.permissions, platform.workspace),
+      singleInstance_(platform.runningCopies, platform.application, platform.mainLoop),
       self_(std::make_shared<AppDelegate*>(this)),
       monitor_(std::make_shared<GlobalCircleMonitor>(
           GlobalCircleMonitor::Roles{platform.mainLoop, platform.screens, platform.eventMonitors, platform.hotKeys,
@@ -22,23 +28,72 @@ AppDelegate::AppDelegate(Platform platform)
 AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::applicationDidFinishLaunching() {
+    if (!singleInstance_.checkAtLaunch()) return;
     launched_ = true;
     createHudPanel();
     notchState_.serverURL = settings_.serverBaseURL();
+    createOnboarding();
     installMonitorCallbacks();
     installAskPanelCallbacks();
     publishActions();
+    fetchUsage();
     monitor_->startMonitoring();
+    refreshPermissionStatus();
+    scheduleOnboardingGate();
 }
 
-void AppDelegate::applicationShouldHandleReopen() {}
+void AppDelegate::applicationShouldHandleReopen() {
+    if (launched_) refreshPermissionStatus();
+}
 
-void AppDelegate::applicationDidBecomeActive() {}
+// Coming back from the system settings updates the menu and the island at once.
+void AppDelegate::applicationDidBecomeActive() {
+    if (launched_) refreshPermissionStatus();
+}
+
+void AppDelegate::refreshPermissionStatus() {
+    const bool accessibility = platform_.permissions.accessibilityTrusted();
+    const bool screenRecording = platform_.permissions.screenCapturePreflight();
+    notchState_.axGranted = accessibility;
+    notchState_.srGranted = screenRecording;
+    permissionsRead(accessibility);
+}
+
+// A key tap the desktop refused earlier is retried whenever Accessibility reads as granted.
+void AppDelegate::permissionsRead(bool accessibility) {
+    if (accessibility && !monitor_->keyTapPort() && platform_.permissions.accessibilityTrusted()) {
+        monitor_->installKeyTap();
+    }
+}
+
+void AppDelegate::fetchUsage() {
+    accountApi_.fetchUsage(settings_.serverBaseURL(), [weak = std::weak_ptr<AppDelegate*>(self_)](
+                                                          const UsageReport& usage) {
+        auto self = weak.lock();
+        if (!self) return;
+        NotchPanelState& state = (*self)->notchState_;
+        state.usageRemainingPct = usage.remainingPct;
+        state.usageResetLabel = usage.resetLabel;
+        state.accountEmail = usage.email;
+    });
+}
+
+void AppDelegate::relaunch() { singleInstance_.relaunch(); }
+
+void AppDelegate::scheduleOnboardingGate() {
+    const bool show = shouldShowOnboardingAtLaunch(settings_.onboardingCompleted(),
+                                                   tokenStore_.readSessionToken().has_value(), platform_.permissions);
+    if (!show) return;
+    platform_.mainLoop.runAfter(kOnboardingDelay, [weak = std::weak_ptr<AppDelegate*>(self_)] {
+        if (auto self = weak.lock()) (*self)->onboarding_->showOnboarding(false);
+    });
+}
 
 void AppDelegate::promptServerURL() {
     const auto address = ServerAddressPrompt(platform_.alerts, settings_).run();
     if (!address) return;
     notchState_.serverURL = *address;
+    onboarding_->model().serverBaseURL = *address;
     // The page and its session cookie move to the new service at once.
     hudPanel_->serverBaseURL = *address;
     hudPanel_->loadHud();
@@ -60,7 +115,42 @@ void AppDelegate::createHudPanel() {
         notchState_.usageRemainingPct = remainingPct;
         notchState_.usageResetLabel = resetLabel;
     };
-    // onOpenAccount stays empty until the account screen exists: the page's account button has nowhere to go yet.
+    hudPanel_->onOpenAccount = [this] { onboarding_->showOnboarding(false); };
+}
+
+// The controller and its model live as long as this controller; the model's callbacks may hold it directly.
+void AppDelegate::createOnboarding() {
+    onboarding_ = std::make_unique<OnboardingWindowController>(
+        OnboardingWindowController::Roles{{platform_.mainLoop, platform_.permissions, platform_.haptics, settings_,
+                                           tokenStore_, signInFlow_, accountApi_},
+                                          platform_.onboardingWindow,
+                                          platform_.screens,
+                                          settingsOpener_,
+                                          platform_.platformTerms,
+                                          platform_.unicodeText},
+        settings_.serverBaseURL());
+    OnboardingModel& model = onboarding_->model();
+    // The page carries the session as its cookie, so it reloads with every sign-in and sign-out.
+    model.onAuthenticated = [this](const std::string&, const std::string& email) {
+        notchState_.accountEmail = email;
+        hudPanel_->loadHud();
+        fetchUsage();
+    };
+    model.onSignedOut = [this] {
+        notchState_.accountEmail = std::nullopt;
+        hudPanel_->loadHud();
+        fetchUsage();
+    };
+    model.onRelaunch = [this] { relaunch(); };
+    model.onComplete = [this] {
+        refreshPermissionStatus();
+        fetchUsage();
+    };
+    model.onPermissionsChanged = [this](bool accessibility, bool screenRecording) {
+        notchState_.axGranted = accessibility;
+        notchState_.srGranted = screenRecording;
+        permissionsRead(accessibility);
+    };
 }
 
 // The monitor and the panel belong to the controller and die with it, so their callbacks may hold it directly.
@@ -82,6 +172,12 @@ void AppDelegate::publishActions() {
     platform_.application.addAction(kToggleCirclingAction, weakly(&AppDelegate::toggleCircling));
     platform_.application.addAction(kToggleHudAction, weakly(&AppDelegate::toggleOverlay));
     platform_.application.addAction(kPromptServerAction, weakly(&AppDelegate::promptServerURL));
+    platform_.application.addAction(kAccountAction, weakly(&AppDelegate::showAccount));
+    platform_.application.addAction(kSetupGuideAction, weakly(&AppDelegate::showSetupGuide));
+    platform_.application.addAction(kAccessibilitySettingsAction, weakly(&AppDelegate::openAccessibilitySettings));
+    platform_.application.addAction(kScreenRecordingSettingsAction,
+                                    weakly(&AppDelegate::openScreenRecordingSettings));
+    platform_.application.addAction(kRelaunchAction, weakly(&AppDelegate::relaunch));
 }
 
 // The monitor has drawn the finalized loop. The capture starts on the next turn of the loop, so the monitor gets
@@ -159,8 +255,23 @@ void AppDelegate::hideTrail() {
 }
 
 void AppDelegate::showScreenRecordingAlert(const std::string& description) {
-    platform_.alerts.runModal(ScreenRecordingAlert::request(description));
+    platform_.permissions.requestScreenCaptureAccess();
+    const AlertResponse answer =
+        platform_.alerts.runModal(ScreenRecordingAlert::request(description, platform_.platformTerms));
+    if (answer.buttonIndex == ScreenRecordingAlert::kOpenSystemSettings) {
+        openScreenRecordingSettings();
+    } else if (answer.buttonIndex == ScreenRecordingAlert::kRelaunchApp) {
+        relaunch();
+    }
 }
+
+void AppDelegate::showAccount() { onboarding_->showOnboarding(false); }
+
+void AppDelegate::showSetupGuide() { onboarding_->showOnboarding(true); }
+
+void AppDelegate::openAccessibilitySettings() { onboarding_->openPermissionStep(1); }
+
+void AppDelegate::openScreenRecordingSettings() { onboarding_->openPermissionStep(2); }
 
 // The menu, the island and ⌘\ all come here, so the island's flag always matches the HUD afterwards.
 void AppDelegate::toggleOverlay() {

@@ -1,13 +1,18 @@
 #pragma once
 
 #include "app/Settings.h"
+#include "app/SingleInstance.h"
 #include "ask/CircleAskPanel.h"
 #include "capture/RegionCapture.h"
 #include "gesture/GlobalCircleMonitor.h"
 #include "hud/TranslateHudPanel.h"
 #include "notch/NotchPanelState.h"
+#include "onboarding/OnboardingWindowController.h"
 #include "platform/Platform.h"
+#include "service/AccountApi.h"
+#include "service/ServiceTransport.h"
 #include "service/SessionTokenStore.h"
+#include "service/SignInFlow.h"
 
 #include <memory>
 #include <optional>
@@ -31,9 +36,21 @@ public:
     static constexpr const char* kToggleCirclingAction = "toggle-circling";
     static constexpr const char* kToggleHudAction = "toggle-hud";
     static constexpr const char* kPromptServerAction = "prompt-server";
+    static constexpr const char* kAccountAction = "account";
+    static constexpr const char* kSetupGuideAction = "setup-guide";
+    static constexpr const char* kAccessibilitySettingsAction = "open-accessibility-settings";
+    static constexpr const char* kScreenRecordingSettingsAction = "open-screen-recording-settings";
+    static constexpr const char* kRelaunchAction = "relaunch";
+
+    static constexpr double kOnboardingDelay = 0.35;
 
     // The server-address prompt (menu action `promptServerURL`).
     void promptServerURL();
+    // Reads both permissions afresh and passes them on; the menu and the island call it too.
+    void refreshPermissionStatus();
+    // Fetches the weekly usage into the island's state.
+    void fetchUsage();
+    void relaunch();
 
     bool hasLaunched() const { return launched_; }
     GlobalCircleMonitor& monitor() { return *monitor_; }
@@ -41,12 +58,17 @@ public:
     // Present from launch on.
     TranslateHudPanel* hudPanel() { return hudPanel_.get(); }
     NotchPanelState& notchState() { return notchState_; }
+    // Present from launch on.
+    OnboardingWindowController* onboardingController() { return onboarding_.get(); }
     const std::optional<std::string>& latestCapturedImage() const { return latestCapturedImage_; }
     const Rect& latestLoopRect() const { return latestLoopRect_; }
     const std::optional<Screen>& latestScreen() const { return latestScreen_; }
 
 private:
     void createHudPanel();
+    void createOnboarding();
+    void permissionsRead(bool accessibility);
+    void scheduleOnboardingGate();
     void installMonitorCallbacks();
     void installAskPanelCallbacks();
     void publishActions();
@@ -58,6 +80,10 @@ private:
     bool nudgeOverlay(bool toEdge, double dx, double dy);
     void hideTrail();
     void showScreenRecordingAlert(const std::string& description);
+    void showAccount();
+    void showSetupGuide();
+    void openAccessibilitySettings();
+    void openScreenRecordingSettings();
     void toggleOverlay();
     void triggerManual();
     void toggleCircling();
@@ -74,6 +100,11 @@ private:
     Platform platform_;
     Settings settings_;
     SessionTokenStore tokenStore_;
+    ServiceTransport transport_;
+    AccountApi accountApi_;
+    SignInFlow signInFlow_;
+    SystemSettingsOpener settingsOpener_;
+    SingleInstance singleInstance_;
     std::shared_ptr<AppDelegate*> self_;
     bool launched_ = false;
     // The island's state; written here until the island's own controller holds it. Declared before the components
@@ -83,6 +114,7 @@ private:
     std::shared_ptr<CircleAskPanel> askPanel_;
     RegionCapture regionCapture_;
     std::shared_ptr<TranslateHudPanel> hudPanel_;
+    std::unique_ptr<OnboardingWindowController> onboarding_;
 
     std::optional<std::string> latestCapturedImage_;
     Rect latestLoopRect_;

@@ -13,6 +13,7 @@
 #include "platform/Imaging.h"
 #include "platform/KeyboardEventTap.h"
 #include "platform/MainLoop.h"
+#include "platform/OnboardingWindow.h"
 #include "platform/Permissions.h"
 #include "platform/PlatformTerms.h"
 #include "platform/RunningCopies.h"
@@ -21,6 +22,7 @@
 #include "platform/ScreenshotTool.h"
 #include "platform/SecureStore.h"
 #include "platform/TrailSurface.h"
+#include "platform/UnicodeText.h"
 #include "platform/Workspace.h"
 
 namespace orbel {
@@ -49,6 +51,8 @@ struct Platform {
     Haptics& haptics;
     RunningCopies& runningCopies;
     PlatformTerms& platformTerms;
+    UnicodeText& unicodeText;
+    OnboardingWindow& onboardingWindow;
 };
 
 }  // namespace orbel

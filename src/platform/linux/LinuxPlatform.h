@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "platform/icu/IcuUnicodeText.h"
 #include "platform/linux/CairoImaging.h"
 #include "platform/linux/CommandScreenshotTool.h"
 #include "platform/linux/DBusRunningCopies.h"
@@ -57,6 +58,7 @@ public:
             .haptics = haptics_,
             .runningCopies = runningCopies_,
             .platformTerms = platformTerms_,
+            .unicodeText = unicodeText_,
         };
     }
     Application& application() { return application_; }
@@ -86,6 +88,7 @@ private:
     GioWorkspace workspace_;
     SilentHaptics haptics_;
     LinuxPlatformTerms platformTerms_;
+    IcuUnicodeText unicodeText_;
 };
 
 }  // namespace orbel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "platform/icu/IcuUnicodeText.h"
 #include "platform/sim/SimAlerts.h"
 #include "platform/sim/SimApplication.h"
 #include "platform/sim/SimAskPanelWindow.h"
@@ -14,6 +15,7 @@
 #include "platform/sim/SimImaging.h"
 #include "platform/sim/SimKeyboardEventTap.h"
 #include "platform/sim/SimMainLoop.h"
+#include "platform/sim/SimOnboardingWindow.h"
 #include "platform/sim/SimPermissions.h"
 #include "platform/sim/SimPlatformTerms.h"
 #include "platform/sim/SimRunningCopies.h"
@@ -23,7 +25,6 @@
 #include "platform/sim/SimSecureStore.h"
 #include "platform/sim/SimTrailSurfaces.h"
 #include "platform/sim/SimWorkspace.h"
-#include "platform/icu/IcuUnicodeText.h"
 
 namespace orbel {
 
@@ -52,6 +53,7 @@ struct SimPlatform {
     SimRunningCopies runningCopies{mainLoop};
     SimPlatformTerms platformTerms;
     IcuUnicodeText unicodeText;
+    SimOnboardingWindow onboardingWindow;
 
     Platform platform() {
         return Platform{
@@ -77,6 +79,8 @@ struct SimPlatform {
             .haptics = haptics,
             .runningCopies = runningCopies,
             .platformTerms = platformTerms,
+            .unicodeText = unicodeText,
+            .onboardingWindow = onboardingWindow,
         };
     }
 };
