@@ -96,6 +96,8 @@ struct GtkOnboardingWindow::State {
 
     explicit State(Haptics& h) : haptics(h) {}
 
+    GtkWidget* ensureWindow();
+
     void render() {
         const OnboardingView view = views->current();
         stepIndex = view.stepIndex;
@@ -116,19 +118,23 @@ struct GtkOnboardingWindow::State {
     }
 };
 
-GtkOnboardingWindow::GtkOnboardingWindow(Haptics& haptics) : state_(std::make_unique<State>(haptics)) {
-    State& s = *state_;
+GtkOnboardingWindow::GtkOnboardingWindow(Haptics& haptics) : state_(std::make_unique<State>(haptics)) {}
+
+// Built on first use: the platform exists before the toolkit has opened the display.
+GtkWidget* GtkOnboardingWindow::State::ensureWindow() {
+    if (window) return window;
+    State& s = *this;
     s.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     g_object_ref_sink(s.window);
-    GtkWindow* window = GTK_WINDOW(s.window);
-    gtk_window_set_title(window, "Orbel Zizeriv");
+    GtkWindow* gtkWindow = GTK_WINDOW(s.window);
+    gtk_window_set_title(gtkWindow, "Orbel Zizeriv Setup");
     gtk_style_context_add_class(gtk_widget_get_style_context(s.window), "orbel-onboarding");
-    gtk_window_set_decorated(window, FALSE);
-    gtk_window_set_resizable(window, FALSE);
-    gtk_window_set_default_size(window, kWidth, kHeight);
+    gtk_window_set_decorated(gtkWindow, FALSE);
+    gtk_window_set_resizable(gtkWindow, FALSE);
+    gtk_window_set_default_size(gtkWindow, kWidth, kHeight);
     gtk_widget_set_size_request(s.window, kWidth, kHeight);
-    gtk_window_set_position(window, GTK_WIN_POS_CENTER);
-    gtk_window_stick(window);
+    gtk_window_set_position(gtkWindow, GTK_WIN_POS_CENTER);
+    gtk_window_stick(gtkWindow);
     gtk_widget_set_app_paintable(s.window, TRUE);
     if (GdkVisual* rgba = gdk_screen_get_rgba_visual(gtk_widget_get_screen(s.window))) {
         gtk_widget_set_visual(s.window, rgba);
@@ -170,11 +176,13 @@ GtkOnboardingWindow::GtkOnboardingWindow(Haptics& haptics) : state_(std::make_un
                      }),
                      nullptr);
     s.animation = std::make_unique<WindowFrameAnimation>(s.window);
+    return window;
 }
 
 GtkOnboardingWindow::~GtkOnboardingWindow() {
     State& s = *state_;
     s.observation.reset();
+    if (!s.window) return;
     s.animation.reset();
     g_signal_handlers_disconnect_by_data(s.window, &s);
     gtk_style_context_remove_provider_for_screen(gtk_widget_get_screen(s.window), GTK_STYLE_PROVIDER(s.css));
@@ -185,6 +193,7 @@ GtkOnboardingWindow::~GtkOnboardingWindow() {
 
 void GtkOnboardingWindow::bind(OnboardingViews& views, OnboardingViewActions& actions) {
     State& s = *state_;
+    s.ensureWindow();
     s.views = &views;
     s.actions = &actions;
     const auto desktopFile = ApplicationDesktopFile::path();
@@ -251,7 +260,7 @@ void GtkOnboardingWindow::setWillClose(std::function<void()> handler) { state_->
 
 void GtkOnboardingWindow::setLevel(WindowLevel level) {
     level_ = level;
-    gtk_window_set_keep_above(GTK_WINDOW(state_->window), level == WindowLevel::floating);
+    gtk_window_set_keep_above(GTK_WINDOW(state_->ensureWindow()), level == WindowLevel::floating);
 }
 
 void GtkOnboardingWindow::center() {
@@ -265,7 +274,7 @@ void GtkOnboardingWindow::center() {
 }
 
 void GtkOnboardingWindow::activateAndMakeKey() {
-    GtkWidget* window = state_->window;
+    GtkWidget* window = state_->ensureWindow();
     gtk_widget_show(window);
     GdkWindow* native = gtk_widget_get_window(window);
     const guint32 time = native && GDK_IS_X11_WINDOW(native) ? gdk_x11_get_server_time(native) : GDK_CURRENT_TIME;
@@ -273,15 +282,19 @@ void GtkOnboardingWindow::activateAndMakeKey() {
 }
 
 void GtkOnboardingWindow::orderOut() {
+    if (!state_->window) return;
     state_->animation->stop();
     gtk_widget_hide(state_->window);
 }
 
-bool GtkOnboardingWindow::isVisible() const { return gtk_widget_get_visible(state_->window); }
+bool GtkOnboardingWindow::isVisible() const { return state_->window && gtk_widget_get_visible(state_->window); }
 
-Rect GtkOnboardingWindow::frame() const { return state_->animation->frame(); }
+Rect GtkOnboardingWindow::frame() const { return state_->ensureWindow(), state_->animation->frame(); }
 
-void GtkOnboardingWindow::animateFrame(Rect frame, double seconds) { state_->animation->animateTo(frame, seconds); }
+void GtkOnboardingWindow::animateFrame(Rect frame, double seconds) {
+    state_->ensureWindow();
+    state_->animation->animateTo(frame, seconds);
+}
 
 std::optional<Screen> GtkOnboardingWindow::screen() const {
     GdkScreens screens;
@@ -294,6 +307,6 @@ std::optional<Screen> GtkOnboardingWindow::screen() const {
     return std::nullopt;
 }
 
-void* GtkOnboardingWindow::nativeWindow() const { return state_->window; }
+void* GtkOnboardingWindow::nativeWindow() const { return state_->ensureWindow(); }
 
 }  // namespace orbel
