@@ -1,5 +1,6 @@
 #pragma once
 
+#include "hud/TranslateHudPanel.h"
 #include "platform/Platform.h"
 #include "platform/icu/IcuUnicodeText.h"
 #include "platform/linux/CairoImaging.h"
@@ -12,6 +13,7 @@
 #include "platform/linux/GtkAlerts.h"
 #include "platform/linux/GtkApplicationHost.h"
 #include "platform/linux/GtkHudWindows.h"
+#include "platform/linux/GtkOnboardingWindow.h"
 #include "platform/linux/GtkAskPanelWindow.h"
 #include "platform/linux/GtkTrailSurface.h"
 #include "platform/linux/KeyFileDefaults.h"
@@ -59,6 +61,7 @@ public:
             .runningCopies = runningCopies_,
             .platformTerms = platformTerms_,
             .unicodeText = unicodeText_,
+            .onboardingWindow = onboardingWindow_,
         };
     }
     Application& application() { return application_; }
@@ -72,7 +75,8 @@ private:
     GtkAlerts alerts_;
     GlibCodecs codecs_;
     KeyFileDefaults defaults_;
-    SoupHttpClient http_;
+    // The service hands out the session as a cookie too; the Secret Service alone keeps it.
+    SoupHttpClient http_{SoupHttpClient::defaultCookieJarPath(), {TranslateHudPanel::kSessionCookieName}};
     SecretServiceStore secureStore_;
     X11ScreenCapture screenCapture_{mainLoop_};
     CommandScreenshotTool screenshotTool_;
@@ -89,6 +93,7 @@ private:
     SilentHaptics haptics_;
     LinuxPlatformTerms platformTerms_;
     IcuUnicodeText unicodeText_;
+    GtkOnboardingWindow onboardingWindow_{haptics_};
 };
 
 }  // namespace orbel
