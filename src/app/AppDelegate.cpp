@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 
+#include "app/OnboardingGate.h"
 #include "app/ScreenRecordingAlert.h"
 #include "app/ServerAddressPrompt.h"
 #include "notch/ClipListRules.h"
@@ -13,6 +14,8 @@ AppDelegate::AppDelegate(Platform platform)
       transport_(platform.http, platform.codecs, tokenStore_),
       accountApi_(transport_),
       signInFlow_(accountApi_, tokenStore_, platform.mainLoop, platform.unicodeText),
+      settingsOpener_(platform.permissions, platform.workspace),
+      singleInstance_(platform.runningCopies, platform.application, platform.mainLoop),
       self_(std::make_shared<AppDelegate*>(this)),
       monitor_(std::make_shared<GlobalCircleMonitor>(
           GlobalCircleMonitor::Roles{platform.mainLoop, platform.screens, platform.eventMonitors, platform.hotKeys,
@@ -25,9 +28,11 @@ AppDelegate::AppDelegate(Platform platform)
 AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::applicationDidFinishLaunching() {
+    if (!singleInstance_.checkAtLaunch()) return;
     launched_ = true;
     createHudPanel();
     createNotchPanel();
+    createOnboarding();
     installMonitorCallbacks();
     installAskPanelCallbacks();
     publishActions();
@@ -35,25 +40,66 @@ void AppDelegate::applicationDidFinishLaunching() {
     fetchUsage();
     monitor_->startMonitoring();
     refreshPermissionStatus();
+    scheduleOnboardingGate();
 }
 
 // Reopening opens the island and keeps it open.
 void AppDelegate::applicationShouldHandleReopen() {
-    if (!notchPanel_) return;
+    if (!launched_) return;
     refreshPermissionStatus();
     notchPanel_->pinnedOpen = true;
     notchPanel_->expandPanel();
     notchPanel_->panel().makeKeyAndOrderFront(true);
 }
 
+// Coming back from the system settings updates the menu and the island at once.
 void AppDelegate::applicationDidBecomeActive() {
-    if (notchPanel_) refreshPermissionStatus();
+    if (launched_) refreshPermissionStatus();
+}
+
+void AppDelegate::refreshPermissionStatus() {
+    const bool accessibility = platform_.permissions.accessibilityTrusted();
+    const bool screenRecording = platform_.permissions.screenCapturePreflight();
+    notchState().axGranted = accessibility;
+    notchState().srGranted = screenRecording;
+    permissionsRead(accessibility);
+}
+
+// A key tap the desktop refused earlier is retried whenever Accessibility reads as granted.
+void AppDelegate::permissionsRead(bool accessibility) {
+    if (accessibility && !monitor_->keyTapPort() && platform_.permissions.accessibilityTrusted()) {
+        monitor_->installKeyTap();
+    }
+}
+
+void AppDelegate::fetchUsage() {
+    accountApi_.fetchUsage(settings_.serverBaseURL(), [weak = std::weak_ptr<AppDelegate*>(self_)](
+                                                          const UsageReport& usage) {
+        auto self = weak.lock();
+        if (!self) return;
+        NotchPanelState& state = (*self)->notchState();
+        state.usageRemainingPct = usage.remainingPct;
+        state.usageResetLabel = usage.resetLabel;
+        state.accountEmail = usage.email;
+    });
+}
+
+void AppDelegate::relaunch() { singleInstance_.relaunch(); }
+
+void AppDelegate::scheduleOnboardingGate() {
+    const bool show = shouldShowOnboardingAtLaunch(settings_.onboardingCompleted(),
+                                                   tokenStore_.readSessionToken().has_value(), platform_.permissions);
+    if (!show) return;
+    platform_.mainLoop.runAfter(kOnboardingDelay, [weak = std::weak_ptr<AppDelegate*>(self_)] {
+        if (auto self = weak.lock()) (*self)->onboarding_->showOnboarding(false);
+    });
 }
 
 void AppDelegate::promptServerURL() {
     const auto address = ServerAddressPrompt(platform_.alerts, settings_).run();
     if (!address) return;
     notchState().serverURL = *address;
+    onboarding_->model().serverBaseURL = *address;
     // The page and its session cookie move to the new service at once.
     hudPanel_->serverBaseURL = *address;
     hudPanel_->loadHud();
@@ -75,19 +121,18 @@ void AppDelegate::createHudPanel() {
         notchState().usageRemainingPct = remainingPct;
         notchState().usageResetLabel = resetLabel;
     };
-    // onOpenAccount stays empty until the account screen exists: the page's account button has nowhere to go yet.
+    hudPanel_->onOpenAccount = [this] { onboarding_->showOnboarding(false); };
 }
 
-// The island and its callbacks. What belongs to windows of other screens (the permission steps, the setup guide)
-// is wired where those windows are made.
+// The island and its callbacks.
 void AppDelegate::createNotchPanel() {
     notchPanel_ = NotchPanelController::create({platform_.mainLoop, platform_.screens, platform_.eventMonitors,
                                                 platform_.haptics, platform_.platformTerms, platform_.unicodeText,
                                                 signInFlow_},
                                                platform_.notchWindows.create(), settings_.playerOrigins());
-    const std::weak_ptr<NotchPanelController> weakPanel = notchPanel_;
     const Settings& settings = settings_;
-    clipCalls_.emplace(platform_.http, platform_.codecs, [&settings] { return settings.serverBaseURL(); }, weakPanel);
+    clipCalls_.emplace(platform_.http, platform_.codecs, [&settings] { return settings.serverBaseURL(); },
+                       std::weak_ptr<NotchPanelController>(notchPanel_));
     NotchPanelController& notch = *notchPanel_;
     notch.state.serverURL = settings_.serverBaseURL();
     notch.onToggleOverlay = weakly(&AppDelegate::toggleOverlay);
@@ -111,11 +156,16 @@ void AppDelegate::createNotchPanel() {
         (*self)->clipCalls_->sync();
         (*self)->fetchUsage();
     };
+    notch.onOpenAccessibility = weakly(&AppDelegate::openAccessibilitySettings);
+    notch.onOpenScreenRecording = weakly(&AppDelegate::openScreenRecordingSettings);
+    notch.onOpenAccount = weakly(&AppDelegate::showSetupGuide);
+    // The page carries the session as its cookie; the onboarding window learns of the change from its account.
     notch.onAuthChanged = [weak = std::weak_ptr<AppDelegate*>(self_)] {
         const auto self = weak.lock();
         if (!self) return;
         (*self)->hudPanel_->loadHud();
         (*self)->fetchUsage();
+        (*self)->onboarding_->model().refreshAccount(true, false);
     };
     notch.onRefreshAccount = [weak = std::weak_ptr<AppDelegate*>(self_)] {
         const auto self = weak.lock();
@@ -127,27 +177,39 @@ void AppDelegate::createNotchPanel() {
     notch.onQuit = [&application = platform_.application] { application.terminate(); };
 }
 
-// The answer lands in the island without animation; one without an e-mail signs the island's pane out.
-void AppDelegate::fetchUsage() {
-    const std::weak_ptr<NotchPanelController> weakPanel = notchPanel_;
-    accountApi_.fetchUsage(settings_.serverBaseURL(), [weakPanel](const UsageReport& report) {
-        const auto panel = weakPanel.lock();
-        if (!panel) return;
-        panel->state.usageRemainingPct = report.remainingPct;
-        panel->state.usageResetLabel = report.resetLabel;
-        panel->state.accountEmail = report.email;
-    });
-}
-
-// Permissions are read afresh every time, never stored. A key tap the desktop refused earlier is tried again.
-void AppDelegate::refreshPermissionStatus() {
-    const bool accessibility = platform_.permissions.accessibilityTrusted();
-    const bool screenRecording = platform_.permissions.screenCapturePreflight();
-    notchState().axGranted = accessibility;
-    notchState().srGranted = screenRecording;
-    if (accessibility && !monitor_->keyTapPort() && platform_.permissions.accessibilityTrusted()) {
-        monitor_->installKeyTap();
-    }
+// The controller and its model live as long as this controller; the model's callbacks may hold it directly.
+void AppDelegate::createOnboarding() {
+    onboarding_ = std::make_unique<OnboardingWindowController>(
+        OnboardingWindowController::Roles{{platform_.mainLoop, platform_.permissions, platform_.haptics, settings_,
+                                           tokenStore_, signInFlow_, accountApi_},
+                                          platform_.onboardingWindow,
+                                          platform_.screens,
+                                          settingsOpener_,
+                                          platform_.platformTerms,
+                                          platform_.unicodeText},
+        settings_.serverBaseURL());
+    OnboardingModel& model = onboarding_->model();
+    // The page carries the session as its cookie, so it reloads with every sign-in and sign-out.
+    model.onAuthenticated = [this](const std::string&, const std::string& email) {
+        notchState().accountEmail = email;
+        hudPanel_->loadHud();
+        fetchUsage();
+    };
+    model.onSignedOut = [this] {
+        notchState().accountEmail = std::nullopt;
+        hudPanel_->loadHud();
+        fetchUsage();
+    };
+    model.onRelaunch = [this] { relaunch(); };
+    model.onComplete = [this] {
+        refreshPermissionStatus();
+        fetchUsage();
+    };
+    model.onPermissionsChanged = [this](bool accessibility, bool screenRecording) {
+        notchState().axGranted = accessibility;
+        notchState().srGranted = screenRecording;
+        permissionsRead(accessibility);
+    };
 }
 
 // The monitor and the panel belong to the controller and die with it, so their callbacks may hold it directly.
@@ -169,6 +231,12 @@ void AppDelegate::publishActions() {
     platform_.application.addAction(kToggleCirclingAction, weakly(&AppDelegate::toggleCircling));
     platform_.application.addAction(kToggleHudAction, weakly(&AppDelegate::toggleOverlay));
     platform_.application.addAction(kPromptServerAction, weakly(&AppDelegate::promptServerURL));
+    platform_.application.addAction(kAccountAction, weakly(&AppDelegate::showAccount));
+    platform_.application.addAction(kSetupGuideAction, weakly(&AppDelegate::showSetupGuide));
+    platform_.application.addAction(kAccessibilitySettingsAction, weakly(&AppDelegate::openAccessibilitySettings));
+    platform_.application.addAction(kScreenRecordingSettingsAction,
+                                    weakly(&AppDelegate::openScreenRecordingSettings));
+    platform_.application.addAction(kRelaunchAction, weakly(&AppDelegate::relaunch));
 }
 
 // The monitor has drawn the finalized loop. The capture starts on the next turn of the loop, so the monitor gets
@@ -247,8 +315,23 @@ void AppDelegate::hideTrail() {
 }
 
 void AppDelegate::showScreenRecordingAlert(const std::string& description) {
-    platform_.alerts.runModal(ScreenRecordingAlert::request(description));
+    platform_.permissions.requestScreenCaptureAccess();
+    const AlertResponse answer =
+        platform_.alerts.runModal(ScreenRecordingAlert::request(description, platform_.platformTerms));
+    if (answer.buttonIndex == ScreenRecordingAlert::kOpenSystemSettings) {
+        openScreenRecordingSettings();
+    } else if (answer.buttonIndex == ScreenRecordingAlert::kRelaunchApp) {
+        relaunch();
+    }
 }
+
+void AppDelegate::showAccount() { onboarding_->showOnboarding(false); }
+
+void AppDelegate::showSetupGuide() { onboarding_->showOnboarding(true); }
+
+void AppDelegate::openAccessibilitySettings() { onboarding_->openPermissionStep(1); }
+
+void AppDelegate::openScreenRecordingSettings() { onboarding_->openPermissionStep(2); }
 
 // The menu, the island and ⌘\ all come here, so the island's flag always matches the HUD afterwards.
 void AppDelegate::toggleOverlay() {

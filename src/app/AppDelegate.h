@@ -1,12 +1,14 @@
 #pragma once
 
 #include "app/Settings.h"
+#include "app/SingleInstance.h"
 #include "ask/CircleAskPanel.h"
 #include "capture/RegionCapture.h"
 #include "gesture/GlobalCircleMonitor.h"
 #include "hud/TranslateHudPanel.h"
 #include "notch/NotchClipLibraryCalls.h"
 #include "notch/NotchPanelController.h"
+#include "onboarding/OnboardingWindowController.h"
 #include "platform/Platform.h"
 #include "service/AccountApi.h"
 #include "service/ServiceTransport.h"
@@ -35,18 +37,31 @@ public:
     static constexpr const char* kToggleCirclingAction = "toggle-circling";
     static constexpr const char* kToggleHudAction = "toggle-hud";
     static constexpr const char* kPromptServerAction = "prompt-server";
+    static constexpr const char* kAccountAction = "account";
+    static constexpr const char* kSetupGuideAction = "setup-guide";
+    static constexpr const char* kAccessibilitySettingsAction = "open-accessibility-settings";
+    static constexpr const char* kScreenRecordingSettingsAction = "open-screen-recording-settings";
+    static constexpr const char* kRelaunchAction = "relaunch";
+
+    static constexpr double kOnboardingDelay = 0.35;
 
     // The server-address prompt (menu action `promptServerURL`).
     void promptServerURL();
+    // Reads both permissions afresh and passes them on; the menu and the island call it too.
+    void refreshPermissionStatus();
+    // Fetches the weekly usage into the island's state.
+    void fetchUsage();
+    void relaunch();
 
     bool hasLaunched() const { return launched_; }
     GlobalCircleMonitor& monitor() { return *monitor_; }
     CircleAskPanel& askPanel() { return *askPanel_; }
     // Present from launch on.
     TranslateHudPanel* hudPanel() { return hudPanel_.get(); }
-    // Present from launch on.
     NotchPanelController* notchPanel() { return notchPanel_.get(); }
     NotchPanelState& notchState() { return notchPanel_->state; }
+    // Present from launch on.
+    OnboardingWindowController* onboardingController() { return onboarding_.get(); }
     const std::optional<std::string>& latestCapturedImage() const { return latestCapturedImage_; }
     const Rect& latestLoopRect() const { return latestLoopRect_; }
     const std::optional<Screen>& latestScreen() const { return latestScreen_; }
@@ -54,8 +69,9 @@ public:
 private:
     void createHudPanel();
     void createNotchPanel();
-    void fetchUsage();
-    void refreshPermissionStatus();
+    void createOnboarding();
+    void permissionsRead(bool accessibility);
+    void scheduleOnboardingGate();
     void installMonitorCallbacks();
     void installAskPanelCallbacks();
     void publishActions();
@@ -67,6 +83,10 @@ private:
     bool nudgeOverlay(bool toEdge, double dx, double dy);
     void hideTrail();
     void showScreenRecordingAlert(const std::string& description);
+    void showAccount();
+    void showSetupGuide();
+    void openAccessibilitySettings();
+    void openScreenRecordingSettings();
     void toggleOverlay();
     void triggerManual();
     void toggleCircling();
@@ -86,6 +106,8 @@ private:
     ServiceTransport transport_;
     AccountApi accountApi_;
     SignInFlow signInFlow_;
+    SystemSettingsOpener settingsOpener_;
+    SingleInstance singleInstance_;
     std::shared_ptr<AppDelegate*> self_;
     bool launched_ = false;
     // The island. Declared before the components so that it outlives whatever they report while they are torn
@@ -96,6 +118,7 @@ private:
     std::shared_ptr<CircleAskPanel> askPanel_;
     RegionCapture regionCapture_;
     std::shared_ptr<TranslateHudPanel> hudPanel_;
+    std::unique_ptr<OnboardingWindowController> onboarding_;
 
     std::optional<std::string> latestCapturedImage_;
     Rect latestLoopRect_;

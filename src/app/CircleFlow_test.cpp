@@ -88,7 +88,7 @@ TEST_F(CircleFlow, AFailedCaptureShowsTheAlertAndKeepsThePreviousImage) {
     const DetectedLoop second = loopAt(900, 500);
     completeLoop(second);
     ASSERT_EQ(sim.alerts.shown.size(), 1u);
-    EXPECT_EQ(sim.alerts.shown[0].messageText, ScreenRecordingAlert::request("").messageText);
+    EXPECT_EQ(sim.alerts.shown[0].messageText, ScreenRecordingAlert::request("", sim.platformTerms).messageText);
     EXPECT_NE(sim.alerts.shown[0].informativeText.find("Details: "), std::string::npos);
     EXPECT_FALSE(sim.askPanelWindow.isVisible());
     EXPECT_EQ(controller.latestLoopRect(), second.boundingRect);

@@ -90,6 +90,17 @@ TEST_F(NotchWiring, PausingFromAnySourceReachesTheIslandAndTheMonitor) {
     EXPECT_TRUE(controller.monitor().enabled) << "the island's resume reaches the monitor";
 }
 
+TEST_F(NotchWiring, TheSetupGuideAndThePermissionDotsOpenTheOnboardingWindow) {
+    window().actions.onOpenSetupGuide();
+    sim.mainLoop.runPending();
+    EXPECT_TRUE(sim.onboardingWindow.isVisible());
+    EXPECT_EQ(controller.onboardingController()->model().screen.get(), OnboardingScreen::screenRecording)
+        << "Accessibility is granted: the guide starts at the missing permission";
+    window().actions.onOpenAccessibility();
+    sim.mainLoop.runPending();
+    EXPECT_EQ(controller.onboardingController()->model().screen.get(), OnboardingScreen::accessibility);
+}
+
 TEST_F(NotchWiring, ReopeningPinsTheIslandOpenAndQuitEndsTheApplication) {
     sim.application.reopen();
     sim.mainLoop.runPending();

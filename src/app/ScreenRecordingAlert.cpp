@@ -2,7 +2,7 @@
 
 namespace orbel {
 
-AlertRequest ScreenRecordingAlert::request(const std::string& errorDescription) {
+AlertRequest ScreenRecordingAlert::request(const std::string& errorDescription, const PlatformTerms& terms) {
     AlertRequest alert;
     alert.messageText = "Enable Screen Recording (separate from Accessibility)";
     alert.informativeText =
@@ -15,6 +15,9 @@ AlertRequest ScreenRecordingAlert::request(const std::string& errorDescription) 
         "Details: " +
         errorDescription;
     alert.buttons = {"Open System Settings", "Relaunch App", "Cancel"};
+    alert.messageText = withPlatformTerms(terms, alert.messageText);
+    alert.informativeText = withPlatformTerms(terms, alert.informativeText);
+    for (std::string& button : alert.buttons) button = withPlatformTerms(terms, button);
     return alert;
 }
 

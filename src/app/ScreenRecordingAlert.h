@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Alerts.h"
+#include "platform/PlatformTerms.h"
 
 #include <string>
 
@@ -13,7 +14,8 @@ struct ScreenRecordingAlert {
     static constexpr int kRelaunchApp = 1;
     static constexpr int kCancel = 2;
 
-    static AlertRequest request(const std::string& errorDescription);
+    // Every text in this desktop's words, the capture's reason included.
+    static AlertRequest request(const std::string& errorDescription, const PlatformTerms& terms);
 };
 
 }  // namespace orbel

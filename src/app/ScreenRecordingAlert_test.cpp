@@ -1,6 +1,7 @@
 #include "app/ScreenRecordingAlert.h"
 
 #include "capture/ScreenCaptureError.h"
+#include "platform/sim/SimPlatformTerms.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@ namespace {
 
 TEST(ScreenRecordingAlert, CarriesTheInstructionsTheButtonsAndTheCaptureErrorLast) {
     const auto error = ScreenCaptureError::captureFailed("Circled area outside display bounds");
-    const AlertRequest alert = ScreenRecordingAlert::request(error.description());
+    const AlertRequest alert = ScreenRecordingAlert::request(error.description(), SimPlatformTerms{});
     EXPECT_EQ(alert.messageText, "Enable Screen Recording (separate from Accessibility)");
     EXPECT_EQ(alert.informativeText,
               "Hold-\u2325 circling works (Accessibility is ON!), but macOS also requires Screen & System Audio "

@@ -10,7 +10,10 @@ namespace orbel {
 // Everything a user can do in the island's views, in the order the bar hands them out. The controller fills them;
 // each holds the controller weakly and does nothing once it is gone.
 struct NotchBarActions {
-    std::function<void()> onExpandToggle;  // also a tap anywhere on the collapsed island
+    std::function<void()> onExpandToggle;  // the header's collapse button
+    // A tap anywhere on the collapsed pill. The pointer that taps it may have opened the island by hover a moment
+    // before: the tap then pins it open rather than closing it again.
+    std::function<void()> onCollapsedIslandTap;
     std::function<void()> onToggleOverlay;
     std::function<void()> onToggleCircling;
     std::function<void(const NotchRagClip&)> onPlayClip;

@@ -19,7 +19,7 @@ void NotchClipLibraryCalls::sync() {
     });
 }
 
-void NotchClipLibraryCalls::save(const NotchRagClip& clip) {
+void NotchClipLibraryCalls::save(NotchRagClip clip) {
     replaceList([&](const auto& list) { return toggleClipSaved(list, clip); });
     const std::weak_ptr<NotchClipLibraryCalls*> weak = self_;
     send("POST", kClipsPath, clipSaveBody(clip, !clip.saved), [weak](const HttpResult&) {
@@ -27,7 +27,7 @@ void NotchClipLibraryCalls::save(const NotchRagClip& clip) {
     });
 }
 
-void NotchClipLibraryCalls::remove(const NotchRagClip& clip) {
+void NotchClipLibraryCalls::remove(NotchRagClip clip) {
     replaceList([&](const auto& list) { return removeClip(list, clip); });
     send("DELETE", std::string(kClipsPath) + "?id=" + percentEncodeQueryValue(clip.id), std::nullopt,
          [](const HttpResult&) {});

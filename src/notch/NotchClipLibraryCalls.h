@@ -29,8 +29,9 @@ public:
     // Replaces the list with the service's, when the answer has the shape of a list, whatever its status.
     void sync();
     // Stars or unstars the clip; a sync follows the answer, whatever it was.
-    void save(const NotchRagClip& clip);
-    void remove(const NotchRagClip& clip);
+    // The clip is taken by value: callers may hand in a clip of the very list that the call replaces.
+    void save(NotchRagClip clip);
+    void remove(NotchRagClip clip);
     // Removes every clip that is not saved.
     void clear();
 

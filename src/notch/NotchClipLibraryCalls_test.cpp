@@ -90,6 +90,16 @@ TEST_F(NotchClipLibraryCallsTest, SavingStarsAtOnceThenSyncsWhateverTheAnswer) {
     EXPECT_EQ(ids(panel->state.recentClips), (std::vector<std::string>{"a*", "b"})) << "the local change stays";
 }
 
+TEST_F(NotchClipLibraryCallsTest, AClipHandedInFromTheListItselfSurvivesTheReplacement) {
+    panel->setRecentClips({clip("first clip with a long id that lives on the heap"), clip("b")});
+    calls.save(panel->state.recentClips->front());
+    calls.remove(panel->state.recentClips->front());
+    EXPECT_EQ(ids(panel->state.recentClips), std::vector<std::string>{"b"});
+    EXPECT_EQ(request(1).url,
+              "http://127.0.0.1:3003/api/translate/clips?id=first%20clip%20with%20a%20long%20id%20that%20lives%20on%20"
+              "the%20heap");
+}
+
 TEST_F(NotchClipLibraryCallsTest, DeletingEncodesTheIdWithTheQueryCharacters) {
     const std::string id = "lecture one#2 100%:a/b&c=d?é";
     panel->setRecentClips({clip(id), clip("b")});

@@ -95,6 +95,16 @@ NotchBarActions NotchPanelController::makeActions() {
         c.expandPanel();
         c.panel_->makeKeyAndOrderFront(true);
     });
+    a.onCollapsedIslandTap = with([](NotchPanelController& c) {
+        if (!c.state.isExpanded) {
+            c.panel_->actions.onExpandToggle();
+            return;
+        }
+        c.haptic(HapticPattern::alignment);
+        c.cancelPendingCollapse();
+        c.pinnedOpen = true;
+        c.panel_->makeKeyAndOrderFront(true);
+    });
     a.onToggleOverlay = with([](NotchPanelController& c) {
         c.haptic(HapticPattern::generic);
         if (c.onToggleOverlay) c.onToggleOverlay();
@@ -105,7 +115,7 @@ NotchBarActions NotchPanelController::makeActions() {
         c.state.circlingEnabled = on;
         if (c.onToggleCircling) c.onToggleCircling(on);
     });
-    a.onPlayClip = with([](NotchPanelController& c, const NotchRagClip& clip) {
+    a.onPlayClip = with([](NotchPanelController& c, NotchRagClip clip) {
         c.haptic(HapticPattern::levelChange);
         c.playClip(clip);
     });
@@ -121,7 +131,8 @@ NotchBarActions NotchPanelController::makeActions() {
         c.haptic(HapticPattern::generic);
         c.stepClip(step);
     });
-    a.onToggleSaveClip = with([](NotchPanelController& c, const NotchRagClip& clip) {
+    // Clips are copied first: the views may hand in one that lives in the state these actions replace.
+    a.onToggleSaveClip = with([](NotchPanelController& c, NotchRagClip clip) {
         c.haptic(HapticPattern::generic);
         if (c.onToggleSaveClip) c.onToggleSaveClip(clip);
         if (auto playing = c.state.playingClip.get(); playing && playing->id == clip.id) {
@@ -129,7 +140,7 @@ NotchBarActions NotchPanelController::makeActions() {
             c.state.playingClip = std::move(playing);
         }
     });
-    a.onDeleteClip = with([](NotchPanelController& c, const NotchRagClip& clip) {
+    a.onDeleteClip = with([](NotchPanelController& c, NotchRagClip clip) {
         c.haptic(HapticPattern::generic);
         c.state.withAnimation(kDeleteSpring, [&] {
             if (const auto& playing = c.state.playingClip.get(); playing && playing->id == clip.id) {

@@ -108,6 +108,22 @@ TEST_F(NotchPanelControllerTest, AClickOnThePillPinsItOpenUntilAClickOutside) {
     EXPECT_FALSE(controller->pinnedOpen);
 }
 
+TEST_F(NotchPanelControllerTest, ATapOnThePillJustOpenedByHoverPinsItInsteadOfClosingIt) {
+    moveTo(kInTrigger);
+    ASSERT_TRUE(state().isExpanded);
+    act([](auto& a) { a.onCollapsedIslandTap(); });  // the pill the pointer hit had not yet been redrawn
+    EXPECT_TRUE(state().isExpanded);
+    EXPECT_TRUE(controller->pinnedOpen);
+    moveTo(kFarAway);
+    sim.mainLoop.advance(1);
+    EXPECT_TRUE(state().isExpanded);
+
+    act([](auto& a) { a.onExpandToggle(); });
+    act([](auto& a) { a.onCollapsedIslandTap(); });
+    EXPECT_TRUE(state().isExpanded) << "on the collapsed island it is the expand toggle";
+    EXPECT_TRUE(controller->pinnedOpen);
+}
+
 TEST_F(NotchPanelControllerTest, APlayingClipOrAPendingChallengeKeepsTheIslandOpenOnOutsideClicks) {
     controller->setRecentClips({clip("a"), clip("b")});
     act([](auto& a) { a.onPlayClip(clip("a")); });

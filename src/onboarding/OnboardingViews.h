@@ -43,7 +43,7 @@ struct SignInView {
     std::optional<std::string> localCodeLine;
     ButtonView resend;
     double resendOpacity = 0.65;  // of white
-    // The e-mail field takes keyboard focus 0.15 s after the view appears.
+    // The e-mail field takes keyboard focus kEmailFocusDelay after the view appears.
     bool focusEmailOnAppear = false;
 };
 
@@ -115,6 +115,7 @@ struct OnboardingView {
 class OnboardingViews {
 public:
     static constexpr double kMinimumBarWidth = 6;
+    static constexpr double kEmailFocusDelay = 0.15;
 
     OnboardingViews(OnboardingModel& model, const PlatformTerms& terms, const UnicodeText& unicode)
         : model_(model), terms_(terms), unicode_(unicode) {}

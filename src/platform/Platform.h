@@ -14,6 +14,7 @@
 #include "platform/KeyboardEventTap.h"
 #include "platform/MainLoop.h"
 #include "platform/NotchWindow.h"
+#include "platform/OnboardingWindow.h"
 #include "platform/Permissions.h"
 #include "platform/PlatformTerms.h"
 #include "platform/RunningCopies.h"
@@ -51,8 +52,9 @@ struct Platform {
     Haptics& haptics;
     RunningCopies& runningCopies;
     PlatformTerms& platformTerms;
-    const UnicodeText& unicodeText;
+    UnicodeText& unicodeText;
     NotchWindows& notchWindows;
+    OnboardingWindow& onboardingWindow;
 };
 
 }  // namespace orbel

@@ -1,57 +1,73 @@
-"""Reading and using a program's widgets through the accessibility bus, as a screen reader does."""
+"""The application's widgets as a screen reader finds them, through AT-SPI."""
+
+import time
 
 import pyatspi
 
 
-def application(pid):
-    """The accessible application of the process, or None while it has not registered."""
-    desktop = pyatspi.Registry.getDesktop(0)
-    for index in range(desktop.childCount):
-        app = desktop.getChildAtIndex(index)
-        try:
-            if app is not None and app.get_process_id() == pid:
+def application(name="orbel", timeout=10.0):
+    """The accessible application of that program name, once it has registered."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is not None and app.name == name:
                 return app
-        except Exception:  # an application that has just gone away
-            continue
-    return None
+        time.sleep(0.1)
+    raise AssertionError(f"{name} never appeared on the accessibility bus")
 
 
-def showing(app, role=None, name=None):
-    """Every showing object of the application with the role name ("push button", "label", "text") and name."""
+def _showing(node):
+    try:
+        return node.getState().contains(pyatspi.STATE_SHOWING)
+    except Exception:  # a widget that went away while we looked
+        return False
+
+
+def find_all(root, predicate):
+    """Every showing accessible under `root` that `predicate` accepts, depth first."""
     found = []
 
-    def walk(obj):
-        if obj is None:
+    def walk(node):
+        if node is None or not _showing(node):
             return
-        try:
-            states = obj.getState()
-            if not states.contains(pyatspi.STATE_SHOWING) and obj.getRole() != pyatspi.ROLE_APPLICATION:
-                return
-            if (role is None or obj.getRoleName() == role) and (name is None or obj.name == name):
-                found.append(obj)
-            for index in range(obj.childCount):
-                walk(obj.getChildAtIndex(index))
-        except Exception:  # an object that went away while the tree was read
-            return
-    if app is not None:
-        walk(app)
+        if predicate(node):
+            found.append(node)
+        for index in range(node.childCount):
+            walk(node.getChildAtIndex(index))
+
+    for index in range(root.childCount):
+        walk(root.getChildAtIndex(index))
     return found
 
 
-def names(app, role):
-    return [obj.name for obj in showing(app, role)]
+def wait_for_node(root, predicate, timeout=10.0):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        found = find_all(root, predicate)
+        if found:
+            return found[0]
+        time.sleep(0.1)
+    return None
 
 
-def press(obj):
-    """The object's first action ("click" for a button), as a screen reader's activate command does."""
-    obj.queryAction().doAction(0)
+def named(name, role=None):
+    return lambda node: node.name == name and (role is None or node.getRole() == role)
 
 
-def enabled(obj):
-    return obj.getState().contains(pyatspi.STATE_SENSITIVE)
-
-
-def centre(obj):
-    """The middle of the object on the screen, in root pixels."""
-    extents = obj.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+def centre(node):
+    """The node's centre on the screen, where a person would click."""
+    extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     return extents.x + extents.width // 2, extents.y + extents.height // 2
+
+
+def press(node):
+    """The node's first action ("click" for a button), as a screen reader's activate command runs it."""
+    node.queryAction().doAction(0)
+
+
+def enabled(node):
+    return node.getState().contains(pyatspi.STATE_ENABLED)
+
+
+PUSH_BUTTON, LABEL, TEXT, FRAME = (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_LABEL, pyatspi.ROLE_TEXT,
+                                   pyatspi.ROLE_FRAME)

@@ -61,19 +61,21 @@ class Island(unittest.TestCase):
         self.orbel = start_orbel()
         self.addCleanup(self.quit)
         self.assertTrue(wait_for(lambda: owns_bus_name(APPLICATION_ID)))
-        self.assertTrue(wait_for(lambda: a11y.application(self.orbel.pid) is not None, timeout=10),
-                        "the application is on the accessibility bus")
-        self.app = a11y.application(self.orbel.pid)
+        self.app = a11y.application()
 
     def quit(self):
         subprocess.run(["xdotool", "keyup", "alt"])
         self.orbel.terminate()
         self.orbel.communicate(timeout=10)
 
+    def showing(self, role, name=None):
+        return a11y.find_all(self.app, lambda node: node.getRole() == role and (name is None or node.name == name))
+
     def button(self, name, timeout=10):
-        self.assertTrue(wait_for(lambda: a11y.showing(self.app, "push button", name), timeout=timeout),
-                        f"a button {name!r} is shown; buttons: {a11y.names(self.app, 'push button')}")
-        return a11y.showing(self.app, "push button", name)[0]
+        button = a11y.wait_for_node(self.app, a11y.named(name, a11y.PUSH_BUTTON), timeout=timeout)
+        self.assertIsNotNone(button, f"a button {name!r} is shown; buttons: "
+                                     f"{[node.name for node in self.showing(a11y.PUSH_BUTTON)]}")
+        return button
 
     def open_by_hovering(self):
         xdotool("mousemove", str(MID), "300", "sleep", "0.1", "mousemove", str(MID), "3")
@@ -84,7 +86,7 @@ class Island(unittest.TestCase):
         a11y.press(self.button("Sign in"))
         self.button("Clips")
 
-        email = a11y.showing(self.app, "text")[0]
+        email = self.showing(a11y.TEXT)[0]
         xdotool("mousemove", *map(str, a11y.centre(email)), "click", "1", "sleep", "0.2",
                 "type", "--delay", "15", address)
         send = self.button("Send code →")
@@ -92,27 +94,27 @@ class Island(unittest.TestCase):
         a11y.press(send)
 
         def local_code():
-            for label in a11y.showing(self.app, "label"):
+            for label in self.showing(a11y.LABEL):
                 match = re.fullmatch(r"Local code: (\d{8})", label.name or "")
                 if match:
                     return match.group(1)
             return None
         self.assertTrue(wait_for(local_code, timeout=10), "the development service's code is shown")
         code = local_code()
-        field = a11y.showing(self.app, "text")[0]
+        field = self.showing(a11y.TEXT)[0]
         xdotool("mousemove", *map(str, a11y.centre(field)), "click", "1", "sleep", "0.2",
                 "type", "--delay", "15", code)
         verify = self.button("Verify")
         self.assertTrue(wait_for(lambda: a11y.enabled(verify)))
         a11y.press(verify)
         self.button("Sign out")
-        self.assertTrue(a11y.showing(self.app, "label", address))
-        self.assertTrue(a11y.showing(self.app, "label", "Signed in."))
+        self.assertTrue(self.showing(a11y.LABEL, address))
+        self.assertTrue(self.showing(a11y.LABEL, "Signed in."))
         save_screenshot("e2e-island-signed-in")
         # Closed again, so that the circle has the screen to itself.
         a11y.press(self.button("Collapse"))
         xdotool("mousemove", "300", "600")
-        self.assertTrue(wait_for(lambda: not a11y.showing(self.app, "push button", "Collapse")))
+        self.assertTrue(wait_for(lambda: not self.showing(a11y.PUSH_BUTTON, "Collapse")))
 
     def test_signed_in_from_the_island_its_found_clips_show_in_recent_a_star_saves_one_and_one_plays(self):
         service = DevService()

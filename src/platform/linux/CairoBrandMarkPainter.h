@@ -2,11 +2,11 @@
 
 #include "notch/OrbelBrandMark.h"
 
-typedef struct _cairo cairo_t;
+#include <cairo.h>
 
 namespace orbel {
 
-// Strokes the brand mark into a width × height area at the origin (y down).
+// Strokes the brand mark into a width × height area whose top-left corner is the current origin of `cr`.
 void paintBrandMark(cairo_t* cr, const OrbelBrandMark& mark, double width, double height);
 
 }  // namespace orbel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "hud/TranslateHudPanel.h"
 #include "platform/Platform.h"
 #include "platform/icu/IcuUnicodeText.h"
 #include "platform/linux/CairoImaging.h"
@@ -12,6 +13,7 @@
 #include "platform/linux/GtkAlerts.h"
 #include "platform/linux/GtkApplicationHost.h"
 #include "platform/linux/GtkHudWindows.h"
+#include "platform/linux/GtkOnboardingWindow.h"
 #include "platform/linux/GtkAskPanelWindow.h"
 #include "platform/linux/GtkNotchWindows.h"
 #include "platform/linux/GtkTrailSurface.h"
@@ -61,6 +63,7 @@ public:
             .platformTerms = platformTerms_,
             .unicodeText = unicodeText_,
             .notchWindows = notchWindows_,
+            .onboardingWindow = onboardingWindow_,
         };
     }
     Application& application() { return application_; }
@@ -74,7 +77,8 @@ private:
     GtkAlerts alerts_;
     GlibCodecs codecs_;
     KeyFileDefaults defaults_;
-    SoupHttpClient http_;
+    // The service hands out the session as a cookie too; the Secret Service alone keeps it.
+    SoupHttpClient http_{SoupHttpClient::defaultCookieJarPath(), {TranslateHudPanel::kSessionCookieName}};
     SecretServiceStore secureStore_;
     X11ScreenCapture screenCapture_{mainLoop_};
     CommandScreenshotTool screenshotTool_;
@@ -87,11 +91,12 @@ private:
     GtkTrailSurfaces trailSurfaces_;
     GtkHudWindows hudWindows_;
     GtkNotchWindows notchWindows_{hudWindows_};
-    IcuUnicodeText unicodeText_;
     X11Permissions permissions_{session_};
     GioWorkspace workspace_;
     SilentHaptics haptics_;
     LinuxPlatformTerms platformTerms_;
+    IcuUnicodeText unicodeText_;
+    GtkOnboardingWindow onboardingWindow_{haptics_};
 };
 
 }  // namespace orbel

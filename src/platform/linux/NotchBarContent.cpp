@@ -64,7 +64,7 @@ GtkWidget* NotchBarContent::buildPill() {
     pack(pillCount_, pillCountText_);
     pack(row, pillCount_);
     pill_ = w::button(row, "notch-pill", [this] {
-        if (actions_.onExpandToggle) actions_.onExpandToggle();
+        if (actions_.onCollapsedIslandTap) actions_.onCollapsedIslandTap();
     });
     w::setAccessibleName(pill_, "Orbel");
     return pill_;

@@ -2,12 +2,15 @@
 
 #include <libsoup/soup.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace orbel {
 
 struct SoupHttpClient::Session {
     SoupSession* soup = soup_session_new();
+    std::vector<std::string> credentialCookies;
 };
 
 namespace {
@@ -121,9 +124,35 @@ void sent(GObject* session, GAsyncResult* result, gpointer data) {
 
 void onProgress(Transfer* transfer) { transfer->progressed(); }
 
+// Removes the Set-Cookie headers that set one of the named cookies and keeps every other one.
+void dropCredentialCookies(SoupMessage* message, gpointer names) {
+    const auto& credentials = *static_cast<const std::vector<std::string>*>(names);
+    SoupMessageHeaders* headers = soup_message_get_response_headers(message);
+    std::vector<std::string> kept;
+    bool dropped = false;
+    SoupMessageHeadersIter iter;
+    soup_message_headers_iter_init(&iter, headers);
+    const char* name = nullptr;
+    const char* value = nullptr;
+    while (soup_message_headers_iter_next(&iter, &name, &value)) {
+        if (g_ascii_strcasecmp(name, "Set-Cookie") != 0) continue;
+        const std::string_view cookie(value);
+        const std::string_view cookieName = cookie.substr(0, cookie.find('='));
+        const auto trimmed = cookieName.substr(0, cookieName.find_last_not_of(" \t") + 1);
+        const bool credential = std::find(credentials.begin(), credentials.end(), trimmed) != credentials.end();
+        dropped = dropped || credential;
+        if (!credential) kept.emplace_back(value);
+    }
+    if (!dropped) return;
+    soup_message_headers_remove(headers, "Set-Cookie");
+    for (const std::string& cookie : kept) soup_message_headers_append(headers, "Set-Cookie", cookie.c_str());
+}
+
 }  // namespace
 
-SoupHttpClient::SoupHttpClient(std::string cookieJarPath) : session_(std::make_unique<Session>()) {
+SoupHttpClient::SoupHttpClient(std::string cookieJarPath, std::vector<std::string> credentialCookies)
+    : session_(std::make_unique<Session>()) {
+    session_->credentialCookies = std::move(credentialCookies);
     // Time-outs are kept per request, above.
     soup_session_set_timeout(session_->soup, 0);
     soup_session_set_idle_timeout(session_->soup, 0);
@@ -182,6 +211,11 @@ void SoupHttpClient::send(HttpRequest request, std::function<void(HttpResult)> c
     SoupMessageHeaders* headers = soup_message_get_request_headers(transfer->message);
     for (const auto& [name, value] : request.headers) soup_message_headers_append(headers, name.c_str(), value.c_str());
 
+    // Connected before the session queues the message, and so before the cookie jar reads the headers.
+    if (!session_->credentialCookies.empty()) {
+        g_signal_connect(transfer->message, "got-headers", G_CALLBACK(dropCredentialCookies),
+                         &session_->credentialCookies);
+    }
     for (const char* signal : {"network-event", "wrote-headers", "wrote-body-data", "got-headers"}) {
         g_signal_connect_swapped(transfer->message, signal, G_CALLBACK(onProgress), transfer);
     }

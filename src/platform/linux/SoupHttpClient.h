@@ -3,6 +3,8 @@
 #include "platform/HttpClient.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace orbel {
 
@@ -11,9 +13,12 @@ namespace orbel {
 // from the site a request goes to and not from third parties a redirect leads to. The request's time-out bounds
 // how long a transfer may go without progress (connecting, sending, each chunk received). Results arrive on the
 // GLib main context that was current when send() was called. Dropping the client drops pending completions.
+// Cookies named in `credentialCookies` are never taken into the jar, so that a credential a response sets (the
+// session the service hands out at sign-in) is not written to disk in the clear.
 class SoupHttpClient final : public HttpClient {
 public:
-    explicit SoupHttpClient(std::string cookieJarPath = defaultCookieJarPath());
+    explicit SoupHttpClient(std::string cookieJarPath = defaultCookieJarPath(),
+                            std::vector<std::string> credentialCookies = {});
     ~SoupHttpClient() override;
     SoupHttpClient(const SoupHttpClient&) = delete;
     SoupHttpClient& operator=(const SoupHttpClient&) = delete;

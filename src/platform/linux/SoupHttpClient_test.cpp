@@ -166,6 +166,34 @@ TEST_F(SoupHttpClientTest, ACookieTheServiceSetsIsSentBackAndSurvivesARestart) {
     EXPECT_TRUE(g_file_test(jar.c_str(), G_FILE_TEST_IS_REGULAR));
 }
 
+TEST_F(SoupHttpClientTest, ACredentialCookieIsNeitherKeptNorWrittenButTheOthersBesideItAre) {
+    LoopbackServer server([](httplib::Server& s) {
+        s.Post("/api/translate/auth", [](const httplib::Request&, httplib::Response& response) {
+            response.set_header("Set-Cookie", "orbel_tr_session=secret-token-41; Max-Age=3600; Path=/; HttpOnly");
+            response.set_header("Set-Cookie", "orbel_clips=owner-7; Max-Age=3600; Path=/; HttpOnly");
+            response.set_content(R"({"token":"secret-token-41"})", "application/json");
+        });
+        s.Get("/api/translate/usage", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content("{}", "application/json");
+        });
+    });
+    {
+        SoupHttpClient client(jar, {"orbel_tr_session"});
+        const auto answer = exchange(client, request("POST", server.url("/api/translate/auth"), {}, "{}"));
+        ASSERT_TRUE(std::holds_alternative<HttpResponse>(answer));
+        EXPECT_NE(std::get<HttpResponse>(answer).body.find("secret-token-41"), std::string::npos);
+        exchange(client, request("GET", server.url("/api/translate/usage")));
+    }
+    EXPECT_EQ(server.seen().at(1).header("Cookie"), "orbel_clips=owner-7");
+    gchar* stored = nullptr;
+    gsize length = 0;
+    ASSERT_TRUE(g_file_get_contents(jar.c_str(), &stored, &length, nullptr));
+    const std::string bytes(stored, length);
+    g_free(stored);
+    EXPECT_EQ(bytes.find("secret-token-41"), std::string::npos) << "the credential reached the disk";
+    EXPECT_NE(bytes.find("owner-7"), std::string::npos);
+}
+
 TEST_F(SoupHttpClientTest, ARefusedConnectionIsATransportErrorInThePlatformsWords) {
     SilentPort closed(false);
     SoupHttpClient client(jar);

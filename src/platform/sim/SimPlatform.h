@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "platform/icu/IcuUnicodeText.h"
 #include "platform/sim/SimAlerts.h"
 #include "platform/sim/SimApplication.h"
 #include "platform/sim/SimAskPanelWindow.h"
@@ -15,6 +16,7 @@
 #include "platform/sim/SimKeyboardEventTap.h"
 #include "platform/sim/SimMainLoop.h"
 #include "platform/sim/SimNotchWindow.h"
+#include "platform/sim/SimOnboardingWindow.h"
 #include "platform/sim/SimPermissions.h"
 #include "platform/sim/SimPlatformTerms.h"
 #include "platform/sim/SimRunningCopies.h"
@@ -24,7 +26,6 @@
 #include "platform/sim/SimSecureStore.h"
 #include "platform/sim/SimTrailSurfaces.h"
 #include "platform/sim/SimWorkspace.h"
-#include "platform/icu/IcuUnicodeText.h"
 
 namespace orbel {
 
@@ -54,6 +55,7 @@ struct SimPlatform {
     SimPlatformTerms platformTerms;
     IcuUnicodeText unicodeText;
     SimNotchWindows notchWindows;
+    SimOnboardingWindow onboardingWindow;
 
     Platform platform() {
         return Platform{
@@ -81,6 +83,7 @@ struct SimPlatform {
             .platformTerms = platformTerms,
             .unicodeText = unicodeText,
             .notchWindows = notchWindows,
+            .onboardingWindow = onboardingWindow,
         };
     }
 };

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "onboarding/OnboardingViewActions.h"
+#include "onboarding/OnboardingViews.h"
+
+#include <gtk/gtk.h>
+
+namespace orbel {
+
+// The closing screen: three things to remember and the button that starts the application.
+class OnboardingReadyPage {
+public:
+    OnboardingReadyPage(const ReadyView& view, OnboardingViewActions& actions);
+    ~OnboardingReadyPage();
+    OnboardingReadyPage(const OnboardingReadyPage&) = delete;
+    OnboardingReadyPage& operator=(const OnboardingReadyPage&) = delete;
+
+    GtkWidget* widget() const { return root_; }
+
+private:
+    GtkWidget* root_;
+};
+
+// The account screen: who is signed in, the weekly usage and its bar, the way to missing permissions, Done.
+class OnboardingAccountPage {
+public:
+    explicit OnboardingAccountPage(OnboardingViewActions& actions);
+    ~OnboardingAccountPage();
+    OnboardingAccountPage(const OnboardingAccountPage&) = delete;
+    OnboardingAccountPage& operator=(const OnboardingAccountPage&) = delete;
+
+    GtkWidget* widget() const { return root_; }
+    void update(const AccountView& view, const std::optional<StatusLineView>& status);
+
+private:
+    OnboardingViewActions& actions_;
+    GtkWidget* root_;
+    GtkWidget* email_ = nullptr;
+    GtkWidget* usageLine_ = nullptr;
+    GtkWidget* bar_ = nullptr;
+    GtkWidget* permissionsRow_ = nullptr;
+    GtkWidget* status_ = nullptr;
+    AccountView view_;
+};
+
+}  // namespace orbel
