@@ -86,6 +86,16 @@ TEST_F(ServiceTransportTest, TheBearerHeaderFollowsTheStoredTokenAndRequiredCall
     EXPECT_FALSE(header(*transport.buildRequest(kBase, ServiceCall::get("/api/translate/clips")), "Authorization"));
 }
 
+TEST_F(ServiceTransportTest, AGivenTokenIsSentInsteadOfTheStoredOneAndNoneSendsNothing) {
+    tokens.saveSessionToken("stored");
+    ServiceCall notice = ServiceCall::post("/api/translate/auth", {{"action", "logout"}}, BearerToken::given);
+    EXPECT_FALSE(transport.buildRequest(kBase, notice));
+    notice.token = "";
+    EXPECT_FALSE(transport.buildRequest(kBase, notice));
+    notice.token = "old";
+    EXPECT_EQ(header(*transport.buildRequest(kBase, notice), "Authorization"), "Bearer old");
+}
+
 TEST_F(ServiceTransportTest, NoUrlMeansNoRequest) {
     EXPECT_FALSE(transport.sendLenient("not a url", ServiceCall::get("/api/translate/usage"), [](json) {}));
     EXPECT_FALSE(transport.sendStrict("", ServiceCall::get("/api/translate/auth"), "x", [](StrictOutcome) {}));
