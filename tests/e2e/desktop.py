@@ -1,5 +1,6 @@
 """Helpers for driving the built application from outside, as a user and the desktop would."""
 
+import configparser
 import math
 import os
 import subprocess
@@ -12,10 +13,28 @@ def orbel_binary():
     return os.environ["ORBEL_BIN"]
 
 
-def start_orbel(*args, env=None):
-    """Starts the application with its output captured; the caller stops it."""
+def mark_onboarding_completed(config_home):
+    """Settings as a returning user has them: the first-run window has been finished once."""
+    path = os.path.join(config_home, "orbel", "settings.ini")
+    settings = configparser.ConfigParser(interpolation=None, delimiters=("=",))
+    settings.optionxform = str
+    settings.read(path)
+    if not settings.has_section("orbel"):
+        settings.add_section("orbel")
+    settings["orbel"]["orbel.onboardingCompleted"] = "true"
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as file:
+        settings.write(file, space_around_delimiters=False)
+
+
+def start_orbel(*args, env=None, returning_user=True):
+    """Starts the application with its output captured; the caller stops it. A returning user's profile has
+    finished onboarding, so that the first-run window does not open over what a test is about."""
+    environment = {**os.environ, **(env or {})}
+    if returning_user:
+        mark_onboarding_completed(environment["XDG_CONFIG_HOME"])
     return subprocess.Popen([orbel_binary(), *args], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                            env={**os.environ, **(env or {})}, text=True)
+                            env=environment, text=True)
 
 
 def wait_for(predicate, timeout=10.0, interval=0.05):

@@ -54,13 +54,24 @@ def show_words(text):
     return viewer
 
 
+def circle_and_ask_why(test):
+    viewer = show_words("chain rule")
+    test.addCleanup(viewer.kill)
+    xdotool("mousemove", str(CENTRE[0] + RADIUS), str(CENTRE[1]), "sleep", "0.1", "keydown", "alt",
+            "sleep", "0.05", *circle_moves(CENTRE, RADIUS), "keyup", "alt")
+    test.assertTrue(wait_for(lambda: visible_window_geometry(ASK_PANEL)), "the ask panel appears")
+    x, y, _, _ = visible_window_geometry(ASK_PANEL)
+    xdotool("mousemove", str(x + 10 + 62 + 6 + 31), str(y + 71), "click", "1")  # "Why?"
+    test.assertTrue(wait_for(lambda: visible_window_geometry(HUD)), "the HUD appears")
+
+
 class FirstMinute(unittest.TestCase):
     def setUp(self):
         self.service = DevService()
         self.addCleanup(self.service.stop)
         configure_server(self.service.url)
         self.started = time.monotonic()
-        self.orbel = start_orbel()
+        self.orbel = start_orbel(returning_user=False)
         self.addCleanup(self.quit)
 
     def quit(self):
@@ -120,14 +131,7 @@ class FirstMinute(unittest.TestCase):
         self.assertTrue(wait_for(lambda: not visible_window_geometry(SETUP)))
 
         # Circled and asked, the page explains, which the service counts against the allowance.
-        viewer = show_words("chain rule")
-        self.addCleanup(viewer.kill)
-        xdotool("mousemove", str(CENTRE[0] + RADIUS), str(CENTRE[1]), "sleep", "0.1", "keydown", "alt",
-                "sleep", "0.05", *circle_moves(CENTRE, RADIUS), "keyup", "alt")
-        self.assertTrue(wait_for(lambda: visible_window_geometry(ASK_PANEL)), "the ask panel appears")
-        x, y, _, _ = visible_window_geometry(ASK_PANEL)
-        xdotool("mousemove", str(x + 10 + 62 + 6 + 31), str(y + 71), "click", "1")  # "Why?"
-        self.assertTrue(wait_for(lambda: visible_window_geometry(HUD)), "the HUD appears")
+        circle_and_ask_why(self)
 
         def counted():
             now = self.service.call("GET", "/api/translate/usage", token=token)["weekly"]["remainingPct"]

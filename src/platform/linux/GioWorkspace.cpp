@@ -53,14 +53,10 @@ std::optional<std::vector<std::string>> GioWorkspace::settingsCommandFor(const s
 
 bool GioWorkspace::openURL(const std::string& url) {
     const bool web = isWebAddress(url);
-    const auto settings = web ? std::nullopt : settingsCommandFor(url);
-    if (standInOpener_) {
-        const bool settingsLink = url.starts_with(kSettingsScheme);
-        return (web || settingsLink) && spawn({*standInOpener_, url});
-    }
-    if (settings) return spawn(*settings);
-    if (!web) return false;
-    return g_app_info_launch_default_for_uri(url.c_str(), nullptr, nullptr) != FALSE;
+    if (standInOpener_) return (web || url.starts_with(kSettingsScheme)) && spawn({*standInOpener_, url});
+    if (web) return g_app_info_launch_default_for_uri(url.c_str(), nullptr, nullptr) != FALSE;
+    const auto settings = settingsCommandFor(url);
+    return settings && spawn(*settings);
 }
 
 bool GioWorkspace::spawn(const std::vector<std::string>& command) {
