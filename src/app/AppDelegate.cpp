@@ -17,7 +17,8 @@ AppDelegate::AppDelegate(Platform platform)
       askPanel_(
           CircleAskPanel::create(platform.askPanelWindow, platform.eventMonitors, platform.mainLoop, platform.screens)),
       regionCapture_(platform.screenCapture, platform.screenshotTool, platform.imaging, platform.codecs,
-                     platform.screens) {}
+                     platform.screens),
+      statusMenu_(platform.statusBar, platform.terms) {}
 
 AppDelegate::~AppDelegate() = default;
 
@@ -25,23 +26,71 @@ void AppDelegate::applicationDidFinishLaunching() {
     launched_ = true;
     createHudPanel();
     notchState_.serverURL = settings_.serverBaseURL();
+    buildStatusMenu();
     installMonitorCallbacks();
     installAskPanelCallbacks();
     publishActions();
     monitor_->startMonitoring();
+    refreshPermissionStatus();
 }
 
-void AppDelegate::applicationShouldHandleReopen() {}
+void AppDelegate::applicationShouldHandleReopen() { refreshPermissionStatus(); }
 
-void AppDelegate::applicationDidBecomeActive() {}
+void AppDelegate::applicationDidBecomeActive() { refreshPermissionStatus(); }
+
+void AppDelegate::toggleCircling() {
+    setCirclingEnabled(!monitor_->enabled);
+    notchState_.circlingEnabled = monitor_->enabled;
+}
+
+void AppDelegate::triggerManual() { monitor_->beginManualGesture(); }
+
+void AppDelegate::toggleHud() { toggleOverlay(); }
+
+// The four rows below reach the onboarding window, which is wired here once it exists.
+void AppDelegate::openAccessibilitySettings() {}
+
+void AppDelegate::openScreenRecordingSettings() {}
+
+void AppDelegate::openSetupGuide() {}
+
+void AppDelegate::openAccountWindow() {}
 
 void AppDelegate::promptServerURL() {
     const auto address = ServerAddressPrompt(platform_.alerts, settings_).run();
     if (!address) return;
+    statusMenu_.showServer(*address);
     notchState_.serverURL = *address;
     // The page and its session cookie move to the new service at once.
     hudPanel_->serverBaseURL = *address;
     hudPanel_->loadHud();
+}
+
+void AppDelegate::toggleOpenAtLogin() {
+    const bool wanted = !platform_.loginItem.isEnabled();
+    platform_.loginItem.setEnabled(wanted);
+    // Whatever the desktop recorded, also when it refused.
+    statusMenu_.showOpenAtLogin(platform_.loginItem.isEnabled());
+}
+
+// Relaunch belongs to the permissions step, which is wired here once it exists.
+void AppDelegate::relaunchApp() {}
+
+void AppDelegate::quitApp() { platform_.application.terminate(); }
+
+void AppDelegate::menuWillOpen() { refreshPermissionStatus(); }
+
+// Permissions are never remembered: every refresh asks the desktop.
+void AppDelegate::refreshPermissionStatus() {
+    const bool accessibility = platform_.permissions.accessibilityTrusted();
+    const bool screenRecording = platform_.permissions.screenCapturePreflight();
+    statusMenu_.showPermissions(accessibility, screenRecording);
+    notchState_.axGranted = accessibility;
+    notchState_.srGranted = screenRecording;
+    // A tap the desktop refused before is tried again once Accessibility is confirmed.
+    if (accessibility && !monitor_->keyTapPort() && platform_.permissions.accessibilityTrusted()) {
+        monitor_->installKeyTap();
+    }
 }
 
 // The panel belongs to the controller and dies with it, so its callbacks may hold the controller directly.
@@ -77,11 +126,42 @@ void AppDelegate::installAskPanelCallbacks() {
     askPanel_->onDismiss = [this] { hideTrail(); };
 }
 
+void AppDelegate::buildStatusMenu() {
+    const StatusMenu::Commands commands{
+        .toggleCircling = weakly(&AppDelegate::toggleCircling),
+        .triggerManual = weakly(&AppDelegate::triggerManual),
+        .toggleHud = weakly(&AppDelegate::toggleHud),
+        .openAccessibilitySettings = weakly(&AppDelegate::openAccessibilitySettings),
+        .openScreenRecordingSettings = weakly(&AppDelegate::openScreenRecordingSettings),
+        .openSetupGuide = weakly(&AppDelegate::openSetupGuide),
+        .openAccountWindow = weakly(&AppDelegate::openAccountWindow),
+        .promptServerURL = weakly(&AppDelegate::promptServerURL),
+        .toggleOpenAtLogin = weakly(&AppDelegate::toggleOpenAtLogin),
+        .relaunchApp = weakly(&AppDelegate::relaunchApp),
+        .quitApp = weakly(&AppDelegate::quitApp),
+    };
+    statusMenu_.build(commands,
+                      {.circlingEnabled = monitor_->enabled,
+                       .serverURL = settings_.serverBaseURL(),
+                       .openAtLogin = platform_.loginItem.isEnabled()},
+                      weakly(&AppDelegate::menuWillOpen));
+}
+
 void AppDelegate::publishActions() {
-    platform_.application.addAction(kTriggerManualAction, weakly(&AppDelegate::triggerManual));
-    platform_.application.addAction(kToggleCirclingAction, weakly(&AppDelegate::toggleCircling));
-    platform_.application.addAction(kToggleHudAction, weakly(&AppDelegate::toggleOverlay));
-    platform_.application.addAction(kPromptServerAction, weakly(&AppDelegate::promptServerURL));
+    const std::pair<const char*, void (AppDelegate::*)()> actions[] = {
+        {kToggleCirclingAction, &AppDelegate::toggleCircling},
+        {kTriggerManualAction, &AppDelegate::triggerManual},
+        {kToggleHudAction, &AppDelegate::toggleHud},
+        {kOpenAccessibilityAction, &AppDelegate::openAccessibilitySettings},
+        {kOpenScreenRecordingAction, &AppDelegate::openScreenRecordingSettings},
+        {kOpenSetupGuideAction, &AppDelegate::openSetupGuide},
+        {kOpenAccountAction, &AppDelegate::openAccountWindow},
+        {kPromptServerAction, &AppDelegate::promptServerURL},
+        {kToggleOpenAtLoginAction, &AppDelegate::toggleOpenAtLogin},
+        {kRelaunchAction, &AppDelegate::relaunchApp},
+        {kQuitAction, &AppDelegate::quitApp},
+    };
+    for (const auto& [name, method] : actions) platform_.application.addAction(name, weakly(method));
 }
 
 // The monitor has drawn the finalized loop. The capture starts on the next turn of the loop, so the monitor gets
@@ -172,13 +252,10 @@ void AppDelegate::toggleOverlay() {
     notchState_.overlayVisible = hudPanel_->isVisible();
 }
 
-void AppDelegate::triggerManual() { monitor_->beginManualGesture(); }
-
-void AppDelegate::toggleCircling() { setCirclingEnabled(!monitor_->enabled); }
-
 void AppDelegate::setCirclingEnabled(bool on) {
     monitor_->enabled = on;
     if (!on) monitor_->cancelGesture();
+    statusMenu_.showCircling(on);
 }
 
 }  // namespace orbel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Settings.h"
+#include "app/StatusMenu.h"
 #include "ask/CircleAskPanel.h"
 #include "capture/RegionCapture.h"
 #include "gesture/GlobalCircleMonitor.h"
@@ -26,14 +27,34 @@ public:
     void applicationShouldHandleReopen() override;
     void applicationDidBecomeActive() override;
 
-    // The published commands (menus, desktop shortcuts, `gapplication action`).
-    static constexpr const char* kTriggerManualAction = "trigger-manual";
+    // The published commands, one for each row of the tray menu (desktop entry actions, `gapplication action`).
     static constexpr const char* kToggleCirclingAction = "toggle-circling";
+    static constexpr const char* kTriggerManualAction = "trigger-manual";
     static constexpr const char* kToggleHudAction = "toggle-hud";
+    static constexpr const char* kOpenAccessibilityAction = "open-accessibility-settings";
+    static constexpr const char* kOpenScreenRecordingAction = "open-screen-recording-settings";
+    static constexpr const char* kOpenSetupGuideAction = "open-setup-guide";
+    static constexpr const char* kOpenAccountAction = "open-account";
     static constexpr const char* kPromptServerAction = "prompt-server";
+    static constexpr const char* kToggleOpenAtLoginAction = "toggle-open-at-login";
+    static constexpr const char* kRelaunchAction = "relaunch";
+    static constexpr const char* kQuitAction = "quit";
 
-    // The server-address prompt (menu action `promptServerURL`).
+    // The menu's actions.
+    void toggleCircling();
+    void triggerManual();
+    void toggleHud();
+    void openAccessibilitySettings();
+    void openScreenRecordingSettings();
+    void openSetupGuide();
+    void openAccountWindow();
     void promptServerURL();
+    void toggleOpenAtLogin();
+    void relaunchApp();
+    void quitApp();
+    // The menu delegate: the menu is about to show.
+    void menuWillOpen();
+    void refreshPermissionStatus();
 
     bool hasLaunched() const { return launched_; }
     GlobalCircleMonitor& monitor() { return *monitor_; }
@@ -41,6 +62,8 @@ public:
     // Present from launch on.
     TranslateHudPanel* hudPanel() { return hudPanel_.get(); }
     NotchPanelState& notchState() { return notchState_; }
+    // Present from launch on.
+    StatusItem* statusItem() { return statusMenu_.statusItem(); }
     const std::optional<std::string>& latestCapturedImage() const { return latestCapturedImage_; }
     const Rect& latestLoopRect() const { return latestLoopRect_; }
     const std::optional<Screen>& latestScreen() const { return latestScreen_; }
@@ -49,6 +72,7 @@ private:
     void createHudPanel();
     void installMonitorCallbacks();
     void installAskPanelCallbacks();
+    void buildStatusMenu();
     void publishActions();
     void startCircleFlow(const DetectedLoop& loop, const Screen& screen);
     void captureFinished(const DetectedLoop& loop, const Screen& screen, const CaptureResult& result);
@@ -59,8 +83,6 @@ private:
     void hideTrail();
     void showScreenRecordingAlert(const std::string& description);
     void toggleOverlay();
-    void triggerManual();
-    void toggleCircling();
     void setCirclingEnabled(bool on);
 
     // A callable that runs `method` on this controller, or nothing once the controller is gone.
@@ -83,6 +105,7 @@ private:
     std::shared_ptr<CircleAskPanel> askPanel_;
     RegionCapture regionCapture_;
     std::shared_ptr<TranslateHudPanel> hudPanel_;
+    StatusMenu statusMenu_;
 
     std::optional<std::string> latestCapturedImage_;
     Rect latestLoopRect_;

@@ -11,11 +11,15 @@
 #include "platform/HudWindow.h"
 #include "platform/Imaging.h"
 #include "platform/KeyboardEventTap.h"
+#include "platform/LoginItem.h"
 #include "platform/MainLoop.h"
+#include "platform/Permissions.h"
+#include "platform/PlatformTerms.h"
 #include "platform/ScreenCapture.h"
 #include "platform/Screens.h"
 #include "platform/ScreenshotTool.h"
 #include "platform/SecureStore.h"
+#include "platform/StatusItem.h"
 #include "platform/TrailSurface.h"
 
 namespace orbel {
@@ -39,6 +43,11 @@ struct Platform {
     KeyboardEventTap& keyboardEventTap;
     TrailSurfaces& trailSurfaces;
     HudWindows& hudWindows;
+    // The application shell: the tray, start at login, the privacy permissions and the desktop's words.
+    StatusBar& statusBar;
+    LoginItem& loginItem;
+    Permissions& permissions;
+    const PlatformTerms& terms;
 };
 
 }  // namespace orbel

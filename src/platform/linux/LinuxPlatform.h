@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "platform/linux/AyatanaStatusBar.h"
 #include "platform/linux/CairoImaging.h"
 #include "platform/linux/CommandScreenshotTool.h"
+#include "platform/linux/DesktopPlatformTerms.h"
 #include "platform/linux/GdkScreens.h"
 #include "platform/linux/GlibCodecs.h"
 #include "platform/linux/GlibMainLoop.h"
@@ -17,8 +19,10 @@
 #include "platform/linux/X11EventMonitors.h"
 #include "platform/linux/X11HotKeys.h"
 #include "platform/linux/X11KeyboardEventTap.h"
+#include "platform/linux/X11Permissions.h"
 #include "platform/linux/X11ScreenCapture.h"
 #include "platform/linux/X11Session.h"
+#include "platform/linux/XdgAutostartEntry.h"
 
 namespace orbel {
 
@@ -46,6 +50,10 @@ public:
             .keyboardEventTap = keyboardEventTap_,
             .trailSurfaces = trailSurfaces_,
             .hudWindows = hudWindows_,
+            .statusBar = statusBar_,
+            .loginItem = loginItem_,
+            .permissions = permissions_,
+            .terms = terms_,
         };
     }
     Application& application() { return application_; }
@@ -69,6 +77,10 @@ private:
     X11KeyboardEventTap keyboardEventTap_;
     GtkTrailSurfaces trailSurfaces_;
     GtkHudWindows hudWindows_;
+    AyatanaStatusBar statusBar_;
+    XdgAutostartEntry loginItem_ = XdgAutostartEntry::forThisProgram();
+    X11Permissions permissions_;
+    DesktopPlatformTerms terms_;
 };
 
 }  // namespace orbel

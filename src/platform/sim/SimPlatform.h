@@ -13,10 +13,12 @@
 #include "platform/sim/SimImaging.h"
 #include "platform/sim/SimKeyboardEventTap.h"
 #include "platform/sim/SimMainLoop.h"
+#include "platform/sim/SimPermissions.h"
 #include "platform/sim/SimScreenCapture.h"
 #include "platform/sim/SimScreens.h"
 #include "platform/sim/SimScreenshotTool.h"
 #include "platform/sim/SimSecureStore.h"
+#include "platform/sim/SimStatusBar.h"
 #include "platform/sim/SimTrailSurfaces.h"
 
 namespace orbel {
@@ -40,6 +42,10 @@ struct SimPlatform {
     SimKeyboardEventTap keyboardEventTap;
     SimTrailSurfaces trailSurfaces;
     SimHudWindows hudWindows{mainLoop};
+    SimStatusBar statusBar;
+    SimLoginItem loginItem;
+    SimPermissions permissions;
+    SimPlatformTerms terms;
 
     Platform platform() {
         return Platform{
@@ -60,6 +66,10 @@ struct SimPlatform {
             .keyboardEventTap = keyboardEventTap,
             .trailSurfaces = trailSurfaces,
             .hudWindows = hudWindows,
+            .statusBar = statusBar,
+            .loginItem = loginItem,
+            .permissions = permissions,
+            .terms = terms,
         };
     }
 };
