@@ -18,7 +18,7 @@ AppDelegate::AppDelegate(Platform platform)
           CircleAskPanel::create(platform.askPanelWindow, platform.eventMonitors, platform.mainLoop, platform.screens)),
       regionCapture_(platform.screenCapture, platform.screenshotTool, platform.imaging, platform.codecs,
                      platform.screens),
-      statusMenu_(platform.statusBar, platform.terms) {}
+      statusMenu_(platform.statusBar, platform.platformTerms) {}
 
 AppDelegate::~AppDelegate() = default;
 
@@ -52,9 +52,9 @@ void AppDelegate::openAccessibilitySettings() {}
 
 void AppDelegate::openScreenRecordingSettings() {}
 
-void AppDelegate::openSetupGuide() {}
+void AppDelegate::showSetupGuide() {}
 
-void AppDelegate::openAccountWindow() {}
+void AppDelegate::showAccount() {}
 
 void AppDelegate::promptServerURL() {
     const auto address = ServerAddressPrompt(platform_.alerts, settings_).run();
@@ -74,7 +74,7 @@ void AppDelegate::toggleOpenAtLogin() {
 }
 
 // Relaunch belongs to the permissions step, which is wired here once it exists.
-void AppDelegate::relaunchApp() {}
+void AppDelegate::relaunch() {}
 
 void AppDelegate::quitApp() { platform_.application.terminate(); }
 
@@ -133,11 +133,11 @@ void AppDelegate::buildStatusMenu() {
         .toggleHud = weakly(&AppDelegate::toggleHud),
         .openAccessibilitySettings = weakly(&AppDelegate::openAccessibilitySettings),
         .openScreenRecordingSettings = weakly(&AppDelegate::openScreenRecordingSettings),
-        .openSetupGuide = weakly(&AppDelegate::openSetupGuide),
-        .openAccountWindow = weakly(&AppDelegate::openAccountWindow),
+        .openSetupGuide = weakly(&AppDelegate::showSetupGuide),
+        .openAccountWindow = weakly(&AppDelegate::showAccount),
         .promptServerURL = weakly(&AppDelegate::promptServerURL),
         .toggleOpenAtLogin = weakly(&AppDelegate::toggleOpenAtLogin),
-        .relaunchApp = weakly(&AppDelegate::relaunchApp),
+        .relaunchApp = weakly(&AppDelegate::relaunch),
         .quitApp = weakly(&AppDelegate::quitApp),
     };
     statusMenu_.build(commands,
@@ -152,13 +152,13 @@ void AppDelegate::publishActions() {
         {kToggleCirclingAction, &AppDelegate::toggleCircling},
         {kTriggerManualAction, &AppDelegate::triggerManual},
         {kToggleHudAction, &AppDelegate::toggleHud},
-        {kOpenAccessibilityAction, &AppDelegate::openAccessibilitySettings},
-        {kOpenScreenRecordingAction, &AppDelegate::openScreenRecordingSettings},
-        {kOpenSetupGuideAction, &AppDelegate::openSetupGuide},
-        {kOpenAccountAction, &AppDelegate::openAccountWindow},
+        {kAccessibilitySettingsAction, &AppDelegate::openAccessibilitySettings},
+        {kScreenRecordingSettingsAction, &AppDelegate::openScreenRecordingSettings},
+        {kSetupGuideAction, &AppDelegate::showSetupGuide},
+        {kAccountAction, &AppDelegate::showAccount},
         {kPromptServerAction, &AppDelegate::promptServerURL},
         {kToggleOpenAtLoginAction, &AppDelegate::toggleOpenAtLogin},
-        {kRelaunchAction, &AppDelegate::relaunchApp},
+        {kRelaunchAction, &AppDelegate::relaunch},
         {kQuitAction, &AppDelegate::quitApp},
     };
     for (const auto& [name, method] : actions) platform_.application.addAction(name, weakly(method));

@@ -31,10 +31,10 @@ public:
     static constexpr const char* kToggleCirclingAction = "toggle-circling";
     static constexpr const char* kTriggerManualAction = "trigger-manual";
     static constexpr const char* kToggleHudAction = "toggle-hud";
-    static constexpr const char* kOpenAccessibilityAction = "open-accessibility-settings";
-    static constexpr const char* kOpenScreenRecordingAction = "open-screen-recording-settings";
-    static constexpr const char* kOpenSetupGuideAction = "open-setup-guide";
-    static constexpr const char* kOpenAccountAction = "open-account";
+    static constexpr const char* kAccessibilitySettingsAction = "open-accessibility-settings";
+    static constexpr const char* kScreenRecordingSettingsAction = "open-screen-recording-settings";
+    static constexpr const char* kSetupGuideAction = "setup-guide";
+    static constexpr const char* kAccountAction = "account";
     static constexpr const char* kPromptServerAction = "prompt-server";
     static constexpr const char* kToggleOpenAtLoginAction = "toggle-open-at-login";
     static constexpr const char* kRelaunchAction = "relaunch";
@@ -46,11 +46,11 @@ public:
     void toggleHud();
     void openAccessibilitySettings();
     void openScreenRecordingSettings();
-    void openSetupGuide();
-    void openAccountWindow();
+    void showSetupGuide();
+    void showAccount();
     void promptServerURL();
     void toggleOpenAtLogin();
-    void relaunchApp();
+    void relaunch();
     void quitApp();
     // The menu delegate: the menu is about to show.
     void menuWillOpen();

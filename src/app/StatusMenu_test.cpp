@@ -77,16 +77,16 @@ TEST_F(StatusMenuTest, PermissionRowsFollowTheDesktopAtLaunchOnOpeningReopeningA
         {"the application becomes active", [&] { sim.application.becomeActive(); }},
     };
     for (const auto& [when, refresh] : refreshes) {
-        sim.permissions.setAccessibility(true);
-        sim.permissions.setScreenCapture(false);
+        sim.permissions.accessibility = true;
+        sim.permissions.screenCapture = false;
         refresh();
         EXPECT_EQ(item().titles()[6], "✓ Accessibility Allowed") << when;
         EXPECT_EQ(item().titles()[7], "⚠ Grant Screen Recording (Click to open)") << when;
         EXPECT_TRUE(controller.notchState().axGranted.get()) << when;
         EXPECT_FALSE(controller.notchState().srGranted.get()) << when;
 
-        sim.permissions.setAccessibility(false);
-        sim.permissions.setScreenCapture(true);
+        sim.permissions.accessibility = false;
+        sim.permissions.screenCapture = true;
         refresh();
         EXPECT_EQ(item().titles()[6], "⚠ Grant Accessibility (Click to open)") << when;
         EXPECT_EQ(item().titles()[7], "✓ Screen Recording Allowed") << when;
@@ -102,7 +102,7 @@ TEST_F(StatusMenuTest, ARefusedKeyTapIsRetriedWhenAccessibilityIsConfirmedOnOpen
     sim.keyboardEventTap.refuse(false);
     item().openMenu();
     EXPECT_FALSE(controller.monitor().keyTapPort()) << "no Accessibility: no tap";
-    sim.permissions.setAccessibility(true);
+    sim.permissions.accessibility = true;
     item().openMenu();
     EXPECT_TRUE(controller.monitor().keyTapPort());
 }
@@ -157,16 +157,36 @@ TEST_F(StatusMenuTest, AServerChangeShowsAtOnceAndARefusedOneChangesNothing) {
     EXPECT_EQ(item().titles()[11], "Server: https://study.example/");
 }
 
-TEST_F(StatusMenuTest, TheMenuSpeaksTheDesktopsWordsForKeysButKeepsItsOtherTexts) {
-    sim.terms.setTable({{"⌥", "Alt"}, {"⌘", "Super"}});
-    launch();
-    EXPECT_EQ(item().titles()[0], "Orbel — Hold Alt & circle · Super↑↓←→ move");
-    EXPECT_EQ(item().titles()[2], "Hold Alt to Circle: ON");
-    EXPECT_EQ(item().titles()[4], "Show / Hide Overlay (Super\\)");
-    EXPECT_EQ(item().toolTip(), "Orbel Zizeriv — Hold Alt and circle anything · Super + Arrows to move");
-    ASSERT_TRUE(item().choose("Hold Alt to Circle: ON"));
-    EXPECT_EQ(item().titles()[2], "Hold Alt to Circle: PAUSED");
-    EXPECT_EQ(item().titles()[12], "Start at Login: OFF");
+// Words of the other desktop, as this one says them.
+class KeyWords final : public PlatformTerms {
+public:
+    std::span<const PlatformTerm> table() const override { return kTable; }
+
+private:
+    static constexpr PlatformTerm kTable[] = {{"⌘ + ", "Super + "}, {"⌘", "Super+"}, {"⌥", "Alt"}};
+};
+
+TEST(StatusMenu, SpeaksTheDesktopsWordsForKeysButKeepsItsOtherTexts) {
+    SimStatusBar bar;
+    KeyWords words;
+    StatusMenu menu(bar, words);
+    int chosen = 0;
+    StatusMenu::Commands commands;
+    commands.toggleCircling = [&] { ++chosen; };
+    menu.build(commands, {.circlingEnabled = true, .serverURL = "https://study.example"}, nullptr);
+    SimStatusItem& item = *bar.item();
+    EXPECT_EQ(item.titles()[0], "Orbel — Hold Alt & circle · Super+↑↓←→ move");
+    EXPECT_EQ(item.titles()[2], "Hold Alt to Circle: ON");
+    EXPECT_EQ(item.titles()[4], "Show / Hide Overlay (Super+\\)");
+    EXPECT_EQ(item.toolTip(), "Orbel Zizeriv — Hold Alt and circle anything · Super + Arrows to move");
+    ASSERT_TRUE(item.choose("Hold Alt to Circle: ON"));
+    EXPECT_EQ(chosen, 1);
+    menu.showCircling(false);
+    EXPECT_EQ(item.titles()[2], "Hold Alt to Circle: PAUSED");
+    menu.showPermissions(true, false);
+    EXPECT_EQ(item.titles()[6], "✓ Accessibility Allowed");
+    EXPECT_EQ(item.titles()[11], "Server: https://study.example");
+    EXPECT_EQ(item.titles()[12], "Start at Login: OFF");
 }
 
 TEST_F(StatusMenuTest, StartAtLoginIsOffAtFirstAndShowsWhatTheDesktopRecorded) {
@@ -195,8 +215,8 @@ TEST_F(StatusMenuTest, EveryRowWithAnActionIsAlsoAPublishedCommand) {
     launch();
     for (const char* name :
          {AppDelegate::kToggleCirclingAction, AppDelegate::kTriggerManualAction, AppDelegate::kToggleHudAction,
-          AppDelegate::kOpenAccessibilityAction, AppDelegate::kOpenScreenRecordingAction,
-          AppDelegate::kOpenSetupGuideAction, AppDelegate::kOpenAccountAction, AppDelegate::kPromptServerAction,
+          AppDelegate::kAccessibilitySettingsAction, AppDelegate::kScreenRecordingSettingsAction,
+          AppDelegate::kSetupGuideAction, AppDelegate::kAccountAction, AppDelegate::kPromptServerAction,
           AppDelegate::kToggleOpenAtLoginAction, AppDelegate::kRelaunchAction}) {
         EXPECT_TRUE(sim.application.triggerAction(name)) << name;
     }

@@ -43,11 +43,11 @@ struct Platform {
     KeyboardEventTap& keyboardEventTap;
     TrailSurfaces& trailSurfaces;
     HudWindows& hudWindows;
-    // The application shell: the tray, start at login, the privacy permissions and the desktop's words.
+    Permissions& permissions;
+    PlatformTerms& platformTerms;
+    // The tray and start at login.
     StatusBar& statusBar;
     LoginItem& loginItem;
-    Permissions& permissions;
-    const PlatformTerms& terms;
 };
 
 }  // namespace orbel

@@ -11,8 +11,8 @@ from desktop import APPLICATION_ID, owns_bus_name, start_orbel, wait_for
 from status_notifier_host import StatusNotifierHost
 
 EXPECTED_ROWS = [
-    "Orbel — Hold Alt & circle · Super↑↓←→ move", None, "Hold Alt to Circle: ON", "Circle Screen Now",
-    "Show / Hide Overlay (Super\\)", None, "✓ Accessibility Allowed", "✓ Screen Recording Allowed", None,
+    "Orbel — Hold Alt & circle · Super+↑↓←→ move", None, "Hold Alt to Circle: ON", "Circle Screen Now",
+    "Show / Hide Overlay (Super+\\)", None, "✓ Accessibility Allowed", "✓ Screen Recording Allowed", None,
     "Permissions & Setup Guide…", "Account & Billing…", "Server: http://127.0.0.1:3003", "Start at Login: OFF",
     "Relaunch App (apply permissions)", "Quit Orbel Zizeriv",
 ]
@@ -92,7 +92,7 @@ class WithoutATrayHost(unittest.TestCase):
                                      "/" + APPLICATION_ID.replace(".", "/"), "--method",
                                      "org.gtk.Actions.List"], capture_output=True, text=True, check=True).stdout
             for name in ("toggle-circling", "trigger-manual", "toggle-hud", "open-accessibility-settings",
-                         "open-screen-recording-settings", "open-setup-guide", "open-account", "prompt-server",
+                         "open-screen-recording-settings", "setup-guide", "account", "prompt-server",
                          "toggle-open-at-login", "relaunch", "quit"):
                 self.assertIn(f"'{name}'", listed)
             unknown = subprocess.run([os.environ["ORBEL_BIN"], "--action", "no-such-command"],

@@ -18,7 +18,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "e2e"))
 from desktop import APPLICATION_ID, owns_bus_name, wait_for  # noqa: E402
 
 COMMANDS = ["toggle-circling", "trigger-manual", "toggle-hud", "open-accessibility-settings",
-            "open-screen-recording-settings", "open-setup-guide", "open-account", "prompt-server",
+            "open-screen-recording-settings", "setup-guide", "account", "prompt-server",
             "toggle-open-at-login", "relaunch", "quit"]
 
 

@@ -4,13 +4,13 @@
 #include "platform/linux/AyatanaStatusBar.h"
 #include "platform/linux/CairoImaging.h"
 #include "platform/linux/CommandScreenshotTool.h"
-#include "platform/linux/DesktopPlatformTerms.h"
 #include "platform/linux/GdkScreens.h"
 #include "platform/linux/GlibCodecs.h"
 #include "platform/linux/GlibMainLoop.h"
 #include "platform/linux/GtkAlerts.h"
 #include "platform/linux/GtkApplicationHost.h"
 #include "platform/linux/GtkHudWindows.h"
+#include "platform/linux/LinuxPlatformTerms.h"
 #include "platform/linux/GtkAskPanelWindow.h"
 #include "platform/linux/GtkTrailSurface.h"
 #include "platform/linux/KeyFileDefaults.h"
@@ -50,10 +50,10 @@ public:
             .keyboardEventTap = keyboardEventTap_,
             .trailSurfaces = trailSurfaces_,
             .hudWindows = hudWindows_,
+            .permissions = permissions_,
+            .platformTerms = platformTerms_,
             .statusBar = statusBar_,
             .loginItem = loginItem_,
-            .permissions = permissions_,
-            .terms = terms_,
         };
     }
     Application& application() { return application_; }
@@ -77,10 +77,10 @@ private:
     X11KeyboardEventTap keyboardEventTap_;
     GtkTrailSurfaces trailSurfaces_;
     GtkHudWindows hudWindows_;
+    X11Permissions permissions_{session_};
+    LinuxPlatformTerms platformTerms_;
     AyatanaStatusBar statusBar_;
     XdgAutostartEntry loginItem_ = XdgAutostartEntry::forThisProgram();
-    X11Permissions permissions_;
-    DesktopPlatformTerms terms_;
 };
 
 }  // namespace orbel

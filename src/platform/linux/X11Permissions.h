@@ -1,17 +1,22 @@
 #pragma once
 
 #include "platform/Permissions.h"
+#include "platform/linux/X11Session.h"
 
 namespace orbel {
 
-// The permissions as an X11 session grants them: global input needs the server's RECORD extension, and the root
-// window of an X11 display can be read. A Wayland session grants neither.
+// What the two permissions mean on X11: global input can be observed (the server offers RECORD) and the root
+// window's pixels can be read. Nothing is granted on other sessions, and there is no one to ask.
 class X11Permissions final : public Permissions {
 public:
+    explicit X11Permissions(X11Session& session) : session_(session) {}
+
     bool accessibilityTrusted() override;
     bool screenCapturePreflight() override;
-    // X11 has nothing to ask for.
     void requestScreenCaptureAccess() override {}
+
+private:
+    X11Session& session_;
 };
 
 }  // namespace orbel

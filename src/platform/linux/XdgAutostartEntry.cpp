@@ -21,6 +21,7 @@ std::string quotedForExec(const std::string& program) {
     for (char c : program) {
         if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
         quoted += c;
+        if (c == '%') quoted += '%';  // a lone % would be a field code
     }
     return quoted + "\"";
 }

@@ -14,6 +14,7 @@
 #include "platform/sim/SimKeyboardEventTap.h"
 #include "platform/sim/SimMainLoop.h"
 #include "platform/sim/SimPermissions.h"
+#include "platform/sim/SimPlatformTerms.h"
 #include "platform/sim/SimScreenCapture.h"
 #include "platform/sim/SimScreens.h"
 #include "platform/sim/SimScreenshotTool.h"
@@ -42,10 +43,10 @@ struct SimPlatform {
     SimKeyboardEventTap keyboardEventTap;
     SimTrailSurfaces trailSurfaces;
     SimHudWindows hudWindows{mainLoop};
+    SimPermissions permissions;
+    SimPlatformTerms platformTerms;
     SimStatusBar statusBar;
     SimLoginItem loginItem;
-    SimPermissions permissions;
-    SimPlatformTerms terms;
 
     Platform platform() {
         return Platform{
@@ -66,10 +67,10 @@ struct SimPlatform {
             .keyboardEventTap = keyboardEventTap,
             .trailSurfaces = trailSurfaces,
             .hudWindows = hudWindows,
+            .permissions = permissions,
+            .platformTerms = platformTerms,
             .statusBar = statusBar,
             .loginItem = loginItem,
-            .permissions = permissions,
-            .terms = terms,
         };
     }
 };

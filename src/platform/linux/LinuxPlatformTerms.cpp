@@ -1,0 +1,24 @@
+#include "platform/linux/LinuxPlatformTerms.h"
+
+#include <array>
+
+namespace orbel {
+
+namespace {
+
+// Phrases before the words inside them. "⌘ + Arrows" already spaces its plus; a bare ⌘ joins its key with one.
+constexpr std::array kTerms{
+    PlatformTerm{"System Settings", "Settings"},
+    PlatformTerm{"macOS permissions", "desktop permissions"},
+    PlatformTerm{"macOS display", "display"},
+    PlatformTerm{"macOS", "the desktop"},
+    PlatformTerm{"⌘ + ", "Super + "},
+    PlatformTerm{"⌘", "Super+"},
+    PlatformTerm{"⌥", "Alt"},
+};
+
+}  // namespace
+
+std::span<const PlatformTerm> LinuxPlatformTerms::table() const { return kTerms; }
+
+}  // namespace orbel
