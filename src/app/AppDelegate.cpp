@@ -5,6 +5,8 @@
 #include "app/ServerAddressPrompt.h"
 #include "notch/ClipListRules.h"
 
+#include <utility>
+
 namespace orbel {
 
 AppDelegate::AppDelegate(Platform platform)
@@ -23,7 +25,8 @@ AppDelegate::AppDelegate(Platform platform)
       askPanel_(
           CircleAskPanel::create(platform.askPanelWindow, platform.eventMonitors, platform.mainLoop, platform.screens)),
       regionCapture_(platform.screenCapture, platform.screenshotTool, platform.imaging, platform.codecs,
-                     platform.screens) {}
+                     platform.screens),
+      statusMenu_(platform.statusBar, platform.platformTerms) {}
 
 AppDelegate::~AppDelegate() = default;
 
@@ -33,6 +36,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     createHudPanel();
     createNotchPanel();
     createOnboarding();
+    buildStatusMenu();
     installMonitorCallbacks();
     installAskPanelCallbacks();
     publishActions();
@@ -60,6 +64,7 @@ void AppDelegate::applicationDidBecomeActive() {
 void AppDelegate::refreshPermissionStatus() {
     const bool accessibility = platform_.permissions.accessibilityTrusted();
     const bool screenRecording = platform_.permissions.screenCapturePreflight();
+    statusMenu_.showPermissions(accessibility, screenRecording);
     notchState().axGranted = accessibility;
     notchState().srGranted = screenRecording;
     permissionsRead(accessibility);
@@ -98,6 +103,7 @@ void AppDelegate::scheduleOnboardingGate() {
 void AppDelegate::promptServerURL() {
     const auto address = ServerAddressPrompt(platform_.alerts, settings_).run();
     if (!address) return;
+    statusMenu_.showServer(*address);
     notchState().serverURL = *address;
     onboarding_->model().serverBaseURL = *address;
     // The page and its session cookie move to the new service at once.
@@ -174,7 +180,7 @@ void AppDelegate::createNotchPanel() {
         (*self)->refreshPermissionStatus();
     };
     notch.onEditServer = weakly(&AppDelegate::promptServerURL);
-    notch.onQuit = [&application = platform_.application] { application.terminate(); };
+    notch.onQuit = weakly(&AppDelegate::quitApp);
 }
 
 // The controller and its model live as long as this controller; the model's callbacks may hold it directly.
@@ -226,17 +232,42 @@ void AppDelegate::installAskPanelCallbacks() {
     askPanel_->onDismiss = [this] { hideTrail(); };
 }
 
+void AppDelegate::buildStatusMenu() {
+    const StatusMenu::Commands commands{
+        .toggleCircling = weakly(&AppDelegate::toggleCircling),
+        .triggerManual = weakly(&AppDelegate::triggerManual),
+        .toggleHud = weakly(&AppDelegate::toggleOverlay),
+        .openAccessibilitySettings = weakly(&AppDelegate::openAccessibilitySettings),
+        .openScreenRecordingSettings = weakly(&AppDelegate::openScreenRecordingSettings),
+        .openSetupGuide = weakly(&AppDelegate::showSetupGuide),
+        .openAccountWindow = weakly(&AppDelegate::showAccount),
+        .promptServerURL = weakly(&AppDelegate::promptServerURL),
+        .toggleOpenAtLogin = weakly(&AppDelegate::toggleOpenAtLogin),
+        .relaunchApp = weakly(&AppDelegate::relaunch),
+        .quitApp = weakly(&AppDelegate::quitApp),
+    };
+    statusMenu_.build(commands,
+                      {.circlingEnabled = monitor_->enabled,
+                       .serverURL = settings_.serverBaseURL(),
+                       .openAtLogin = platform_.loginItem.isEnabled()},
+                      weakly(&AppDelegate::menuWillOpen));
+}
+
 void AppDelegate::publishActions() {
-    platform_.application.addAction(kTriggerManualAction, weakly(&AppDelegate::triggerManual));
-    platform_.application.addAction(kToggleCirclingAction, weakly(&AppDelegate::toggleCircling));
-    platform_.application.addAction(kToggleHudAction, weakly(&AppDelegate::toggleOverlay));
-    platform_.application.addAction(kPromptServerAction, weakly(&AppDelegate::promptServerURL));
-    platform_.application.addAction(kAccountAction, weakly(&AppDelegate::showAccount));
-    platform_.application.addAction(kSetupGuideAction, weakly(&AppDelegate::showSetupGuide));
-    platform_.application.addAction(kAccessibilitySettingsAction, weakly(&AppDelegate::openAccessibilitySettings));
-    platform_.application.addAction(kScreenRecordingSettingsAction,
-                                    weakly(&AppDelegate::openScreenRecordingSettings));
-    platform_.application.addAction(kRelaunchAction, weakly(&AppDelegate::relaunch));
+    const std::pair<const char*, void (AppDelegate::*)()> actions[] = {
+        {kToggleCirclingAction, &AppDelegate::toggleCircling},
+        {kTriggerManualAction, &AppDelegate::triggerManual},
+        {kToggleHudAction, &AppDelegate::toggleOverlay},
+        {kAccessibilitySettingsAction, &AppDelegate::openAccessibilitySettings},
+        {kScreenRecordingSettingsAction, &AppDelegate::openScreenRecordingSettings},
+        {kSetupGuideAction, &AppDelegate::showSetupGuide},
+        {kAccountAction, &AppDelegate::showAccount},
+        {kPromptServerAction, &AppDelegate::promptServerURL},
+        {kToggleOpenAtLoginAction, &AppDelegate::toggleOpenAtLogin},
+        {kRelaunchAction, &AppDelegate::relaunch},
+        {kQuitAction, &AppDelegate::quitApp},
+    };
+    for (const auto& [name, method] : actions) platform_.application.addAction(name, weakly(method));
 }
 
 // The monitor has drawn the finalized loop. The capture starts on the next turn of the loop, so the monitor gets
@@ -352,6 +383,17 @@ void AppDelegate::setCirclingEnabled(bool on) {
     monitor_->enabled = on;
     if (!on) monitor_->cancelGesture();
     if (notchPanel_ && notchState().circlingEnabled != on) notchState().circlingEnabled = on;
+    statusMenu_.showCircling(on);
 }
+
+void AppDelegate::toggleOpenAtLogin() {
+    platform_.loginItem.setEnabled(!platform_.loginItem.isEnabled());
+    // Whatever the desktop recorded, also when it refused.
+    statusMenu_.showOpenAtLogin(platform_.loginItem.isEnabled());
+}
+
+void AppDelegate::quitApp() { platform_.application.terminate(); }
+
+void AppDelegate::menuWillOpen() { refreshPermissionStatus(); }
 
 }  // namespace orbel

@@ -2,6 +2,7 @@
 
 #include "app/Settings.h"
 #include "app/SingleInstance.h"
+#include "app/StatusMenu.h"
 #include "ask/CircleAskPanel.h"
 #include "capture/RegionCapture.h"
 #include "gesture/GlobalCircleMonitor.h"
@@ -32,21 +33,33 @@ public:
     void applicationShouldHandleReopen() override;
     void applicationDidBecomeActive() override;
 
-    // The published commands (menus, desktop shortcuts, `gapplication action`).
-    static constexpr const char* kTriggerManualAction = "trigger-manual";
+    // The published commands, one for each row of the tray menu (desktop entry actions, `gapplication action`).
     static constexpr const char* kToggleCirclingAction = "toggle-circling";
+    static constexpr const char* kTriggerManualAction = "trigger-manual";
     static constexpr const char* kToggleHudAction = "toggle-hud";
-    static constexpr const char* kPromptServerAction = "prompt-server";
-    static constexpr const char* kAccountAction = "account";
-    static constexpr const char* kSetupGuideAction = "setup-guide";
     static constexpr const char* kAccessibilitySettingsAction = "open-accessibility-settings";
     static constexpr const char* kScreenRecordingSettingsAction = "open-screen-recording-settings";
+    static constexpr const char* kSetupGuideAction = "setup-guide";
+    static constexpr const char* kAccountAction = "account";
+    static constexpr const char* kPromptServerAction = "prompt-server";
+    static constexpr const char* kToggleOpenAtLoginAction = "toggle-open-at-login";
     static constexpr const char* kRelaunchAction = "relaunch";
+    static constexpr const char* kQuitAction = "quit";
 
     static constexpr double kOnboardingDelay = 0.35;
 
-    // The server-address prompt (menu action `promptServerURL`).
+    // The menu's actions.
+    void toggleCircling();
+    void triggerManual();
+    void openAccessibilitySettings();
+    void openScreenRecordingSettings();
+    void showSetupGuide();
+    void showAccount();
     void promptServerURL();
+    void toggleOpenAtLogin();
+    void quitApp();
+    // The menu delegate: the menu is about to show.
+    void menuWillOpen();
     // Reads both permissions afresh and passes them on; the menu and the island call it too.
     void refreshPermissionStatus();
     // Fetches the weekly usage into the island's state.
@@ -62,6 +75,7 @@ public:
     NotchPanelState& notchState() { return notchPanel_->state; }
     // Present from launch on.
     OnboardingWindowController* onboardingController() { return onboarding_.get(); }
+    StatusItem* statusItem() { return statusMenu_.statusItem(); }
     const std::optional<std::string>& latestCapturedImage() const { return latestCapturedImage_; }
     const Rect& latestLoopRect() const { return latestLoopRect_; }
     const std::optional<Screen>& latestScreen() const { return latestScreen_; }
@@ -74,6 +88,7 @@ private:
     void scheduleOnboardingGate();
     void installMonitorCallbacks();
     void installAskPanelCallbacks();
+    void buildStatusMenu();
     void publishActions();
     void startCircleFlow(const DetectedLoop& loop, const Screen& screen);
     void captureFinished(const DetectedLoop& loop, const Screen& screen, const CaptureResult& result);
@@ -83,13 +98,7 @@ private:
     bool nudgeOverlay(bool toEdge, double dx, double dy);
     void hideTrail();
     void showScreenRecordingAlert(const std::string& description);
-    void showAccount();
-    void showSetupGuide();
-    void openAccessibilitySettings();
-    void openScreenRecordingSettings();
     void toggleOverlay();
-    void triggerManual();
-    void toggleCircling();
     void setCirclingEnabled(bool on);
 
     // A callable that runs `method` on this controller, or nothing once the controller is gone.
@@ -119,6 +128,7 @@ private:
     RegionCapture regionCapture_;
     std::shared_ptr<TranslateHudPanel> hudPanel_;
     std::unique_ptr<OnboardingWindowController> onboarding_;
+    StatusMenu statusMenu_;
 
     std::optional<std::string> latestCapturedImage_;
     Rect latestLoopRect_;

@@ -12,6 +12,7 @@
 #include "platform/HudWindow.h"
 #include "platform/Imaging.h"
 #include "platform/KeyboardEventTap.h"
+#include "platform/LoginItem.h"
 #include "platform/MainLoop.h"
 #include "platform/NotchWindow.h"
 #include "platform/OnboardingWindow.h"
@@ -22,6 +23,7 @@
 #include "platform/Screens.h"
 #include "platform/ScreenshotTool.h"
 #include "platform/SecureStore.h"
+#include "platform/StatusItem.h"
 #include "platform/TrailSurface.h"
 #include "platform/UnicodeText.h"
 #include "platform/Workspace.h"
@@ -55,6 +57,9 @@ struct Platform {
     UnicodeText& unicodeText;
     NotchWindows& notchWindows;
     OnboardingWindow& onboardingWindow;
+    // The tray and start at login.
+    StatusBar& statusBar;
+    LoginItem& loginItem;
 };
 
 }  // namespace orbel

@@ -16,6 +16,8 @@ struct GtkApplicationHost::State {
     ApplicationDelegate* delegate = nullptr;
     bool launched = false;
     std::map<std::string, std::function<void()>> actions;
+    // A command asked for with --action, run once the launch is done.
+    std::string pendingAction;
 };
 
 namespace {
@@ -32,6 +34,51 @@ void publish(GtkApplication* app, const std::string& name, std::function<void()>
                      &handler);
     g_action_map_add_action(G_ACTION_MAP(app), G_ACTION(action));
     g_object_unref(action);
+}
+
+constexpr GOptionEntry kOptions[] = {
+    {"version", 'v', 0, G_OPTION_ARG_NONE, nullptr, "Print the version and exit", nullptr},
+    {"action", 0, 0, G_OPTION_ARG_STRING, nullptr,
+     "Run one of the tray menu's commands in the running copy, starting it first when none runs", "NAME"},
+    // Read by the relaunch itself; accepted here so that option parsing lets it through.
+    {"relaunch", 0, G_OPTION_FLAG_HIDDEN, G_OPTION_ARG_NONE, nullptr, "Replace the running copy", nullptr},
+    {},
+};
+
+void printCommands(GActionGroup* group, const char* unknown) {
+    g_printerr("orbel: no command named \"%s\"; the commands are:", unknown);
+    gchar** names = g_action_group_list_actions(group);
+    for (gchar** name = names; *name; ++name) g_printerr(" %s", *name);
+    g_printerr("\n");
+    g_strfreev(names);
+}
+
+// Runs before the launch: --version answers at once; --action goes to the running copy when there is one.
+gint handleLocalOptions(GApplication* app, GVariantDict* options, gpointer data) {
+    auto* state = static_cast<GtkApplicationHost::State*>(data);
+    if (g_variant_dict_contains(options, "version")) {
+        g_print("%s %s\n", "orbel", ORBEL_VERSION);
+        return 0;
+    }
+    const char* action = nullptr;
+    if (!g_variant_dict_lookup(options, "action", "&s", &action)) return -1;
+    GError* error = nullptr;
+    if (!g_application_register(app, nullptr, &error)) {
+        g_printerr("orbel: %s\n", error->message);
+        g_error_free(error);
+        return 1;
+    }
+    if (!g_application_get_is_remote(app)) {
+        // The commands exist once the launch has published them.
+        state->pendingAction = action;
+        return -1;
+    }
+    if (!g_action_group_has_action(G_ACTION_GROUP(app), action)) {
+        printCommands(G_ACTION_GROUP(app), action);
+        return 2;
+    }
+    g_action_group_activate_action(G_ACTION_GROUP(app), action, nullptr);
+    return 0;
 }
 
 gboolean quitOnSignal(gpointer data) {
@@ -60,6 +107,12 @@ int GtkApplicationHost::run(ApplicationDelegate& delegate) {
     g_application_add_main_option(G_APPLICATION(state_->app), "relaunch", 0, G_OPTION_FLAG_NONE, G_OPTION_ARG_NONE,
                                   "Take over from the running copy", nullptr);
     for (auto& [name, handler] : state_->actions) publish(state_->app, name, handler);
+    g_application_add_main_option_entries(G_APPLICATION(state_->app), kOptions);
+    g_application_set_option_context_summary(
+        G_APPLICATION(state_->app),
+        "Orbel Zizeriv: hold Alt and circle anything on screen to ask about it.\n"
+        "It runs in the tray; starting it again while it runs brings up its island.");
+    g_signal_connect(state_->app, "handle-local-options", G_CALLBACK(handleLocalOptions), state_.get());
 
     // The first activation is the launch; every later one comes from another start of the program.
     g_signal_connect(state_->app, "activate", G_CALLBACK(+[](GApplication* app, gpointer data) {
@@ -68,6 +121,13 @@ int GtkApplicationHost::run(ApplicationDelegate& delegate) {
                              state->launched = true;
                              g_application_hold(app);  // no window is needed to stay up
                              state->delegate->applicationDidFinishLaunching();
+                             const char* pending = state->pendingAction.c_str();
+                             if (!*pending) return;
+                             if (g_action_group_has_action(G_ACTION_GROUP(app), pending)) {
+                                 g_action_group_activate_action(G_ACTION_GROUP(app), pending, nullptr);
+                             } else {
+                                 printCommands(G_ACTION_GROUP(app), pending);
+                             }
                          } else {
                              state->delegate->applicationShouldHandleReopen();
                          }

@@ -18,8 +18,9 @@ public:
     void terminate() override;
     void addAction(const std::string& name, std::function<void()> handler) override;
 
-private:
     struct State;
+
+private:
     std::unique_ptr<State> state_;
 };
 

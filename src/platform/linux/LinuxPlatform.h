@@ -3,6 +3,7 @@
 #include "hud/TranslateHudPanel.h"
 #include "platform/Platform.h"
 #include "platform/icu/IcuUnicodeText.h"
+#include "platform/linux/AyatanaStatusBar.h"
 #include "platform/linux/CairoImaging.h"
 #include "platform/linux/CommandScreenshotTool.h"
 #include "platform/linux/DBusRunningCopies.h"
@@ -28,6 +29,7 @@
 #include "platform/linux/X11Permissions.h"
 #include "platform/linux/X11ScreenCapture.h"
 #include "platform/linux/X11Session.h"
+#include "platform/linux/XdgAutostartEntry.h"
 
 namespace orbel {
 
@@ -64,6 +66,8 @@ public:
             .unicodeText = unicodeText_,
             .notchWindows = notchWindows_,
             .onboardingWindow = onboardingWindow_,
+            .statusBar = statusBar_,
+            .loginItem = loginItem_,
         };
     }
     Application& application() { return application_; }
@@ -97,6 +101,8 @@ private:
     LinuxPlatformTerms platformTerms_;
     IcuUnicodeText unicodeText_;
     GtkOnboardingWindow onboardingWindow_{haptics_};
+    AyatanaStatusBar statusBar_;
+    XdgAutostartEntry loginItem_ = XdgAutostartEntry::forThisProgram();
 };
 
 }  // namespace orbel

@@ -23,6 +23,7 @@ public:
     // Runs a published action as another program would; answers false when no action has that name.
     bool triggerAction(const std::string& name);
 
+    std::size_t actionCount() const { return actions_.size(); }
     bool launched() const { return delegate_ != nullptr; }
     bool terminated() const { return terminated_; }
     bool activatedOtherInstance() const { return activatedOther_; }

@@ -24,6 +24,7 @@
 #include "platform/sim/SimScreens.h"
 #include "platform/sim/SimScreenshotTool.h"
 #include "platform/sim/SimSecureStore.h"
+#include "platform/sim/SimStatusBar.h"
 #include "platform/sim/SimTrailSurfaces.h"
 #include "platform/sim/SimWorkspace.h"
 
@@ -56,6 +57,8 @@ struct SimPlatform {
     IcuUnicodeText unicodeText;
     SimNotchWindows notchWindows;
     SimOnboardingWindow onboardingWindow;
+    SimStatusBar statusBar;
+    SimLoginItem loginItem;
 
     Platform platform() {
         return Platform{
@@ -84,6 +87,8 @@ struct SimPlatform {
             .unicodeText = unicodeText,
             .notchWindows = notchWindows,
             .onboardingWindow = onboardingWindow,
+            .statusBar = statusBar,
+            .loginItem = loginItem,
         };
     }
 };

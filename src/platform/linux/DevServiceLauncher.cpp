@@ -1,0 +1,167 @@
+#include "platform/linux/DevServiceLauncher.h"
+
+#include "app/Settings.h"
+
+#include <gio/gio.h>
+#include <glib-unix.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
+namespace orbel {
+
+namespace {
+
+constexpr double kServiceStartSeconds = 10;
+
+std::vector<char*> argvOf(const std::string& program, const std::vector<std::string>& arguments) {
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    return argv;
+}
+
+std::optional<int> spawn(const std::string& program, const std::vector<std::string>& arguments) {
+    std::vector<char*> argv = argvOf(program, arguments);
+    GPid pid = 0;
+    GError* error = nullptr;
+    if (!g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr, &pid, &error)) {
+        g_printerr("orbel-launch: %s\n", error->message);
+        g_error_free(error);
+        return std::nullopt;
+    }
+    return pid;
+}
+
+int exitStatus(int waitStatus) {
+    if (WIFEXITED(waitStatus)) return WEXITSTATUS(waitStatus);
+    return 128 + (WIFSIGNALED(waitStatus) ? WTERMSIG(waitStatus) : 0);
+}
+
+// Asking for help or the version starts nothing.
+bool onlyAsksAboutTheProgram(const std::vector<std::string>& arguments) {
+    for (const std::string& argument : arguments) {
+        if (argument == "-h" || argument == "-v" || argument == "--version" || argument.starts_with("--help")) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+DevServiceLauncher::DevServiceLauncher(Programs programs, std::string configuredServer)
+    : programs_(std::move(programs)), configuredServer_(std::move(configuredServer)) {}
+
+std::optional<int> DevServiceLauncher::developmentPort(const std::string& configured) {
+    if (configured != Settings::kDevelopmentServerURL) return std::nullopt;
+    GUri* uri = g_uri_parse(configured.c_str(), G_URI_FLAGS_NONE, nullptr);
+    if (!uri) return std::nullopt;
+    const std::string host = g_uri_get_host(uri) ? g_uri_get_host(uri) : "";
+    const int port = g_uri_get_port(uri);
+    g_uri_unref(uri);
+    // The service listens on loopback alone; another host is never ours to start.
+    if (host != "127.0.0.1" || port <= 0) return std::nullopt;
+    return port;
+}
+
+bool DevServiceLauncher::answers(int port) {
+    GSocketClient* client = g_socket_client_new();
+    g_socket_client_set_timeout(client, 2);
+    GSocketConnection* connection =
+        g_socket_client_connect_to_host(client, "127.0.0.1", static_cast<guint16>(port), nullptr, nullptr);
+    const bool answered = connection != nullptr;
+    if (connection) g_object_unref(connection);
+    g_object_unref(client);
+    return answered;
+}
+
+int DevServiceLauncher::run(const std::vector<std::string>& arguments) {
+    const std::optional<int> port = developmentPort(configuredServer_);
+    if (port && !onlyAsksAboutTheProgram(arguments) && !answers(*port)) {
+        if (const std::optional<int> service = startService(*port)) {
+            return runAndStopServiceAfter(arguments, *service);
+        }
+    }
+    std::vector<char*> argv = argvOf(programs_.application, arguments);
+    execv(programs_.application.c_str(), argv.data());
+    g_printerr("orbel-launch: cannot start %s\n", programs_.application.c_str());
+    return 127;
+}
+
+// The application loads its page at once, so the service must be listening before it starts.
+std::optional<int> DevServiceLauncher::startService(int port) {
+    const std::optional<int> pid = spawn(programs_.devService, {"--port", std::to_string(port)});
+    if (!pid) return std::nullopt;
+    const gint64 deadline = g_get_monotonic_time() + static_cast<gint64>(kServiceStartSeconds * G_USEC_PER_SEC);
+    while (g_get_monotonic_time() < deadline) {
+        if (answers(port)) return pid;
+        int status = 0;
+        if (waitpid(*pid, &status, WNOHANG) == *pid) {
+            g_printerr("orbel-launch: the development service did not start\n");
+            return std::nullopt;
+        }
+        g_usleep(50'000);
+    }
+    kill(*pid, SIGTERM);
+    waitpid(*pid, nullptr, 0);
+    g_printerr("orbel-launch: the development service did not answer\n");
+    return std::nullopt;
+}
+
+int DevServiceLauncher::runAndStopServiceAfter(const std::vector<std::string>& arguments, int servicePid) {
+    struct Watch {
+        GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+        bool applicationExited = false;
+        bool nameOwned = false;
+        int status = 0;
+        void maybeFinish() {
+            if (applicationExited && !nameOwned) g_main_loop_quit(loop);
+        }
+    } watch;
+
+    const std::optional<int> application = spawn(programs_.application, arguments);
+    if (!application) {
+        kill(servicePid, SIGTERM);
+        waitpid(servicePid, nullptr, 0);
+        return 127;
+    }
+    g_child_watch_add(*application, +[](GPid, gint status, gpointer data) {
+        auto* w = static_cast<Watch*>(data);
+        w->applicationExited = true;
+        w->status = status;
+        w->maybeFinish();
+    }, &watch);
+    // A relaunched copy owns the name after this one has gone; the service stays while any copy runs.
+    const guint watcher = g_bus_watch_name(
+        G_BUS_TYPE_SESSION, ORBEL_APPLICATION_ID, G_BUS_NAME_WATCHER_FLAGS_NONE,
+        +[](GDBusConnection*, const gchar*, const gchar*, gpointer data) {
+            static_cast<Watch*>(data)->nameOwned = true;
+        },
+        +[](GDBusConnection*, const gchar*, gpointer data) {
+            auto* w = static_cast<Watch*>(data);
+            w->nameOwned = false;
+            w->maybeFinish();
+        },
+        &watch, nullptr);
+    // Ending the launcher ends the application it started, which then lets the service go.
+    const auto forward = +[](gpointer pid) -> gboolean {
+        kill(static_cast<int>(GPOINTER_TO_INT(pid)), SIGTERM);
+        return G_SOURCE_CONTINUE;
+    };
+    const guint interrupt = g_unix_signal_add(SIGINT, forward, GINT_TO_POINTER(*application));
+    const guint terminate = g_unix_signal_add(SIGTERM, forward, GINT_TO_POINTER(*application));
+
+    g_main_loop_run(watch.loop);
+
+    g_source_remove(interrupt);
+    g_source_remove(terminate);
+    g_bus_unwatch_name(watcher);
+    g_main_loop_unref(watch.loop);
+    kill(servicePid, SIGTERM);
+    waitpid(servicePid, nullptr, 0);
+    return exitStatus(watch.status);
+}
+
+}  // namespace orbel
