@@ -134,13 +134,7 @@ GtkTrailSurface::GtkTrailSurface(const Rect& frame) : window_(gtk_window_new(GTK
     cairo_region_destroy(nowhere);
 
     g_signal_connect(window_, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t* cr, gpointer data) {
-                         auto* self = static_cast<GtkTrailSurface*>(data);
-                         cairo_translate(cr, -self->windowExtent_.x, -self->windowExtent_.y);
-                         if (self->composited()) {
-                             paintTrail(cr, self->drawing_, self->frame_.height);
-                         } else {
-                             paintTrail(cr, opaqueRendition(self->drawing_), self->frame_.height);
-                         }
+                         static_cast<GtkTrailSurface*>(data)->paint(cr);
                          return TRUE;
                      }),
                      this);
@@ -186,6 +180,22 @@ void GtkTrailSurface::display(TrailDrawing drawing) {
                                    changed.height);
     }
     if (!composited()) updateShape();
+}
+
+void GtkTrailSurface::paint(cairo_t* cr) const {
+    // Painted here and sent as pixels: drawn on the window itself, the X server would rasterise the whole path
+    // again for every small repaint.
+    GdkRectangle clip;
+    if (!gdk_cairo_get_clip_rectangle(cr, &clip)) return;
+    cairo_surface_t* pixels = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, clip.width, clip.height);
+    cairo_t* local = cairo_create(pixels);
+    cairo_translate(local, -clip.x - windowExtent_.x, -clip.y - windowExtent_.y);
+    paintTrail(local, composited() ? drawing_ : opaqueRendition(drawing_), frame_.height);
+    cairo_destroy(local);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, pixels, clip.x, clip.y);
+    cairo_paint(cr);
+    cairo_surface_destroy(pixels);
 }
 
 bool GtkTrailSurface::composited() const { return gdk_screen_is_composited(gtk_widget_get_screen(window_)); }

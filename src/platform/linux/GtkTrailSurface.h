@@ -6,6 +6,7 @@
 #include <optional>
 
 typedef struct _GtkWidget GtkWidget;
+typedef struct _cairo cairo_t;
 
 namespace orbel {
 
@@ -53,6 +54,7 @@ public:
 
 private:
     bool composited() const;
+    void paint(cairo_t* cr) const;
     void placeWindow(const Extent& extent);
     void updateShape();
 
