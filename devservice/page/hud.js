@@ -138,13 +138,30 @@
     for (const row of document.querySelectorAll(".clip")) row.classList.remove("playing");
   }
 
+  // A formula reads as one piece: no line break inside brackets, beside an operator between spaces, or within a
+  // term such as f′(g(x)). The pieces go in spans that do not wrap; the rest of the text wraps as usual.
+  function textWithFormulas(text) {
+    let depth = 0;
+    let kept = "";
+    for (const character of String(text)) {
+      if ("([{".includes(character)) depth += 1;
+      if (")]}".includes(character)) depth = Math.max(0, depth - 1);
+      kept += character === " " && depth > 0 ? "\u00a0" : character;
+    }
+    kept = kept.replace(/ ([=+\u2212\-\u00b7\u00d7\u2192<>\u2264\u2265]) /g, "\u00a0$1\u00a0");
+    return kept.split(/( )/).map((part) =>
+      /[\u00a0()[\]{}]/.test(part) ? element("span", "formula", part) : document.createTextNode(part));
+  }
+
   function renderExplanation(answer) {
     byId("concept").textContent = answer.concept;
     const sections = byId("sections");
     sections.replaceChildren();
     answer.sections.forEach((section, index) => {
       const box = element("div", index === 0 ? "section lead" : "section");
-      box.append(element("h3", "", section.heading), element("p", "", section.text));
+      const text = element("p");
+      text.append(...textWithFormulas(section.text));
+      box.append(element("h3", "", section.heading), text);
       sections.append(box);
     });
     byId("explanation").hidden = false;

@@ -194,6 +194,78 @@ TEST_F(HudPageView, SignedInItExplainsThePayloadAndReportsClipsAndUsage) {
     cairo_surface_destroy(image);
 }
 
+// The circled picture shows whole, in a card whose height does not wait for the picture; a formula in the answer
+// stays on one line at any width it fits in.
+TEST_F(HudPageView, TheCaptureShowsWholeInACardOfSteadyHeightAndFormulasKeepToOneLine) {
+    load(service.signIn("layout@example.org"));
+    const auto start = [&](const std::string& image) {
+        const json payload = {{"imageBase64", image}, {"question", "What does the chain rule say?"}};
+        evaluate("window.__orbelTranslateStart(" + payload.dump() + ");");
+        return evaluateToText("String(document.getElementById('capture').offsetHeight)");
+    };
+    const std::string tallCard = start(framedDataUrl(300, 600));
+    ASSERT_TRUE(waitFor("usageUpdated"));
+    EXPECT_EQ(evaluateToText("String(document.getElementById('capture').offsetHeight)"), tallCard)
+        << "the card changed height when the picture arrived";
+
+    // All four edges of the red frame are in sight: nothing of the picture is cut off.
+    const json card = json::parse(evaluateToText(
+        "JSON.stringify((r => [r.left, r.top, r.right, r.bottom].map(Math.round))"
+        "(document.getElementById('capture').getBoundingClientRect()))"));
+    cairo_surface_t* image = snapshot("hud-capture-card");
+    ASSERT_NE(image, nullptr);
+    const auto red = [&](int x, int y) {
+        const uint32_t p = pixelAt(image, x, y);
+        return (p >> 16 & 0xff) > 200 && (p >> 8 & 0xff) < 60 && (p & 0xff) < 60;
+    };
+    int top = 0, bottom = 0, left = 0, right = 0;
+    for (int y = card[1].get<int>(); y < card[3].get<int>(); ++y) {
+        for (int x = card[0].get<int>(); x < card[2].get<int>(); ++x) {
+            if (!red(x, y)) continue;
+            top += y < card[1].get<int>() + 8;
+            bottom += y >= card[3].get<int>() - 8;
+            left += x < (card[0].get<int>() + card[2].get<int>()) / 2;
+            right += x >= (card[0].get<int>() + card[2].get<int>()) / 2;
+        }
+    }
+    EXPECT_GT(top, 0);
+    EXPECT_GT(bottom, 0);
+    EXPECT_GT(left, 0);
+    EXPECT_GT(right, 0);
+    cairo_surface_destroy(image);
+    EXPECT_EQ(start(framedDataUrl(600, 150)), tallCard) << "a wide picture gets a card of another height";
+    ASSERT_TRUE(waitFor("usageUpdated", 1));
+
+    const std::string split = evaluateToText(R"((() => {
+        // The text node and offset of a character of an element's text.
+        const at = (element, offset) => {
+          const walker = document.createTreeWalker(element, NodeFilter.SHOW_TEXT);
+          for (let node; (node = walker.nextNode());) {
+            if (offset <= node.data.length) return [node, offset];
+            offset -= node.data.length;
+          }
+        };
+        let formulas = 0, broken = 0;
+        for (let width = 320; width <= 600; width += 8) {
+          document.body.style.width = width + 'px';
+          for (const p of document.querySelectorAll('#sections p')) {
+            const pattern = /\S+(?:[ \u00a0][=+\u2212\u00b7\u00d7][ \u00a0]\S+)+/g;
+            for (let m; (m = pattern.exec(p.textContent));) {
+              const range = document.createRange();
+              range.setStart(...at(p, m.index));
+              range.setEnd(...at(p, m.index + m[0].length));
+              formulas += 1;
+              if (new Set([...range.getClientRects()].map(r => Math.round(r.top))).size > 1) broken += 1;
+            }
+          }
+        }
+        document.body.style.width = '';
+        return formulas + ' ' + broken;
+      })())");
+    EXPECT_NE(split.rfind("0 ", 0), 0u) << "no formula found: " << split;
+    EXPECT_EQ(split.substr(split.find(' ') + 1), "0") << "formulas seen, broken: " << split;
+}
+
 TEST_F(HudPageView, AskingAboutAVideoFrameRoundTripsThroughTheClient) {
     load(service.signIn("frames@example.org"));
     startCall(*this, "fourier transform");

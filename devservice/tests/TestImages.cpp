@@ -47,4 +47,19 @@ std::string slideDataUrl(const std::string& text, int width, int height) {
     return "data:image/png;base64," + base64(png);
 }
 
+std::string framedDataUrl(int width, int height) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 0, 0);
+    cairo_paint(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_rectangle(cr, 4, 4, width - 8, height - 8);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    std::string png;
+    cairo_surface_write_to_png_stream(surface, appendBytes, &png);
+    cairo_surface_destroy(surface);
+    return "data:image/png;base64," + base64(png);
+}
+
 }  // namespace orbel::devservice::testing

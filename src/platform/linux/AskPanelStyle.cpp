@@ -26,6 +26,9 @@ std::string font(double size, int weight) {
     return "font-size:" + px(size) + ";font-weight:" + std::to_string(weight) + ";";
 }
 
+// A button reached with the keyboard shows it with a ring in the accent colour.
+std::string focusRing(const AskPanelView& v) { return "0 0 0 2px " + rgba(v.insertionPointColor); }
+
 // Buttons lose the theme's gradients, borders, shadows and minimum sizes.
 constexpr const char* kPlainButton =
     "background-image:none;border:none;box-shadow:none;text-shadow:none;-gtk-icon-shadow:none;outline:none;"
@@ -36,7 +39,8 @@ std::string pill(const char* name, const Color& background, const Color& title, 
     return selector + "{" + kPlainButton + "background-color:" + rgba(background) + ";color:" + rgba(title) +
            ";border-radius:" + px(v.pillCornerRadius) + ";padding:0 10px;" + font(v.pillFontSize, v.pillFontWeight) +
            "}" + selector + " label{color:" + rgba(title) + ";}" + selector +
-           ":hover{background-color:" + rgba(background.withAlpha(std::min(1.0, background.alpha + 0.08))) + ";}";
+           ":hover{background-color:" + rgba(background.withAlpha(std::min(1.0, background.alpha + 0.08))) + ";}" +
+           selector + ":focus{box-shadow:" + focusRing(v) + ";}";
 }
 
 }  // namespace
@@ -56,7 +60,8 @@ std::string askPanelCss(const AskPanelView& v) {
     css += "#orbel-ask-field selection{background-color:" + rgba(v.insertionPointColor.withAlpha(0.35)) + ";}";
     css += "#orbel-ask-send{" + std::string(kPlainButton) + "background-color:" + rgba(v.sendBackground) +
            ";color:" + rgba(v.sendTitleColor) + ";border-radius:" + px(v.sendCornerRadius) + ";padding:0;" +
-           font(v.fontSize, v.sendFontWeight) + "}#orbel-ask-send label{color:" + rgba(v.sendTitleColor) + ";}";
+           font(v.fontSize, v.sendFontWeight) + "}#orbel-ask-send label{color:" + rgba(v.sendTitleColor) + ";}" +
+           "#orbel-ask-send:focus{box-shadow:" + focusRing(v) + ";}";
     css += pill("orbel-ask-pill-primary", v.primaryPillBackground, v.primaryPillTitle, v);
     css += pill("orbel-ask-pill", v.secondaryPillBackground, v.secondaryPillTitle, v);
     return css;

@@ -167,6 +167,19 @@ TEST_F(GestureDesktop, HoldingAltAroundACircleReportsOneLoopAndLeavesOnlyTheGold
     EXPECT_NEAR(box.height, 2 * kRadius, 3);
     EXPECT_EQ(loops[0].second.frame, (Rect{0, 0, 1440, 900}));
 
+    // The overlay stands for the whole screen, but its window spans only the loop and some room around it, so
+    // that a compositor repaints that much on each move and on hiding.
+    GdkWindow* overlay =
+        gtk_widget_get_window(dynamic_cast<const GtkTrailSurface&>(monitor->trailWindow->surface()).widget());
+    int left = 0, top = 0;
+    gdk_window_get_origin(overlay, &left, &top);
+    EXPECT_LE(left, kCentreX - kRadius - 7);
+    EXPECT_LE(top, kCentreY - kRadius - 7);
+    EXPECT_GE(left + gdk_window_get_width(overlay), kCentreX + kRadius + 7);
+    EXPECT_GE(top + gdk_window_get_height(overlay), kCentreY + kRadius + 7);
+    EXPECT_LT(gdk_window_get_width(overlay), 2 * kRadius + 2 * 110);
+    EXPECT_LT(gdk_window_get_height(overlay), 2 * kRadius + 2 * 110);
+
     Screenshot shot;
     for (int degrees = 0; degrees < 360; degrees += 15) {
         // The loop is a polygon through the samples: its line runs within a few pixels inside the circle.

@@ -68,7 +68,8 @@ void GtkAskPanelWindow::Widgets::drawPlaceholder(GtkWidget* field, cairo_t* cr) 
 GtkWidget* GtkAskPanelWindow::Widgets::button(const std::string& title, const char* name, AskPanelControl control) {
     GtkWidget* widget = styled(gtk_button_new_with_label(title.c_str()), name);
     gtk_button_set_relief(GTK_BUTTON(widget), GTK_RELIEF_NONE);
-    gtk_widget_set_can_focus(widget, FALSE);  // the caret stays in the field
+    // Reached with Tab and Shift+Tab, but a click leaves the caret in the field.
+    gtk_widget_set_focus_on_click(widget, FALSE);
     g_object_set_data(G_OBJECT(widget), "orbel-control", GINT_TO_POINTER(static_cast<int>(control) + 1));
     g_signal_connect(widget, "clicked", G_CALLBACK(+[](GtkWidget* clicked, gpointer data) {
                          auto* self = static_cast<Widgets*>(data);

@@ -130,6 +130,18 @@ TEST_F(AskPanelOnScreen, APillClickSendsItsPresetAndAClickInsideKeepsThePanel) {
     EXPECT_EQ(dismissed, 0);
 }
 
+// Tab walks from the field through the send button to the pills, Space presses the one reached, and Shift+Tab
+// walks back to the field, where typing goes.
+TEST_F(AskPanelOnScreen, TabReachesThePillsAndShiftTabReturnsToTheField) {
+    show();
+    ASSERT_EQ(testing::shell(xdotool("key Tab Tab Tab shift+Tab shift+Tab shift+Tab")), 0);
+    ASSERT_EQ(testing::shell(xdotool("type --delay 5 'ok'")), 0);
+    ASSERT_TRUE(testing::spinUntil([&] { return window.inputText() == "ok"; })) << window.inputText();
+    ASSERT_EQ(testing::shell(xdotool("key Tab Tab Tab space")), 0);
+    ASSERT_TRUE(testing::spinUntil([&] { return !submitted.empty(); }));
+    EXPECT_EQ(submitted, std::vector<std::string>{CircleAskPanel::kWhyQuestion});
+}
+
 TEST_F(AskPanelOnScreen, AClickElsewhereDismisses) {
     show();
     ASSERT_TRUE(panel->hasOutsideClickMonitor());

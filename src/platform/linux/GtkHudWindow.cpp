@@ -1,5 +1,6 @@
 #include "platform/linux/GtkHudWindow.h"
 
+#include "platform/linux/BlurBehind.h"
 #include "platform/linux/DesktopCoordinates.h"
 #include "platform/linux/GdkScreens.h"
 #include "platform/linux/RoundedWindowShape.h"
@@ -53,6 +54,7 @@ struct GtkHudWindow::State {
     gint64 animationStart = 0;
     double animationSeconds = 0;
     bool dragging = false;
+    bool blurred = false;  // the compositor blurs what lies behind the card
     Point dragPointerStart, dragWindowStart;  // desktop coordinates
 
     void place(Point globalOrigin) {
@@ -70,6 +72,15 @@ struct GtkHudWindow::State {
     void updateShape() {
         shapeToRoundedCardUnlessComposited(window, static_cast<int>(frame.width), static_cast<int>(frame.height),
                                            kCornerRadius);
+    }
+
+    void updateBlur() {
+        blurred = BlurBehind::offered(gtk_widget_get_screen(window));
+        cairo_region_t* card =
+            blurred ? roundedCardRegion(static_cast<int>(frame.width), static_cast<int>(frame.height), kCornerRadius)
+                    : nullptr;
+        BlurBehind::request(window, card);
+        if (card) cairo_region_destroy(card);
     }
 
     void finishDrag() {
@@ -92,22 +103,31 @@ void chooseVisual(GtkWidget* window) {
 
 gboolean onDraw(GtkWidget*, cairo_t* cr, gpointer data) {
     auto* state = static_cast<State*>(data);
-    const bool composited = gdk_screen_is_composited(gtk_widget_get_screen(state->window));
     cairo_save(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_rgba(cr, 0, 0, 0, 0);
     cairo_paint(cr);
+    cairo_restore(cr);
+    // Whatever the page paints, nothing shows outside the card.
     addRoundedRect(cr, gtk_widget_get_allocated_width(state->window), gtk_widget_get_allocated_height(state->window),
                    GtkHudWindow::kCornerRadius);
-    cairo_set_source_rgba(cr, kBackdropRed, kBackdropGreen, kBackdropBlue, composited ? kBackdropAlpha : 1);
-    cairo_fill(cr);
-    cairo_restore(cr);
-    return FALSE;  // the web view draws on top
+    cairo_clip(cr);
+    // Translucent only over a blur: unblurred, the text of the window behind would show through the page's.
+    cairo_set_source_rgba(cr, kBackdropRed, kBackdropGreen, kBackdropBlue, state->blurred ? kBackdropAlpha : 1);
+    cairo_paint(cr);
+    // Drawn without GL, the web view copies its pixels over what is below instead of blending: it gets a layer of
+    // its own, blended onto the backdrop.
+    cairo_push_group(cr);
+    gtk_container_propagate_draw(GTK_CONTAINER(state->window), state->web->widget(), cr);
+    cairo_pop_group_to_source(cr);
+    cairo_paint(cr);
+    return TRUE;
 }
 
 void onCompositedChanged(GdkScreen*, gpointer data) {
     auto* state = static_cast<State*>(data);
     state->updateShape();
+    state->updateBlur();
     gtk_widget_queue_draw(state->window);
 }
 
@@ -258,6 +278,7 @@ void GtkHudWindow::setFrame(const Rect& frame) {
                                     static_cast<int>(frame.height));
         gtk_widget_set_size_request(s.window, static_cast<int>(frame.width), static_cast<int>(frame.height));
         s.updateShape();
+        s.updateBlur();
     }
     s.place(frame.origin());
 }
@@ -284,6 +305,8 @@ void GtkHudWindow::makeKeyAndOrderFront(bool) {
     s.place(s.frame.origin());
     gtk_widget_show(s.window);
     s.updateShape();
+    s.updateBlur();
+    gtk_widget_queue_draw(s.window);
     gtk_window_present(GTK_WINDOW(s.window));
 }
 

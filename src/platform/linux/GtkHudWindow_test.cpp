@@ -26,8 +26,9 @@ using testing::shell;
 using testing::SilentPort;
 using testing::spinUntil;
 
-constexpr const char* kPage = R"(<!doctype html><html><body style="margin:0;background:transparent;color:#eee;
-font:15px sans-serif"><p style="margin:70px 24px">Explanation</p><script>
+// Like the service's page, it tints the whole document, corners included.
+constexpr const char* kPage = R"(<!doctype html><html style="height:100%;overflow:hidden"><body style="margin:0;height:100%;
+background:rgba(10,11,15,0.6);color:#eee;font:15px sans-serif"><p style="margin:70px 24px">Explanation</p><script>
 window.__orbelTranslateStart = function () {};
 window.webkit.messageHandlers.orbelHud.postMessage({type: 'ready'});
 </script></body></html>)";
@@ -48,6 +49,8 @@ guint32 pixelAt(GdkPixbuf* shot, int x, int y) {
         gdk_pixbuf_get_pixels(shot) + y * gdk_pixbuf_get_rowstride(shot) + x * gdk_pixbuf_get_n_channels(shot);
     return guint32(p[0]) << 16 | guint32(p[1]) << 8 | p[2];
 }
+
+constexpr guint32 kBackdrop = 0x17191f;  // the card's own colour, opaque
 
 // The real panel on the real window, against a page on loopback.
 class GtkHudWindowTest : public ::testing::Test {
@@ -71,6 +74,23 @@ protected:
         gdk_window_get_origin(gtk_widget_get_window(window->widget()), &x, &y);
         return {double(x), double(y), double(gtk_widget_get_allocated_width(window->widget())),
                 double(gtk_widget_get_allocated_height(window->widget()))};
+    }
+    // A screenshot once the page has painted over the backdrop at a point of the card (the page may be slow to
+    // paint on a busy machine).
+    GdkPixbuf* screenshotOfThePage(const std::string& name, int x, int y) {
+        GdkPixbuf* shot = nullptr;
+        spinUntil(
+            [&] {
+                if (shot) g_object_unref(shot);
+                shot = screenshot(name);
+                const guint32 p = shot ? pixelAt(shot, x, y) : kBackdrop;
+                for (int shift : {16, 8, 0}) {
+                    if (std::abs(int(p >> shift & 0xff) - int(kBackdrop >> shift & 0xff)) > 3) return true;
+                }
+                return false;
+            },
+            10);
+        return shot;
     }
     GdkPixbuf* screenshot(const std::string& name) {
         const std::string path = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/" + name;
@@ -100,19 +120,44 @@ TEST_F(GtkHudWindowTest, ShowsBesideTheLoopAsAFloatingRoundedTranslucentCard) {
     // On every workspace: openbox says so with the desktop number "all".
     EXPECT_NE(state.find("_NET_WM_DESKTOP(CARDINAL) = 4294967295"), std::string::npos) << state;
 
-    GdkPixbuf* shot = screenshot("orbel-hud.png");
+    GdkPixbuf* shot = screenshotOfThePage("orbel-hud.png", 314 + 320, 196 + 600);
     ASSERT_TRUE(shot);
     const guint32 desktop = pixelAt(shot, 314 - 3, 196 + 2);
-    EXPECT_EQ(pixelAt(shot, 314 + 2, 196 + 2), desktop) << "the corner is cut round";
-    // A dark card, at 80 % over the desktop where a compositor blends, else opaque.
-    const bool composited = gdk_screen_is_composited(gdk_screen_get_default());
-    const guint32 behindCard = pixelAt(shot, 314 - 3, 196 + 600);
+    EXPECT_EQ(pixelAt(shot, 314 + 2, 196 + 2), desktop) << "the corner is cut round, whatever the page paints there";
+    // Without a blur behind it the card is opaque, so that nothing behind it can be read through the page.
     const guint32 card = pixelAt(shot, 314 + 320, 196 + 600);
-    const int channels[][2] = {{16, 23}, {8, 26}, {0, 31}};  // shift, the card's own value
-    for (const auto& [shift, own] : channels) {
-        const double behind = (behindCard >> shift) & 0xff;
-        EXPECT_NEAR(double((card >> shift) & 0xff), composited ? 0.8 * own + 0.2 * behind : own, 6)
-            << std::hex << card << " over " << behindCard << (composited ? " composited" : " not composited");
+    const guint32 backdrop = kBackdrop, page = 0x0a0b0f;
+    const int channels[] = {16, 8, 0};
+    for (int shift : channels) {
+        const double own = 0.6 * ((page >> shift) & 0xff) + 0.4 * ((backdrop >> shift) & 0xff);
+        EXPECT_NEAR(double((card >> shift) & 0xff), own, 4) << std::hex << card;
+    }
+    g_object_unref(shot);
+}
+
+// A compositor that announces a blur behind windows gets asked for one over the card, and the card stays
+// translucent over it.
+TEST_F(GtkHudWindowTest, WhereTheCompositorOffersABlurTheCardAsksForItAndStaysTranslucent) {
+    if (!gdk_screen_is_composited(gdk_screen_get_default())) GTEST_SKIP() << "blur needs a compositor";
+    ASSERT_EQ(shell("xprop -root -f _KDE_NET_WM_BLUR_BEHIND_REGION 32c -set _KDE_NET_WM_BLUR_BEHIND_REGION 0"), 0);
+    make(pages.origin());
+    show();
+    const std::string asked =
+        output("xprop -id " + std::to_string(gdk_x11_window_get_xid(gtk_widget_get_window(window->widget()))) +
+               " _KDE_NET_WM_BLUR_BEHIND_REGION");
+    shell("xprop -root -remove _KDE_NET_WM_BLUR_BEHIND_REGION");
+    // The rounded card as rectangles (x, y, width, height): a full-width band in the middle, none in a corner.
+    EXPECT_NE(asked.find(", 0, 19, 640, 652,"), std::string::npos) << asked;
+    EXPECT_EQ(asked.find("= 0, 0, "), std::string::npos) << asked;
+
+    GdkPixbuf* shot = screenshotOfThePage("orbel-hud-blurred.png", 314 + 320, 196 + 600);
+    ASSERT_TRUE(shot);
+    const guint32 behind = pixelAt(shot, 314 - 3, 196 + 600);
+    const guint32 card = pixelAt(shot, 314 + 320, 196 + 600);
+    const guint32 backdrop = kBackdrop, page = 0x0a0b0f;
+    for (int shift : {16, 8, 0}) {
+        const double under = 0.8 * ((backdrop >> shift) & 0xff) + 0.2 * ((behind >> shift) & 0xff);
+        EXPECT_NEAR(double((card >> shift) & 0xff), 0.6 * ((page >> shift) & 0xff) + 0.4 * under, 4) << std::hex << card;
     }
     g_object_unref(shot);
 }

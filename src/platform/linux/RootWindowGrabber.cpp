@@ -1,5 +1,7 @@
 #include "platform/linux/RootWindowGrabber.h"
 
+#include "platform/linux/X11ErrorTrap.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -18,32 +20,6 @@ struct RootWindowGrabber::Segment {
 };
 
 namespace {
-
-int (*previousHandler)(Display*, XErrorEvent*) = nullptr;
-bool errorSeen = false;
-
-int noteError(Display*, XErrorEvent*) {
-    errorSeen = true;
-    return 0;
-}
-
-// Collects X errors of the calls in between instead of letting the default handler end the process.
-class ErrorTrap {
-public:
-    explicit ErrorTrap(Display* display) : display_(display) {
-        XSync(display_, False);
-        errorSeen = false;
-        previousHandler = XSetErrorHandler(noteError);
-    }
-    ~ErrorTrap() { XSetErrorHandler(previousHandler); }
-    bool failed() {
-        XSync(display_, False);
-        return errorSeen;
-    }
-
-private:
-    Display* display_;
-};
 
 int shiftOf(unsigned long mask) {
     int shift = 0;
@@ -129,7 +105,7 @@ bool RootWindowGrabber::ensureSegment(int width, int height) {
     segment->info.readOnly = False;
     bool attached = segment->info.shmaddr != reinterpret_cast<char*>(-1);
     if (attached) {
-        ErrorTrap trap(display_);
+        X11ErrorTrap trap(display_);
         attached = XShmAttach(display_, &segment->info) && !trap.failed();
     }
     if (!attached) {
@@ -166,14 +142,14 @@ std::optional<Bitmap> RootWindowGrabber::grabShared(int x, int y, int width, int
     image->width = width;
     image->height = height;
     image->bytes_per_line = width * (image->bits_per_pixel / 8);
-    ErrorTrap trap(display_);
+    X11ErrorTrap trap(display_);
     const bool read = XShmGetImage(display_, DefaultRootWindow(display_), image, x, y, AllPlanes);
     if (!read || trap.failed()) return std::nullopt;
     return toBitmap(image, width, height);
 }
 
 std::optional<Bitmap> RootWindowGrabber::grabPlain(int x, int y, int width, int height) {
-    ErrorTrap trap(display_);
+    X11ErrorTrap trap(display_);
     XImage* image =
         XGetImage(display_, DefaultRootWindow(display_), x, y, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
     if (!image || trap.failed()) {

@@ -1,5 +1,7 @@
 #include "platform/linux/WebKitHudView.h"
 
+#include "platform/linux/GraphicsHardware.h"
+
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtk/gtk.h>
 #include <libsoup/soup.h>
@@ -294,6 +296,10 @@ WebKitHudView::WebKitHudView(Options options) : state_(std::make_unique<State>()
     g_object_unref(context);
     WebKitSettings* settings = webkit_web_view_get_settings(s.view);
     webkit_settings_set_enable_developer_extras(settings, TRUE);
+    // GL compositing on a software renderer costs seconds of CPU per showing; without it the page draws in a tenth.
+    webkit_settings_set_hardware_acceleration_policy(settings, GraphicsHardware().hasRenderer()
+                                                                   ? WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS
+                                                                   : WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     const GdkRGBA clear{0, 0, 0, 0};
     webkit_web_view_set_background_color(s.view, &clear);
 

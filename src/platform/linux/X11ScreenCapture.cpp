@@ -1,5 +1,7 @@
 #include "platform/linux/X11ScreenCapture.h"
 
+#include "platform/linux/CompositedWindowStack.h"
+
 #include <gdk/gdkx.h>
 #include <unistd.h>
 
@@ -100,6 +102,12 @@ void X11ScreenCapture::shareableContent(ContentCompletion done) {
 }
 
 std::variant<Bitmap, PlatformError> X11ScreenCapture::grab(const ScreenshotRequest& request) {
+    auto grabbed = grabBeneath(request, {});
+    return grabbed ? std::move(*grabbed) : kUnreadable;
+}
+
+std::optional<std::variant<Bitmap, PlatformError>> X11ScreenCapture::grabBeneath(
+    const ScreenshotRequest& request, const std::vector<unsigned long>& windows) {
     GdkDisplay* gdk = gdk_display_get_default();
     RootWindowGrabber* root = grabber();
     if (!root) return kNoX11;
@@ -115,6 +123,9 @@ std::variant<Bitmap, PlatformError> X11ScreenCapture::grab(const ScreenshotReque
     const int height = roundedPixels(request.sourceRect.height, scale);
     auto pixels = root->grab(x, y, width, height);
     if (!pixels) return kUnreadable;
+    if (!windows.empty() && !CompositedWindowStack(xDisplay()).removeWindows(*pixels, x, y, windows)) {
+        return std::nullopt;
+    }
     if (pixels->width == request.width && pixels->height == request.height) return std::move(*pixels);
     auto sized = imaging_.scaled(*pixels, request.width, request.height);
     if (!sized) return kUnreadable;
@@ -140,6 +151,15 @@ void X11ScreenCapture::captureImage(const ScreenshotRequest& request, ImageCompl
     if (hidden.empty()) {
         mainLoop_.post([image = grab(request), done = std::move(done)] { done(image); });
         return;
+    }
+    // Under a compositor the windows stay where they are, and what lies beneath them is read from the others.
+    if (gdk_screen_is_composited(gdk_screen_get_default())) {
+        std::vector<unsigned long> windows;
+        for (GdkWindow* window : hidden) windows.push_back(GDK_WINDOW_XID(window));
+        if (auto image = grabBeneath(request, windows)) {
+            mainLoop_.post([image = std::move(*image), done = std::move(done)] { done(image); });
+            return;
+        }
     }
     for (GdkWindow* window : hidden) {
         g_object_ref(window);

@@ -216,6 +216,53 @@ TEST_F(CaptureOnScreen, TheApplicationsOwnWindowOverTheCropIsNotInThePicture) {
     gtk_widget_destroy(own);
 }
 
+// A compositor holds every other window's pixels: ours stay on screen through the grab instead of blinking, and
+// the picture is still exactly what lies beneath them.
+TEST_F(CaptureOnScreen, UnderACompositorOwnWindowsStayMappedAndThePictureIsExactlyWhatLiesBeneath) {
+    const int s = scale();
+    GtkWidget* own = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_decorated(GTK_WINDOW(own), FALSE);
+    gtk_window_set_keep_above(GTK_WINDOW(own), TRUE);
+    gtk_widget_set_size_request(own, 200 / s, 120 / s);
+    gtk_window_move(GTK_WINDOW(own), 500 / s, 300 / s);
+    gtk_widget_set_app_paintable(own, TRUE);
+    g_signal_connect(own, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t* cr, gpointer) {
+                         cairo_set_source_rgb(cr, 1, 0, 1);
+                         cairo_paint(cr);
+                         return TRUE;
+                     }),
+                     nullptr);
+    int unmapped = 0;
+    g_signal_connect(own, "unmap-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer count) -> gboolean {
+                         ++*static_cast<int*>(count);
+                         return FALSE;
+                     }),
+                     &unmapped);
+    gtk_widget_show(own);
+    ASSERT_TRUE(testing::spinUntil([&] {
+        auto p = capture.grabber()->grab(600, 360, 1, 1);
+        return p && p->at(0, 0) == kMagenta;
+    }));
+
+    // 320 × 200 root pixels around the window, all over the picture; at the root's own size, so nothing is scaled.
+    const int left = 440, top = 260, width = 320, height = 200;
+    const ScreenshotRequest request{
+        0, {double(left) / s, double(top) / s, double(width) / s, double(height) / s}, width, height,
+        {GDK_WINDOW_XID(gtk_widget_get_window(own))}};
+    const auto shot = shoot(request);
+    ASSERT_TRUE(std::holds_alternative<Bitmap>(shot)) << std::get<PlatformError>(shot).description;
+    const Bitmap& image = std::get<Bitmap>(shot);
+    int wrong = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) wrong += image.at(x, y) != picture.at(left + x - kLeft, top + y - kTop);
+    }
+    EXPECT_EQ(wrong, 0);
+    if (gdk_screen_is_composited(gdk_screen_get_default())) {
+        EXPECT_EQ(unmapped, 0) << "our window blinked";
+    }
+    gtk_widget_destroy(own);
+}
+
 TEST_F(CaptureOnScreen, TheScreenshotToolWritesThePictureOfTheRectangle) {
     const int s = scale();
     char pattern[] = "/tmp/orbel-tool-test.XXXXXX";

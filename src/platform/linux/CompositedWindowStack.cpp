@@ -1,0 +1,170 @@
+#include "platform/linux/CompositedWindowStack.h"
+
+#include "platform/linux/X11ErrorTrap.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xcomposite.h>
+#include <X11/extensions/shape.h>
+
+#include <algorithm>
+#include <optional>
+#include <set>
+
+namespace orbel {
+
+namespace {
+
+struct Box {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool empty() const { return width <= 0 || height <= 0; }
+    Box intersected(const Box& other) const {
+        const int left = std::max(x, other.x), top = std::max(y, other.y);
+        const int right = std::min(x + width, other.x + other.width);
+        const int bottom = std::min(y + height, other.y + other.height);
+        return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
+    }
+};
+
+struct Layer {
+    Window window;
+    Box box;  // root pixels, border included
+    int depth;
+};
+
+// The child of the root that holds `window`: itself, or the frame a window manager put around it.
+Window topLevelOf(Display* display, Window window) {
+    const Window root = DefaultRootWindow(display);
+    for (;;) {
+        Window rootReturn = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display, window, &rootReturn, &parent, &children, &count)) return 0;
+        if (children) XFree(children);
+        if (parent == root || parent == 0) return window;
+        window = parent;
+    }
+}
+
+// The viewable windows on the root, bottom first.
+std::optional<std::vector<Layer>> stackedLayers(Display* display) {
+    Window rootReturn = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &rootReturn, &parent, &children, &count)) return std::nullopt;
+    std::vector<Layer> layers;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display, children[i], &attributes)) continue;
+        if (attributes.map_state != IsViewable || attributes.c_class != InputOutput) continue;
+        const int border = attributes.border_width;
+        layers.push_back({children[i],
+                          {attributes.x, attributes.y, attributes.width + 2 * border, attributes.height + 2 * border},
+                          attributes.depth});
+    }
+    if (children) XFree(children);
+    return layers;
+}
+
+bool shaped(Display* display, Window window) {
+    Bool bounding = False, clip = False;
+    int bx, by, cx, cy;
+    unsigned bw, bh, cw, ch;
+    return XShapeQueryExtents(display, window, &bounding, &bx, &by, &bw, &bh, &clip, &cx, &cy, &cw, &ch) && bounding;
+}
+
+// Porter-Duff over on premultiplied 8-bit channels, rounded as the X server's renderer rounds.
+std::uint32_t over(std::uint32_t source, std::uint32_t below) {
+    const std::uint32_t inverse = 255 - (source >> 24);
+    std::uint32_t result = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const std::uint32_t t = ((below >> shift) & 0xFF) * inverse + 0x80;
+        const std::uint32_t channel = ((source >> shift) & 0xFF) + ((t + (t >> 8)) >> 8);
+        result |= std::min<std::uint32_t>(channel, 255) << shift;
+    }
+    return result;
+}
+
+}  // namespace
+
+bool CompositedWindowStack::removeWindows(Bitmap& pixels, int x, int y, const std::vector<unsigned long>& windows) {
+    if (pixels.empty() || windows.empty()) return true;
+    X11ErrorTrap trap(display_);
+    std::set<Window> removed;
+    for (unsigned long window : windows) {
+        if (const Window top = topLevelOf(display_, window)) removed.insert(top);
+    }
+    const auto layers = stackedLayers(display_);
+    if (!layers || trap.failed()) return false;
+
+    // Which pixels to repaint, and whether something beneath has covered each yet.
+    const Box area{x, y, pixels.width, pixels.height};
+    std::vector<std::uint8_t> toRepaint(pixels.pixels.size(), 0);
+    Box repaint;
+    bool any = false;
+    for (const Layer& layer : *layers) {
+        if (!removed.count(layer.window)) continue;
+        const Box part = layer.box.intersected(area);
+        if (part.empty()) continue;
+        for (int row = part.y; row < part.y + part.height; ++row)
+            std::fill_n(&toRepaint[std::size_t(row - y) * pixels.width + (part.x - x)], part.width, 1);
+        repaint = any ? Box{std::min(repaint.x, part.x), std::min(repaint.y, part.y),
+                            std::max(repaint.x + repaint.width, part.x + part.width) - std::min(repaint.x, part.x),
+                            std::max(repaint.y + repaint.height, part.y + part.height) - std::min(repaint.y, part.y)}
+                      : part;
+        any = true;
+    }
+    if (!any) return true;
+
+    Bitmap beneath(repaint.width, repaint.height);
+    std::vector<std::uint8_t> covered(std::size_t(repaint.width) * repaint.height, 0);
+    for (const Layer& layer : *layers) {
+        if (removed.count(layer.window)) continue;
+        const Box part = layer.box.intersected(repaint);
+        if (part.empty()) continue;
+        if (shaped(display_, layer.window)) return false;
+        const Pixmap content = XCompositeNameWindowPixmap(display_, layer.window);
+        XImage* image = XGetImage(display_, content, part.x - layer.box.x, part.y - layer.box.y, unsigned(part.width),
+                                  unsigned(part.height), AllPlanes, ZPixmap);
+        XFreePixmap(display_, content);
+        if (!image) return false;
+        if (image->bits_per_pixel != 32 || image->byte_order != LSBFirst) {
+            XDestroyImage(image);
+            return false;
+        }
+        const bool translucent = layer.depth == 32;
+        for (int row = 0; row < part.height; ++row) {
+            const auto* source = reinterpret_cast<const std::uint32_t*>(image->data + std::size_t(row) * image->bytes_per_line);
+            const int by = part.y - repaint.y + row;
+            for (int column = 0; column < part.width; ++column) {
+                const int bx = part.x - repaint.x + column;
+                const std::size_t at = std::size_t(by) * repaint.width + bx;
+                if (translucent && (source[column] >> 24) != 0xFF) {
+                    if (!covered[at]) continue;  // over the background: resolved below
+                    beneath.pixels[at] = over(source[column], beneath.pixels[at]);
+                } else {
+                    beneath.pixels[at] = source[column] | 0xFF000000u;
+                    covered[at] = 1;
+                }
+            }
+        }
+        XDestroyImage(image);
+    }
+    if (trap.failed()) return false;
+
+    for (int row = 0; row < repaint.height; ++row) {
+        for (int column = 0; column < repaint.width; ++column) {
+            const std::size_t inPixels = std::size_t(repaint.y - y + row) * pixels.width + (repaint.x - x + column);
+            if (toRepaint[inPixels] && !covered[std::size_t(row) * repaint.width + column]) return false;
+        }
+    }
+    for (int row = 0; row < repaint.height; ++row) {
+        for (int column = 0; column < repaint.width; ++column) {
+            const std::size_t inPixels = std::size_t(repaint.y - y + row) * pixels.width + (repaint.x - x + column);
+            if (toRepaint[inPixels]) pixels.pixels[inPixels] = beneath.pixels[std::size_t(row) * repaint.width + column];
+        }
+    }
+    return true;
+}
+
+}  // namespace orbel

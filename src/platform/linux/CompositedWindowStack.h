@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/Bitmap.h"
+
+#include <vector>
+
+typedef struct _XDisplay Display;
+
+namespace orbel {
+
+// What the screen would show without some of its windows, where a compositing manager runs. Under one, every
+// top-level window keeps its whole content in a pixmap of its own, and the screen is those pixmaps stacked; so
+// what lies beneath a window can be read without unmapping it (which would make it blink), by stacking the other
+// windows' pixmaps in their order. The desktop's own background is the compositor's to paint and cannot be read:
+// where it would show, the answer is that it cannot be known.
+class CompositedWindowStack {
+public:
+    explicit CompositedWindowStack(Display* display) : display_(display) {}
+
+    // `pixels` holds the root window's pixels from (x, y). Repaints, in place, every pixel that one of `windows`
+    // (client or top-level windows) covers with what the windows beneath it show. False, with `pixels` untouched,
+    // when that cannot be done exactly: no redirected windows, a shaped window, the background beneath, or a
+    // window gone meanwhile.
+    bool removeWindows(Bitmap& pixels, int x, int y, const std::vector<unsigned long>& windows);
+
+private:
+    Display* display_;
+};
+
+}  // namespace orbel
