@@ -39,10 +39,10 @@ def running_copies():
 
 class SingleInstance(unittest.TestCase):
     def setUp(self):
+        self.assertTrue(wait_for(lambda: not running_copies() and not owns_bus_name(APPLICATION_ID)))
         self.first = start_orbel()
         self.addCleanup(self.end_all)
-        self.assertTrue(wait_for(lambda: owns_bus_name(APPLICATION_ID)))
-        self.assertEqual(name_owner_pid(), self.first.pid)
+        self.assertTrue(wait_for(lambda: name_owner_pid() == self.first.pid), (name_owner_pid(), running_copies()))
 
     def end_all(self):
         for pid in running_copies():

@@ -14,6 +14,8 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -235,8 +237,8 @@ struct FileDropTarget {
     std::vector<std::string> uris;
 
     FileDropTarget() {
-        gtk_window_set_default_size(GTK_WINDOW(window), 300, 300);
-        gtk_window_move(GTK_WINDOW(window), 1100, 300);
+        gtk_window_set_default_size(GTK_WINDOW(window), 400, 300);
+        gtk_window_move(GTK_WINDOW(window), 1000, 300);
         GtkTargetList* targets = gtk_target_list_new(nullptr, 0);
         gtk_target_list_add_uri_targets(targets, 0);
         gtk_drag_dest_set(window, GTK_DEST_DEFAULT_ALL, nullptr, 0, GDK_ACTION_COPY);
@@ -268,7 +270,10 @@ TEST_F(OnboardingOnScreen, TheIconTileDragsTheApplicationEntryAsAFile) {
     ASSERT_NE(tile, nullptr);
     int x = 0, y = 0, width = 0, height = 0;
     atk_component_get_extents(ATK_COMPONENT(tile), &x, &y, &width, &height, ATK_XY_SCREEN);
-    const std::string centre = std::to_string(x + width / 2) + " " + std::to_string(y + height / 2);
+    // The accessible extents are in logical pixels; the pointer moves in the screen's own.
+    const char* scaleText = std::getenv("GDK_SCALE");
+    const int scale = scaleText ? std::max(1, std::atoi(scaleText)) : 1;
+    const std::string centre = std::to_string((x + width / 2) * scale) + " " + std::to_string((y + height / 2) * scale);
 
     // A press that moves less than 3 points and lets go is no drag.
     ASSERT_TRUE(testing::shellWhileSpinning(xdotool("mousemove " + centre + " mousedown 1 mousemove_relative 2 0") +
@@ -278,8 +283,8 @@ TEST_F(OnboardingOnScreen, TheIconTileDragsTheApplicationEntryAsAFile) {
 
     ASSERT_TRUE(testing::shellWhileSpinning(
         xdotool("mousemove " + centre + " mousedown 1") + " && sleep 0.1 && " +
-        xdotool("mousemove_relative 6 0") + " && sleep 0.1 && " + xdotool("mousemove 1200 400") +
-        " && sleep 0.2 && " + xdotool("mousemove 1210 410") + " && sleep 0.2 && " + xdotool("mouseup 1")));
+        xdotool("mousemove_relative 6 0") + " && sleep 0.1 && " + xdotool("mousemove " + std::to_string(1200 * scale) + " " + std::to_string(400 * scale)) +
+        " && sleep 0.2 && " + xdotool("mousemove " + std::to_string(1210 * scale) + " " + std::to_string(410 * scale)) + " && sleep 0.2 && " + xdotool("mouseup 1")));
     ASSERT_TRUE(testing::spinUntil([&] { return model().hasDroppedOnce.get(); }, 5))
         << "no accepted drop; drag states " << dragStates.size() << ", files " << target.uris.size();
     EXPECT_EQ(dragStates, (std::vector<bool>{true, false}));
