@@ -19,7 +19,8 @@ public:
 
     // Read from the store on every call; the development address when none is stored (never written back).
     std::string serverBaseURL() const;
-    void setServerBaseURL(const std::string& address);
+    // False when the store could not keep it; the previous address stays in force.
+    bool setServerBaseURL(const std::string& address);
 
     bool onboardingCompleted() const;
     // Onboarding is never undone: there is no way back to false.
