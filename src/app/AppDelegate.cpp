@@ -9,7 +9,7 @@ namespace orbel {
 AppDelegate::AppDelegate(Platform platform)
     : platform_(platform),
       settings_(platform.defaults),
-      tokenStore_(platform.secureStore),
+      tokenStore_(platform.secureStore, [this] { return settings_.serverBaseURL(); }),
       self_(std::make_shared<AppDelegate*>(this)),
       monitor_(std::make_shared<GlobalCircleMonitor>(
           GlobalCircleMonitor::Roles{platform.mainLoop, platform.screens, platform.eventMonitors, platform.hotKeys,
@@ -49,7 +49,7 @@ void AppDelegate::createHudPanel() {
     const SessionTokenStore& tokens = tokenStore_;
     hudPanel_ = TranslateHudPanel::create({platform_.mainLoop, platform_.screens, platform_.codecs},
                                           platform_.hudWindows.create(), settings_.serverBaseURL(),
-                                          [&tokens] { return tokens.readSessionToken(); });
+                                          [&tokens](const std::string& base) { return tokens.readSessionTokenFor(base); });
     hudPanel_->onDismiss = [this] {
         hideTrail();
         notchState_.overlayVisible = false;

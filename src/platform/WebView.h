@@ -13,7 +13,8 @@ struct WebCookie {
     std::string value;
     std::string domain;
     std::string path;
-    bool secure = false;  // sent over https only
+    bool secure = false;    // sent over https only
+    bool httpOnly = false;  // sent with requests but hidden from page script
     // Always a session cookie: it has no expiry.
 };
 
@@ -53,6 +54,9 @@ public:
     std::function<void(const std::string& bodyJson)> onScriptMessage;
     // A load could not reach the page at all (no connection, unknown host, refused, timed out before a response).
     std::function<void()> onLoadFailedBeforeResponse;
+    // The process running the page has ended: it crashed, or it stopped answering and was stopped. The view shows
+    // nothing until the next load.
+    std::function<void()> onPageProcessEnded;
 };
 
 }  // namespace orbel

@@ -12,6 +12,10 @@ void SimWebView::post(const std::string& bodyJson) {
     if (onScriptMessage) onScriptMessage(bodyJson);
 }
 
+void SimWebView::endPageProcess() {
+    if (onPageProcessEnded) onPageProcessEnded();
+}
+
 void SimWebView::failLoad() {
     if (onLoadFailedBeforeResponse) onLoadFailedBeforeResponse();
 }

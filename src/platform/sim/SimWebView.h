@@ -38,6 +38,8 @@ public:
     void post(const std::string& bodyJson);
     // The load cannot reach the page.
     void failLoad();
+    // The page's process ends (crashed, or stopped for not answering).
+    void endPageProcess();
     // The cookie store finishes its oldest pending store.
     void completeCookie();
     // The oldest snapshot finishes with these JPEG bytes, or with none.
