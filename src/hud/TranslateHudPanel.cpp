@@ -83,15 +83,15 @@ void TranslateHudPanel::loadHud() {
     web.setTrustedPage(pageUrl);
 
     const auto token = readSessionToken_ ? readSessionToken_(serverBaseURL) : std::nullopt;
-    if (token) {
-        // The page never needs to read its session: script sees no trace of it.
-        const WebCookie cookie{kSessionCookieName, *token, parts->host, "/", parts->scheme == "https", true};
-        const std::weak_ptr<TranslateHudPanel> weak = weak_from_this();
-        if (web.setCookie(cookie, [weak, pageUrl] {
-                if (const auto self = weak.lock()) self->requestPage(pageUrl);
-            }))
-            return;
-    }
+    const std::weak_ptr<TranslateHudPanel> weak = weak_from_this();
+    const auto request = [weak, pageUrl] {
+        if (const auto self = weak.lock()) self->requestPage(pageUrl);
+    };
+    // The page never needs to read its session: script sees no trace of it.
+    WebCookie cookie{kSessionCookieName, token.value_or(""), parts->host, "/", parts->scheme == "https", true};
+    // Cookies do not tell ports apart: without a token of this server, one left by another server on the same
+    // host is removed first, or it would go along.
+    if (token ? web.setCookie(cookie, request) : web.removeCookie(cookie, request)) return;
     requestPage(pageUrl);
 }
 

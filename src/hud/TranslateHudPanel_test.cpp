@@ -201,6 +201,11 @@ TEST_F(TranslateHudPanelTest, WithoutATokenOrACookieThePageLoadsAtOnce) {
     make();
     EXPECT_TRUE(web().pendingCookies.empty());
     EXPECT_EQ(web().loads.size(), 1u);
+    // A session cookie that another server on this host (another port) left would go along: it is removed first.
+    ASSERT_EQ(web().removedCookies.size(), 1u);
+    EXPECT_EQ(web().removedCookies[0].name, "orbel_tr_session");
+    EXPECT_EQ(web().removedCookies[0].domain, "127.0.0.1");
+    EXPECT_EQ(web().removedCookies[0].path, "/");
     token = "tok";
     web().refuseCookies = true;
     panel->loadHud();

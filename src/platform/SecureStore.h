@@ -19,7 +19,7 @@ struct SecureItemQuery {
     std::string account;
     // Further attributes: an item matches only when it carries each of them with the same value. An added item
     // carries those of its identity.
-    std::map<std::string, std::string> attributes;
+    std::map<std::string, std::string> attributes = {};
 };
 
 struct SecureItem {

@@ -45,6 +45,9 @@ public:
     // Stores a cookie for the pages of this view, then calls done. Answers false, without calling done, when no
     // such cookie can be made.
     virtual bool setCookie(const WebCookie& cookie, std::function<void()> done) = 0;
+    // Removes the cookie stored for this view under the cookie's name, domain and path, if there is one, then calls
+    // done. Answers false, without calling done, when no such cookie can be named.
+    virtual bool removeCookie(const WebCookie& cookie, std::function<void()> done) = 0;
     // Takes a picture of `region` of the view (points, top-left origin), or of the whole view without one, scaled
     // to `width` points wide, and hands it over as JPEG bytes at `quality` (0 to 1); none when it fails.
     virtual void snapshotJpeg(std::optional<Rect> region, double width, double quality,

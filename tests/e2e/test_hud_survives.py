@@ -73,11 +73,13 @@ class HudSurvives(HudRoad):
         self.assertEqual(issuer.page_requests[0], "orbel_tr_session=tok-issued-here")
         self.assertNotIn("tok-issued-here", issuer.script_cookies[0], "page script can read the session")
 
-        # Another loopback host: the page moves there at once, without the token.
-        other = self.serve(host="127.0.0.2")
-        answer_server_prompt("ctrl+a", text=other.url)
-        self.assertTrue(wait_for(lambda: other.script_cookies, timeout=10), "the page did not move")
-        self.assertNotIn("tok-issued-here", other.page_requests[0] or "")
+        # Another server, on the same host and on another loopback host: the page moves there at once, without
+        # the token.
+        for host in ("127.0.0.1", "127.0.0.2"):
+            other = self.serve(host=host)
+            answer_server_prompt("ctrl+a", text=other.url)
+            self.assertTrue(wait_for(lambda: other.script_cookies, timeout=10), f"the page did not move to {host}")
+            self.assertNotIn("tok-issued-here", other.page_requests[0] or "", host)
 
 
 if __name__ == "__main__":

@@ -380,19 +380,33 @@ void WebKitHudView::evaluateScript(const std::string& script) {
                                         nullptr, nullptr, nullptr, nullptr);
 }
 
-bool WebKitHudView::setCookie(const WebCookie& cookie, std::function<void()> done) {
+// Stores the cookie; one that has already expired removes the stored cookie of its name, domain and path.
+bool WebKitHudView::storeCookie(const WebCookie& cookie, bool expired, std::function<void()> done) {
     if (cookie.name.empty() || cookie.domain.empty()) return false;
     SoupCookie* soup = soup_cookie_new(cookie.name.c_str(), cookie.value.c_str(), cookie.domain.c_str(),
                                        cookie.path.empty() ? "/" : cookie.path.c_str(), -1);
     if (!soup) return false;
     soup_cookie_set_secure(soup, cookie.secure);
     soup_cookie_set_http_only(soup, cookie.httpOnly);
+    if (expired) {
+        GDateTime* past = g_date_time_new_from_unix_utc(0);
+        soup_cookie_set_expires(soup, past);
+        g_date_time_unref(past);
+    }
     WebKitCookieManager* manager =
         webkit_website_data_manager_get_cookie_manager(webkit_web_view_get_website_data_manager(state_->view));
     webkit_cookie_manager_add_cookie(manager, soup, nullptr, onCookieAdded,
                                      new CookieStore{state_->life, std::move(done)});
     soup_cookie_free(soup);
     return true;
+}
+
+bool WebKitHudView::setCookie(const WebCookie& cookie, std::function<void()> done) {
+    return storeCookie(cookie, false, std::move(done));
+}
+
+bool WebKitHudView::removeCookie(const WebCookie& cookie, std::function<void()> done) {
+    return storeCookie(cookie, true, std::move(done));
 }
 
 void WebKitHudView::snapshotJpeg(std::optional<Rect> region, double width, double quality,

@@ -8,6 +8,13 @@ bool SimWebView::setCookie(const WebCookie& cookie, std::function<void()> done) 
     return true;
 }
 
+bool SimWebView::removeCookie(const WebCookie& cookie, std::function<void()> done) {
+    if (refuseCookies) return false;
+    removedCookies.push_back(cookie);
+    done();
+    return true;
+}
+
 void SimWebView::post(const std::string& bodyJson) {
     if (onScriptMessage) onScriptMessage(bodyJson);
 }
