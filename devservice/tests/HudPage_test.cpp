@@ -259,7 +259,9 @@ TEST_F(HudPageView, EveryFailedAnswerIsSaidClearlyAndCanBeTriedAgain) {
                  "; };"
                  "window.setTimeout = (f, ms, ...rest) => {"
                  "  window.setTimeout = window.__realSetTimeout; return window.__realSetTimeout(f, 300, ...rest); };");
-        startCall(*this, "What does the chain rule say?");
+        // An empty picture: the question alone chooses the concept, and no text recognition slows the retry.
+        evaluate(R"(window.__orbelTranslateStart({"imageBase64": "data:image/png;base64,",
+                                                  "question": "What does the chain rule say?"});)");
         ASSERT_TRUE(spinUntil([&] { return evaluateToText("document.getElementById('error').hidden") == "false"; }));
         EXPECT_NE(evaluateToText("document.getElementById('error').textContent").find(c.said), std::string::npos)
             << evaluateToText("document.getElementById('error').textContent");
@@ -272,7 +274,7 @@ TEST_F(HudPageView, EveryFailedAnswerIsSaidClearlyAndCanBeTriedAgain) {
         ASSERT_TRUE(spinUntil([&] {
             return evaluateToText("document.getElementById('concept').textContent") == "The chain rule" &&
                    evaluateToText("String(document.getElementById('explanation').hidden)") == "false";
-        }));
+        }, 20)) << evaluateToText("document.getElementById('error').textContent") << "\n" << service.log();
         EXPECT_EQ(evaluateToText("String(document.getElementById('error').hidden)"), "true");
     }
 }

@@ -86,7 +86,8 @@ TEST(SessionTokenStore, ATokenBelongsToTheServerThatWasCurrentWhenItWasSaved) {
     SessionTokenStore tokens(keychain, [&current] { return current; });
     tokens.saveSessionToken("tok-one");
     ASSERT_EQ(keychain.items.size(), 1u);
-    EXPECT_EQ(keychain.items[0].identity.attributes, (std::map<std::string, std::string>{{"server", "https://one.example"}}));
+    EXPECT_EQ(keychain.items[0].identity.attributes,
+              (std::map<std::string, std::string>{{"server", "https://one.example"}}));
     EXPECT_EQ(tokens.readSessionTokenFor("https://one.example/"), "tok-one") << "slashes at the ends do not count";
 
     const struct {
