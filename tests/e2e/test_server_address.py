@@ -88,7 +88,8 @@ class ServerAddressPrompt(unittest.TestCase):
                     "orbel.onboardingCompleted=true\nthis is no key-file line\n[other]\nkept=1\n")
         self.write_settings(original)
         self.launch()
-        self.assertTrue(wait_for(lambda: service.page_requests), "the address in the file is the one in force")
+        self.assertTrue(wait_for(lambda: service.page_requests, timeout=30),
+                        "the address in the file is the one in force")
         answer_server_prompt("ctrl+a", text="https://new.example")
         self.dismiss_not_saved_alert()
         with open(self.settings) as settings:
