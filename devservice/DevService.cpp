@@ -52,8 +52,6 @@ DevService::DevService(const ServiceOptions& options)
 
 void DevService::configureServer() {
     server_.set_payload_max_length(kLargestBody);
-    // An idle keep-alive connection holds a worker thread, and stopping waits for it.
-    server_.set_keep_alive_timeout(2);
     server_.set_logger(logRequest);
     server_.set_error_handler([](const httplib::Request&, httplib::Response& response) {
         if (!response.body.empty()) return;
@@ -87,7 +85,7 @@ int DevService::bind(int port) {
     return server_.bind_to_port("127.0.0.1", port) ? port : -1;
 }
 
-bool DevService::serve() { return server_.listen_after_bind(); }
+bool DevService::serve() { return server_.serve(); }
 
 void DevService::stop() { server_.stop(); }
 

@@ -7,12 +7,11 @@
 #include "ClipLibrary.h"
 #include "Database.h"
 #include "ExplainApi.h"
+#include "GatedServer.h"
 #include "HudPage.h"
 #include "ImageText.h"
 #include "ServiceOptions.h"
 #include "WeeklyAllowance.h"
-
-#include <httplib.h>
 
 namespace orbel::devservice {
 
@@ -43,7 +42,7 @@ private:
     ClipApi clipApi_;
     ExplainApi explainApi_;
     HudPage hudPage_;
-    httplib::Server server_;
+    GatedServer server_;
 };
 
 }  // namespace orbel::devservice

@@ -9,7 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string bytes(orbel::fuzz::textOf(data, size));
     orbel::SimSecureStore keychain;
-    orbel::SessionTokenStore tokens(keychain);
+    orbel::SessionTokenStore tokens(keychain, [] { return std::string("http://127.0.0.1:3003"); });
     tokens.saveSessionToken(bytes);
 
     const auto token = tokens.readSessionToken();

@@ -167,14 +167,21 @@
     byId("explanation").hidden = false;
   }
 
-  function showError(text, withSignIn) {
+  function showError(text, options = {}) {
     const box = byId("error");
     box.replaceChildren(element("div", "", text));
-    if (withSignIn) {
-      const button = element("button", "primary", "Sign in");
-      button.type = "button";
-      button.addEventListener("click", () => post({ type: "openAccount" }));
-      box.append(button);
+    const actions = [];
+    if (options.signIn) actions.push(["Sign in", "primary", () => post({ type: "openAccount" })]);
+    if (options.retry) actions.push(["Try again", options.signIn ? "secondary" : "primary", options.retry]);
+    if (actions.length > 0) {
+      const row = element("div", "message-actions");
+      for (const [label, kind, action] of actions) {
+        const button = element("button", kind, label);
+        button.type = "button";
+        button.addEventListener("click", action);
+        row.append(button);
+      }
+      box.append(row);
     }
     box.hidden = false;
   }
@@ -189,32 +196,104 @@
     byId("content").scrollTop = 0;
   }
 
-  async function explain(imageDataUrl, question) {
-    const request = ++latestRequest;
-    stopClip();
-    beginAnswer(imageDataUrl, question);
-    let response;
-    let body = {};
+  // An answer holds a concept and a few sections; anything larger is no answer of this service.
+  const kAnswerTimeoutMs = 45000;
+  const kLargestAnswerBytes = 2 * 1024 * 1024;
+
+  class AnswerFailure extends Error {}
+
+  async function readBody(response, signal) {
+    const declared = Number(response.headers.get("content-length"));
+    if (declared > kLargestAnswerBytes) throw new AnswerFailure("The Orbel service sent an answer too large to show.");
+    if (!response.body) return await response.text();
+    const reader = response.body.getReader();
+    const chunks = [];
+    let size = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      size += value.byteLength;
+      if (size > kLargestAnswerBytes) {
+        reader.cancel();
+        throw new AnswerFailure("The Orbel service sent an answer too large to show.");
+      }
+      chunks.push(value);
+    }
+    if (signal.aborted) throw new DOMException("timed out", "AbortError");
+    const bytes = new Uint8Array(size);
+    let offset = 0;
+    for (const chunk of chunks) {
+      bytes.set(chunk, offset);
+      offset += chunk.byteLength;
+    }
+    return new TextDecoder().decode(bytes);
+  }
+
+  function parsedObject(text) {
     try {
-      response = await fetch(state.explainPath, {
+      const value = JSON.parse(text);
+      return value && typeof value === "object" && !Array.isArray(value) ? value : null;
+    } catch (failure) {
+      return null;
+    }
+  }
+
+  function isAnswer(body) {
+    if (!body || typeof body.matched !== "boolean") return false;
+    if (!body.matched) return typeof body.notice === "string";
+    return typeof body.concept === "string" && Array.isArray(body.sections) &&
+      body.sections.every((s) => s && typeof s.heading === "string" && typeof s.text === "string");
+  }
+
+  // The service's answer, or an AnswerFailure whose message says what went wrong.
+  async function fetchAnswer(imageDataUrl, question) {
+    const abort = new AbortController();
+    const timer = setTimeout(() => abort.abort(), kAnswerTimeoutMs);
+    try {
+      const response = await fetch(state.explainPath, {
         method: "POST",
         headers: { "content-type": "application/json" },
         body: JSON.stringify({ imageBase64: imageDataUrl, question }),
         credentials: "same-origin",
+        signal: abort.signal,
       });
-      body = await response.json().catch(() => ({}));
+      const text = await readBody(response, abort.signal);
+      return { response, body: parsedObject(text) };
+    } catch (failure) {
+      if (failure instanceof AnswerFailure) throw failure;
+      if (abort.signal.aborted) throw new AnswerFailure("The Orbel service took too long to answer.");
+      throw new AnswerFailure("The Orbel service could not be reached. Check that it is running and try again.");
+    } finally {
+      clearTimeout(timer);
+    }
+  }
+
+  async function explain(imageDataUrl, question) {
+    const request = ++latestRequest;
+    stopClip();
+    beginAnswer(imageDataUrl, question);
+    const retry = () => explain(imageDataUrl, question);
+    let answer;
+    try {
+      answer = await fetchAnswer(imageDataUrl, question);
     } catch (failure) {
       if (request !== latestRequest) return;
       byId("loading").hidden = true;
-      showError("The Orbel service could not be reached. Check that it is running and try again.");
+      showError(failure.message, { retry });
       return;
     }
     if (request !== latestRequest) return;  // a newer circle took over
     byId("loading").hidden = true;
+    const { response, body } = answer;
     if (!response.ok) {
-      if (body.weekly) reportUsage(body.weekly);
-      const text = typeof body.error === "string" ? body.error : `The explanation failed (${response.status}).`;
-      showError(text, response.status === 401);
+      if (body && body.weekly) reportUsage(body.weekly);
+      const text = body && typeof body.error === "string" ? body.error : `The explanation failed (${response.status}).`;
+      // An expired session needs a new sign-in; trying again cannot help until then.
+      showError(text, response.status === 401 ? { signIn: true } : { retry });
+      return;
+    }
+    if (!isAnswer(body)) {
+      showError("The Orbel service sent an answer that could not be read.", { retry });
       return;
     }
     if (body.matched) {

@@ -301,6 +301,71 @@ TEST_F(HudPageView, SignedOutItAsksForSignInAndOpensTheAccount) {
     EXPECT_EQ(find("usageUpdated"), nullptr);
 }
 
+TEST_F(HudPageView, EveryFailedAnswerIsSaidClearlyAndCanBeTriedAgain) {
+    load(service.signIn("unlucky@example.org"));
+    // For one request the page's own fetch is answered by a stand-in, and its time-out runs at a fraction of its
+    // length.
+    evaluate("window.__realFetch = window.fetch; window.__realSetTimeout = window.setTimeout;");
+    const struct {
+        const char* name;
+        const char* answer;  // a Promise for the fetch's answer; `init` is the fetch's options
+        const char* said;
+    } cases[] = {
+        {"garbage", "Promise.resolve(new Response('<html>Bad gateway', {status: 200}))", "could not be read"},
+        {"empty", "Promise.resolve(new Response('', {status: 200}))", "could not be read"},
+        {"truncated", "Promise.resolve(new Response('{\"matched\": true, \"concept\": \"The ch', {status: 200}))",
+         "could not be read"},
+        {"wrong shape", "Promise.resolve(new Response('{\"matched\": true, \"sections\": 3}', {status: 200}))",
+         "could not be read"},
+        {"50 MB", "Promise.resolve(new Response(new Uint8Array(50 * 1024 * 1024).fill(32), {status: 200}))",
+         "too large"},
+        {"silence", "new Promise((_, reject) => init.signal.addEventListener('abort', () => reject(new "
+                    "DOMException('aborted', 'AbortError'))))",
+         "took too long"},
+        {"refused", "Promise.reject(new TypeError('Load failed'))", "could not be reached"},
+        {"server error", "Promise.resolve(new Response('oops', {status: 502}))", "failed (502)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        evaluate(std::string("window.fetch = (url, init) => { window.fetch = window.__realFetch; return ") + c.answer +
+                 "; };"
+                 "window.setTimeout = (f, ms, ...rest) => {"
+                 "  window.setTimeout = window.__realSetTimeout; return window.__realSetTimeout(f, 300, ...rest); };");
+        // An empty picture: the question alone chooses the concept, and no text recognition slows the retry.
+        evaluate(R"(window.__orbelTranslateStart({"imageBase64": "data:image/png;base64,",
+                                                  "question": "What does the chain rule say?"});)");
+        ASSERT_TRUE(spinUntil([&] { return evaluateToText("document.getElementById('error').hidden") == "false"; }));
+        EXPECT_NE(evaluateToText("document.getElementById('error').textContent").find(c.said), std::string::npos)
+            << evaluateToText("document.getElementById('error').textContent");
+        EXPECT_EQ(evaluateToText("String(document.getElementById('loading').hidden)"), "true");
+        if (std::string(c.name) == "silence") snapshot("hud-answer-timed-out");
+
+        // Trying again asks the real service, which answers.
+        EXPECT_EQ(evaluateToText("document.querySelector('#error button').textContent"), "Try again");
+        evaluate("document.querySelector('#error button').click();");
+        ASSERT_TRUE(spinUntil([&] {
+            return evaluateToText("document.getElementById('concept').textContent") == "The chain rule" &&
+                   evaluateToText("String(document.getElementById('explanation').hidden)") == "false";
+        }, 20)) << evaluateToText("document.getElementById('error').textContent") << "\n" << service.log();
+        EXPECT_EQ(evaluateToText("String(document.getElementById('error').hidden)"), "true");
+    }
+}
+
+TEST_F(HudPageView, AnEndedSessionOffersSignInWhichOpensTheAccount) {
+    const std::string token = service.signIn("expired@example.org");
+    load(token);
+    auto http = service.client();
+    ASSERT_EQ(http.Post("/api/translate/auth", {{"Authorization", "Bearer " + token}}, R"({"action":"logout"})",
+                        "application/json")
+                  ->status,
+              200);
+    startCall(*this, "What does the chain rule say?");
+    ASSERT_TRUE(spinUntil([&] { return evaluateToText("document.getElementById('error').hidden") == "false"; }));
+    EXPECT_EQ(evaluateToText("document.querySelector('#error button').textContent"), "Sign in");
+    evaluate("document.querySelector('#error button').click();");
+    EXPECT_TRUE(waitFor("openAccount"));
+}
+
 TEST_F(HudPageView, CloseButtonAndEscapeAskToClose) {
     load(service.signIn("closer@example.org"));
     snapshot("hud-idle");

@@ -3,6 +3,14 @@
 #include "ServiceProcess.h"
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace orbel::devservice::testing {
 namespace {
@@ -93,6 +101,70 @@ TEST(ServiceRobustness, TheHudPageKnowsItsSessionAndCannotBeBrokenOutOf) {
         EXPECT_EQ(served->status, 200) << asset;
         EXPECT_GT(served->body.size(), 1000u) << asset;
     }
+}
+
+int connectTo(int port) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+TEST(ServiceRobustness, ClientsThatTrickleTheirRequestStopNobodyAndAreCutOff) {
+    TempDir folder;
+    ServiceProcess service(folder.path() + "/data");
+    const std::string token = service.signIn("patient@example.org");
+
+    // Far more trickling clients than the service has workers, each sending one byte of its head per second.
+    constexpr int kSlowClients = 40;
+    std::vector<int> slow;
+    for (int i = 0; i < kSlowClients; ++i) {
+        const int fd = connectTo(service.port());
+        ASSERT_GE(fd, 0);
+        slow.push_back(fd);
+    }
+    std::atomic<bool> trickling = true;
+    std::atomic<int> cutOff = 0;
+    std::thread trickle([&] {
+        const std::string head = "GET /api/translate/usage HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ";
+        for (std::size_t sent = 0; trickling; ++sent) {
+            for (int& fd : slow) {
+                if (fd < 0) continue;
+                const char byte = sent < head.size() ? head[sent] : 'x';
+                if (send(fd, &byte, 1, MSG_NOSIGNAL) != 1) {
+                    close(std::exchange(fd, -1));
+                    ++cutOff;
+                }
+            }
+            for (int i = 0; i < 10 && trickling; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+
+    // Meanwhile, and well past the time a head may take, everyone else is answered promptly.
+    auto http = service.client();
+    http.set_read_timeout(4);
+    for (int round = 0; round < 14; ++round) {
+        const auto usage = http.Get("/api/translate/usage", bearer(token));
+        ASSERT_TRUE(usage) << "round " << round << ": " << httplib::to_string(usage.error());
+        EXPECT_EQ(usage->status, 200);
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+
+    // The service has hung up on every one of them by now; their bytes go nowhere.
+    for (int round = 0; round < 50 && cutOff < kSlowClients; ++round)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    trickling = false;
+    trickle.join();
+    EXPECT_EQ(cutOff, kSlowClients);
+    for (const int fd : slow)
+        if (fd >= 0) close(fd);
+    EXPECT_EQ(service.stop(), 0);
 }
 
 }  // namespace

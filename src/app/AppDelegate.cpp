@@ -12,7 +12,7 @@ namespace orbel {
 AppDelegate::AppDelegate(Platform platform)
     : platform_(platform),
       settings_(platform.defaults),
-      tokenStore_(platform.secureStore),
+      tokenStore_(platform.secureStore, [this] { return settings_.serverBaseURL(); }),
       transport_(platform.http, platform.codecs, tokenStore_),
       accountApi_(transport_),
       signInFlow_(accountApi_, tokenStore_, platform.mainLoop, platform.unicodeText),
@@ -116,7 +116,7 @@ void AppDelegate::createHudPanel() {
     const SessionTokenStore& tokens = tokenStore_;
     hudPanel_ = TranslateHudPanel::create({platform_.mainLoop, platform_.screens, platform_.codecs},
                                           platform_.hudWindows.create(), settings_.serverBaseURL(),
-                                          [&tokens] { return tokens.readSessionToken(); });
+                                          [&tokens](const std::string& base) { return tokens.readSessionTokenFor(base); });
     hudPanel_->onDismiss = [this] {
         hideTrail();
         notchState().overlayVisible = false;

@@ -21,6 +21,14 @@ AlertRequest ServerAddressPrompt::alertRequest(const std::string& currentAddress
     return request;
 }
 
+AlertRequest ServerAddressPrompt::notSavedAlertRequest(const std::string& keptAddress) {
+    AlertRequest request;
+    request.messageText = "The server address could not be saved";
+    request.informativeText = "The settings file could not be written. " + keptAddress + " stays in use.";
+    request.buttons = {"OK"};
+    return request;
+}
+
 std::optional<std::string> ServerAddressPrompt::acceptedAddress(std::string_view entry) {
     const std::string_view address = trimmedWhiteSpaceAndNewlines(entry);
     if (!address.starts_with("http://") && !address.starts_with("https://")) return std::nullopt;
@@ -28,10 +36,17 @@ std::optional<std::string> ServerAddressPrompt::acceptedAddress(std::string_view
 }
 
 std::optional<std::string> ServerAddressPrompt::run() {
-    const AlertResponse response = alerts_.runModal(alertRequest(settings_.serverBaseURL()));
+    const std::string current = settings_.serverBaseURL();
+    const AlertResponse response = alerts_.runModal(alertRequest(current));
     if (response.buttonIndex != 0) return std::nullopt;
     auto address = acceptedAddress(response.fieldText);
-    if (address) settings_.setServerBaseURL(*address);
+    if (!address) return std::nullopt;
+    // An address kept for this run only would be gone after a restart, and the callers that read the setting
+    // afresh would still reach the old service: nothing changes unless it was stored.
+    if (!settings_.setServerBaseURL(*address)) {
+        alerts_.runModal(notSavedAlertRequest(current));
+        return std::nullopt;
+    }
     return address;
 }
 

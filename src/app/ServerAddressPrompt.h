@@ -15,10 +15,12 @@ public:
     ServerAddressPrompt(Alerts& alerts, Settings& settings) : alerts_(alerts), settings_(settings) {}
 
     // Shows the dialog and stores what the user saved. Answers the stored address, or none when nothing changed
-    // (Cancel, or an entry without an http or https scheme, which is refused without a word).
+    // (Cancel, an entry without an http or https scheme, which is refused without a word, or an address the store
+    // could not keep, which is said in an alert).
     std::optional<std::string> run();
 
     static AlertRequest alertRequest(const std::string& currentAddress);
+    static AlertRequest notSavedAlertRequest(const std::string& keptAddress);
     // The address an entry stands for: trimmed of white space and line breaks, otherwise as typed.
     static std::optional<std::string> acceptedAddress(std::string_view entry);
 

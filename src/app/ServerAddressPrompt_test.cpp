@@ -66,6 +66,15 @@ TEST_F(ServerAddressPromptTest, StoresTrimmedHttpAddressesAndSilentlyRefusesTheR
     EXPECT_EQ(sim.alerts.shown.size(), std::size(cases)) << "a refusal shows no further message";
 }
 
+TEST_F(ServerAddressPromptTest, AnAddressTheStoreCannotKeepIsSaidAndChangesNothing) {
+    sim.defaults.writable = false;
+    EXPECT_EQ(answer(0, "https://unsaved.example"), std::nullopt);
+    EXPECT_EQ(settings.serverBaseURL(), kStored);
+    ASSERT_EQ(sim.alerts.shown.size(), 2u);
+    EXPECT_EQ(sim.alerts.shown[1].messageText, "The server address could not be saved");
+    EXPECT_NE(sim.alerts.shown[1].informativeText.find(kStored), std::string::npos);
+}
+
 TEST(Settings, TheDefaultAddressIsReadFreshAndNeverWrittenBack) {
     SimDefaults defaults;
     Settings settings(defaults);

@@ -8,7 +8,7 @@ std::string Settings::serverBaseURL() const {
     return stored && !stored->empty() ? *stored : kDevelopmentServerURL;
 }
 
-void Settings::setServerBaseURL(const std::string& address) { defaults_.setString(kServerBaseURLKey, address); }
+bool Settings::setServerBaseURL(const std::string& address) { return defaults_.setString(kServerBaseURLKey, address); }
 
 NotchPlayerOrigins Settings::playerOrigins() const {
     NotchPlayerOrigins origins;

@@ -21,7 +21,8 @@ public:
 
     // Read from the store on every call; the development address when none is stored (never written back).
     std::string serverBaseURL() const;
-    void setServerBaseURL(const std::string& address);
+    // False when the store could not keep it; the previous address stays in force.
+    bool setServerBaseURL(const std::string& address);
 
     // Where the island's player loads its videos from: addresses of outside services, each replaceable here.
     static constexpr const char* kPlayerEmbedOriginKey = "orbel.playerEmbedOrigin";

@@ -47,10 +47,14 @@ void TranslateHudPanel::install() {
     web.onLoadFailedBeforeResponse = [weak] {
         if (const auto self = weak.lock()) self->showOfflinePage();
     };
+    web.onPageProcessEnded = [weak] {
+        if (const auto self = weak.lock()) self->pageProcessEnded();
+    };
 }
 
 void TranslateHudPanel::showExplanation(const std::string& imageDataUrl, const std::string& question,
                                         const Rect& loopRect, const Screen& screen) {
+    reloadedAfterProcessEnd_ = false;
     const Size size = window_->frame().size();
     const Point origin = hudOriginBesideLoop(loopRect, size, screen.visibleFrame);
     targetOrigin_ = origin;
@@ -78,15 +82,16 @@ void TranslateHudPanel::loadHud() {
     WebView& web = window_->webView();
     web.setTrustedPage(pageUrl);
 
-    const auto token = readSessionToken_ ? readSessionToken_() : std::nullopt;
-    if (token) {
-        const WebCookie cookie{kSessionCookieName, *token, parts->host, "/", parts->scheme == "https"};
-        const std::weak_ptr<TranslateHudPanel> weak = weak_from_this();
-        if (web.setCookie(cookie, [weak, pageUrl] {
-                if (const auto self = weak.lock()) self->requestPage(pageUrl);
-            }))
-            return;
-    }
+    const auto token = readSessionToken_ ? readSessionToken_(serverBaseURL) : std::nullopt;
+    const std::weak_ptr<TranslateHudPanel> weak = weak_from_this();
+    const auto request = [weak, pageUrl] {
+        if (const auto self = weak.lock()) self->requestPage(pageUrl);
+    };
+    // The page never needs to read its session: script sees no trace of it.
+    WebCookie cookie{kSessionCookieName, token.value_or(""), parts->host, "/", parts->scheme == "https", true};
+    // Cookies do not tell ports apart: without a token of this server, one left by another server on the same
+    // host is removed first, or it would go along.
+    if (token ? web.setCookie(cookie, request) : web.removeCookie(cookie, request)) return;
     requestPage(pageUrl);
 }
 
@@ -97,6 +102,18 @@ void TranslateHudPanel::requestPage(const std::string& pageUrl) {
 void TranslateHudPanel::showOfflinePage() {
     hudLoaded_ = false;
     window_->webView().loadHtml(hudOfflinePageHtml(serverBaseURL));
+}
+
+// A question that was waiting for the page gets one fresh load; the page may well be what stopped the process,
+// so a second end shows the notice, and the next question tries again.
+void TranslateHudPanel::pageProcessEnded() {
+    hudLoaded_ = false;
+    if (pendingPayloadJSON_ && !reloadedAfterProcessEnd_) {
+        reloadedAfterProcessEnd_ = true;
+        loadHud();
+    } else {
+        showOfflinePage();
+    }
 }
 
 void TranslateHudPanel::hideHud() {

@@ -24,8 +24,9 @@ public:
         Screens& screens;
         Codecs& codecs;
     };
-    // The stored session token, read afresh for every page load; none when signed out.
-    using SessionTokenReader = std::function<std::optional<std::string>()>;
+    // The stored session token for the server at this base address, read afresh for every page load; none when
+    // signed out or when the token was issued by another server.
+    using SessionTokenReader = std::function<std::optional<std::string>(const std::string& serverBaseURL)>;
 
     static constexpr Size kPanelSize{640, 690};
     static constexpr const char* kPagePath = "/translate/hud";
@@ -78,6 +79,7 @@ private:
     void install();
     void requestPage(const std::string& pageUrl);
     void showOfflinePage();
+    void pageProcessEnded();
     void handle(const hud::Message& message);
 
     Roles roles_;
@@ -87,6 +89,7 @@ private:
     std::optional<std::string> pendingPayloadJSON_;
     std::optional<Point> targetOrigin_;
     double lastNudgeTime_ = 0;
+    bool reloadedAfterProcessEnd_ = false;
 };
 
 }  // namespace orbel

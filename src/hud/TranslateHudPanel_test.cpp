@@ -25,7 +25,10 @@ protected:
         auto owned = std::make_unique<SimHudWindow>(sim.mainLoop);
         window = owned.get();
         panel = TranslateHudPanel::create({sim.mainLoop, sim.screens, sim.codecs}, std::move(owned), std::move(base),
-                                          [this] { return token; });
+                                          [this](const std::string& server) {
+                                              tokenAskedFor = server;
+                                              return token;
+                                          });
         panel->onVisibilityChanged = [this](bool visible) { events.push_back(visible ? "shown" : "hidden"); };
         panel->onDismiss = [this] { events.push_back("dismissed"); };
         return panel;
@@ -50,6 +53,7 @@ protected:
     SimHudWindow* window = nullptr;
     std::shared_ptr<TranslateHudPanel> panel;
     std::optional<std::string> token;
+    std::string tokenAskedFor;
     std::vector<std::string> events;
 };
 
@@ -183,6 +187,8 @@ TEST_F(TranslateHudPanelTest, TheSessionCookieIsStoredBeforeThePageIsRequested) 
     EXPECT_EQ(cookie.domain, "orbel.example");
     EXPECT_EQ(cookie.path, "/");
     EXPECT_TRUE(cookie.secure);
+    EXPECT_TRUE(cookie.httpOnly);
+    EXPECT_EQ(tokenAskedFor, "https://Orbel.Example/base/") << "the token is the one of the page's own server";
 
     panel->serverBaseURL = "http://127.0.0.1:3003";
     panel->loadHud();
@@ -195,6 +201,11 @@ TEST_F(TranslateHudPanelTest, WithoutATokenOrACookieThePageLoadsAtOnce) {
     make();
     EXPECT_TRUE(web().pendingCookies.empty());
     EXPECT_EQ(web().loads.size(), 1u);
+    // A session cookie that another server on this host (another port) left would go along: it is removed first.
+    ASSERT_EQ(web().removedCookies.size(), 1u);
+    EXPECT_EQ(web().removedCookies[0].name, "orbel_tr_session");
+    EXPECT_EQ(web().removedCookies[0].domain, "127.0.0.1");
+    EXPECT_EQ(web().removedCookies[0].path, "/");
     token = "tok";
     web().refuseCookies = true;
     panel->loadHud();
@@ -219,6 +230,27 @@ TEST_F(TranslateHudPanelTest, AnUnreachableServiceShowsTheOfflineNoticeAndTheNex
     show("Why?");
     EXPECT_EQ(web().loads.size(), 2u);
     EXPECT_TRUE(startCalls().empty());
+}
+
+TEST_F(TranslateHudPanelTest, AnEndedPageProcessGivesAWaitingQuestionOneFreshLoadThenTheNotice) {
+    make();
+    web().post(R"({"type":"ready"})");
+    web().endPageProcess();
+    EXPECT_FALSE(panel->hudLoaded()) << "the page that announced itself is gone";
+    EXPECT_EQ(web().htmlLoads.size(), 1u) << "nothing waits: the notice";
+
+    show("Why?");
+    ASSERT_EQ(web().loads.size(), 2u);
+    web().endPageProcess();
+    EXPECT_EQ(web().loads.size(), 3u) << "the waiting question gets a fresh page";
+    web().endPageProcess();
+    EXPECT_EQ(web().loads.size(), 3u) << "no endless reloading of a page that stops its process";
+    EXPECT_EQ(web().htmlLoads.size(), 2u);
+
+    show("Example");
+    EXPECT_EQ(web().loads.size(), 4u);
+    web().post(R"({"type":"ready"})");
+    EXPECT_EQ(startCalls(), std::vector<std::string>{startCallFor("Example")});
 }
 
 TEST_F(TranslateHudPanelTest, HideAndRevealReportVisibilityAndTheTarget) {

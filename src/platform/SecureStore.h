@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 
@@ -11,11 +12,14 @@ enum class SecureItemAccessibility {
     afterFirstUnlock,  // readable once the user has unlocked the session's store
 };
 
-// Which item an operation means.
+// Which item an operation means. Service and account name an item; at most one item has both.
 struct SecureItemQuery {
     SecureItemClass itemClass = SecureItemClass::genericPassword;
     std::string service;
     std::string account;
+    // Further attributes: an item matches only when it carries each of them with the same value. An added item
+    // carries those of its identity.
+    std::map<std::string, std::string> attributes = {};
 };
 
 struct SecureItem {

@@ -13,7 +13,8 @@ struct WebCookie {
     std::string value;
     std::string domain;
     std::string path;
-    bool secure = false;  // sent over https only
+    bool secure = false;    // sent over https only
+    bool httpOnly = false;  // sent with requests but hidden from page script
     // Always a session cookie: it has no expiry.
 };
 
@@ -44,6 +45,9 @@ public:
     // Stores a cookie for the pages of this view, then calls done. Answers false, without calling done, when no
     // such cookie can be made.
     virtual bool setCookie(const WebCookie& cookie, std::function<void()> done) = 0;
+    // Removes the cookie stored for this view under the cookie's name, domain and path, if there is one, then calls
+    // done. Answers false, without calling done, when no such cookie can be named.
+    virtual bool removeCookie(const WebCookie& cookie, std::function<void()> done) = 0;
     // Takes a picture of `region` of the view (points, top-left origin), or of the whole view without one, scaled
     // to `width` points wide, and hands it over as JPEG bytes at `quality` (0 to 1); none when it fails.
     virtual void snapshotJpeg(std::optional<Rect> region, double width, double quality,
@@ -53,6 +57,9 @@ public:
     std::function<void(const std::string& bodyJson)> onScriptMessage;
     // A load could not reach the page at all (no connection, unknown host, refused, timed out before a response).
     std::function<void()> onLoadFailedBeforeResponse;
+    // The process running the page has ended: it crashed, or it stopped answering and was stopped. The view shows
+    // nothing until the next load.
+    std::function<void()> onPageProcessEnded;
 };
 
 }  // namespace orbel

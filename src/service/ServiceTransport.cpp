@@ -34,7 +34,7 @@ std::optional<HttpRequest> ServiceTransport::buildRequest(std::string_view base,
         if (!call.token || call.token->empty()) return std::nullopt;
         request.headers.emplace_back("Authorization", "Bearer " + *call.token);
     } else if (call.bearer != BearerToken::none) {
-        if (const auto token = tokens_.readSessionToken()) {
+        if (const auto token = tokens_.readSessionTokenFor(std::string(base))) {
             request.headers.emplace_back("Authorization", "Bearer " + *token);
         } else if (call.bearer == BearerToken::required) {
             return std::nullopt;

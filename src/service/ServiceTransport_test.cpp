@@ -38,7 +38,7 @@ protected:
     }
 
     SimPlatform sim;
-    SessionTokenStore tokens{sim.secureStore};
+    SessionTokenStore tokens{sim.secureStore, [] { return std::string(kBase); }};
     ServiceTransport transport{sim.http, sim.codecs, tokens};
 };
 
@@ -84,6 +84,10 @@ TEST_F(ServiceTransportTest, TheBearerHeaderFollowsTheStoredTokenAndRequiredCall
     tokens.saveSessionToken("tok-2");  // read afresh for every request
     EXPECT_EQ(header(*transport.buildRequest(kBase, usage), "Authorization"), "Bearer tok-2");
     EXPECT_FALSE(header(*transport.buildRequest(kBase, ServiceCall::get("/api/translate/clips")), "Authorization"));
+
+    // A call to any other server goes without the token, and a call that needs one is not sent.
+    EXPECT_FALSE(header(*transport.buildRequest("http://127.0.0.2:3003", usage), "Authorization"));
+    EXPECT_FALSE(transport.buildRequest("http://127.0.0.1:3004", logout));
 }
 
 TEST_F(ServiceTransportTest, AGivenTokenIsSentInsteadOfTheStoredOneAndNoneSendsNothing) {

@@ -46,8 +46,22 @@ bool isValidUtf8(std::string_view bytes) {
 
 }  // namespace
 
-std::optional<std::string> SessionTokenStore::readSessionToken() const {
-    const SecureStoreLookup found = store_.copyMatching(item_);
+std::string SessionTokenStore::serverIdentity(const std::string& baseAddress) {
+    const auto first = baseAddress.find_first_not_of('/');
+    if (first == std::string::npos) return {};
+    return baseAddress.substr(first, baseAddress.find_last_not_of('/') - first + 1);
+}
+
+SecureItemQuery SessionTokenStore::itemFor(const std::string& baseAddress) const {
+    SecureItemQuery item = item_;
+    item.attributes[kServerAttribute] = serverIdentity(baseAddress);
+    return item;
+}
+
+std::optional<std::string> SessionTokenStore::readSessionToken() const { return readSessionTokenFor(currentServer()); }
+
+std::optional<std::string> SessionTokenStore::readSessionTokenFor(const std::string& baseAddress) const {
+    const SecureStoreLookup found = store_.copyMatching(itemFor(baseAddress));
     if (found.status != SecureStoreStatus::success || !found.data) return std::nullopt;
     if (found.data->empty() || !isValidUtf8(*found.data)) return std::nullopt;
     return found.data;
@@ -55,7 +69,7 @@ std::optional<std::string> SessionTokenStore::readSessionToken() const {
 
 void SessionTokenStore::saveSessionToken(const std::string& token) {
     deleteSessionToken();
-    store_.add(SecureItem{item_, token, SecureItemAccessibility::afterFirstUnlock});
+    store_.add(SecureItem{itemFor(currentServer()), token, SecureItemAccessibility::afterFirstUnlock});
 }
 
 void SessionTokenStore::deleteSessionToken() { store_.deleteItems(item_); }

@@ -88,3 +88,28 @@ def circle_moves(centre, radius, steps=72):
         moves += ["mousemove", str(round(centre[0] + radius * math.cos(angle))),
                   str(round(centre[1] + radius * math.sin(angle))), "sleep", "0.01"]
     return moves
+
+
+SERVER_PROMPT = "Orbel Server URL"
+
+
+def windows_named(title):
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
+                           capture_output=True, text=True)
+    return found.stdout.split()
+
+
+def answer_server_prompt(*keys, text=None):
+    """Opens the server prompt through the application action, then types into it like a user: the keys, the text
+    and Return, or Escape without a text."""
+    asked = subprocess.run(["gapplication", "action", APPLICATION_ID, "prompt-server"],
+                           capture_output=True, text=True, timeout=10)
+    assert asked.returncode == 0, asked.stderr
+    assert wait_for(lambda: windows_named(SERVER_PROMPT)), "the prompt never appeared"
+    subprocess.run(["xdotool", "windowactivate", "--sync", windows_named(SERVER_PROMPT)[0]], check=True)
+    for key in keys:
+        xdotool("key", key)
+    if text is not None:
+        xdotool("type", "--delay", "15", text)
+    xdotool("key", "Return" if text is not None else "Escape")
+    assert wait_for(lambda: not windows_named(SERVER_PROMPT)), "the prompt did not close"

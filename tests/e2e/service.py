@@ -45,44 +45,74 @@ class DevService:
         return answer["token"]
 
 
-# The page of the stand-in: it announces itself and sends every payload it is given back to the server.
+# The page of the stand-in: it announces itself, tells the server which cookies script can see, and sends every
+# payload it is given back to the server.
 RECORDING_PAGE = b"""<!doctype html><html><body style="background:transparent">
 <script>
 window.__orbelTranslateStart = function (payload) {
   fetch("/record", {method: "POST", body: JSON.stringify(payload)});
 };
+fetch("/script-cookies", {method: "POST", body: JSON.stringify(document.cookie)});
 window.webkit.messageHandlers.orbelHud.postMessage({type: "ready"});
 </script></body></html>"""
 
 
 class RecordingService:
-    """Serves a minimal HUD page on loopback and keeps what the page was handed."""
+    """Serves a minimal HUD page on loopback and keeps what the page was handed.
 
-    def __init__(self):
+    `page_answers` scripts the next answers for the page itself, one per request, before the normal page:
+    ("delay", seconds) answers late, ("silence",) never answers, ("text", status, body) answers plain text.
+    """
+
+    def __init__(self, host="127.0.0.1"):
         self.payloads = []
+        self.page_requests = []   # the Cookie header of every page request, or None
+        self.script_cookies = []  # what document.cookie showed on each page
+        self.page_answers = []
+        self.stopping = threading.Event()
         service = self
 
         class Handler(http.server.BaseHTTPRequestHandler):
             def do_GET(self):
-                self.send_response(200)
-                self.send_header("content-type", "text/html")
-                self.end_headers()
-                self.wfile.write(RECORDING_PAGE)
+                service.page_requests.append(self.headers.get("Cookie"))
+                answer = service.page_answers.pop(0) if service.page_answers else ("page",)
+                if answer[0] == "silence":
+                    service.stopping.wait()
+                    return
+                if answer[0] == "delay":
+                    service.stopping.wait(answer[1])
+                if answer[0] == "text":
+                    self.answer(answer[1], "text/plain", answer[2].encode())
+                else:
+                    self.answer(200, "text/html", RECORDING_PAGE)
+
+            def answer(self, status, content_type, body):
+                try:
+                    self.send_response(status)
+                    self.send_header("content-type", content_type)
+                    self.send_header("content-length", str(len(body)))
+                    self.end_headers()
+                    self.wfile.write(body)
+                except (BrokenPipeError, ConnectionResetError):
+                    pass  # the client gave up waiting
 
             def do_POST(self):
                 length = int(self.headers.get("content-length", 0))
-                service.payloads.append(json.loads(self.rfile.read(length)))
+                body = json.loads(self.rfile.read(length))
+                (service.script_cookies if self.path == "/script-cookies" else service.payloads).append(body)
                 self.send_response(204)
                 self.end_headers()
 
             def log_message(self, *args):
                 pass
 
-        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-        self.url = f"http://127.0.0.1:{self.server.server_port}"
+        self.server = http.server.ThreadingHTTPServer((host, 0), Handler)
+        self.server.daemon_threads = True
+        self.url = f"http://{host}:{self.server.server_port}"
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
 
     def stop(self):
+        self.stopping.set()
         self.server.shutdown()
 
 
@@ -102,7 +132,8 @@ def configure_server(url):
         settings.write(f"[orbel]\norbel.serverBaseURL={url}\n")
 
 
-def store_session_token(token):
-    probe = subprocess.run([os.environ["ORBEL_TOKEN_PROBE"], "com.orbel.translate.auth"], input=token,
+def store_session_token(token, server):
+    """Stores the token as a sign-in at that server would."""
+    probe = subprocess.run([os.environ["ORBEL_TOKEN_PROBE"], "com.orbel.translate.auth", server], input=token,
                            capture_output=True, text=True, check=True)
     assert probe.stdout.strip() == "stored", probe.stdout

@@ -8,12 +8,10 @@ import tempfile
 import time
 import unittest
 
-from desktop import (APPLICATION_ID, HEIGHT, circle_moves, owns_bus_name, screenshot, start_orbel,
-                     visible_window_geometry, wait_for, xdotool)
-from service import (DevService, RecordingService, closed_port_url, configure_server, store_session_token)
+from desktop import visible_window_geometry, wait_for, xdotool
+from hud_road import CENTRE, HUD, HudRoad
+from service import DevService, RecordingService, closed_port_url, store_session_token
 
-ASK_PANEL, HUD = "Ask about this", "Orbel Zizeriv"
-CENTRE, RADIUS = (400, 450), 100
 WHY = "Why is this true and why does this step work?"
 
 
@@ -35,35 +33,7 @@ def show_words(text):
     return viewer
 
 
-class Explanation(unittest.TestCase):
-    def launch(self, server_url):
-        configure_server(server_url)
-        self.orbel = start_orbel()
-        self.addCleanup(self.quit)
-        self.assertTrue(wait_for(lambda: owns_bus_name(APPLICATION_ID)))
-        time.sleep(0.5)
-
-    def quit(self):
-        subprocess.run(["xdotool", "keyup", "alt"])
-        self.orbel.terminate()
-        self.orbel.communicate(timeout=10)
-
-    def circle_and_ask_why(self):
-        xdotool("mousemove", str(CENTRE[0] + RADIUS), str(CENTRE[1]), "sleep", "0.1", "keydown", "alt",
-                "sleep", "0.05", *circle_moves(CENTRE, RADIUS), "keyup", "alt")
-        self.assertTrue(wait_for(lambda: visible_window_geometry(ASK_PANEL)), "the ask panel appears")
-        x, y, _, _ = visible_window_geometry(ASK_PANEL)
-        # "Why?" is the second pill of the bottom row.
-        xdotool("mousemove", str(x + 10 + 62 + 6 + 31), str(y + 71), "click", "1")
-        self.assertTrue(wait_for(lambda: visible_window_geometry(HUD)), "the HUD appears")
-
-    def assert_hud_beside_the_loop(self):
-        x, y, width, height = visible_window_geometry(HUD)
-        self.assertEqual((width, height), (640, 690))
-        self.assertAlmostEqual(x, CENTRE[0] + RADIUS + 14, delta=3)
-        # Centred on the loop, then kept 14 points inside the screen.
-        self.assertAlmostEqual(y, max(14, min(CENTRE[1] - height / 2, HEIGHT - height - 14)), delta=3)
-
+class Explanation(HudRoad):
     def test_the_page_receives_exactly_the_image_and_the_question(self):
         service = RecordingService()
         self.addCleanup(service.stop)
@@ -93,7 +63,7 @@ class Explanation(unittest.TestCase):
         service = DevService()
         self.addCleanup(service.stop)
         token = service.sign_in("student@example.org")
-        store_session_token(token)
+        store_session_token(token, service.url)
         before = service.call("GET", "/api/translate/usage", token=token)["weekly"]["remainingPct"]
         viewer = show_words("chain rule")
         self.addCleanup(viewer.kill)
@@ -111,12 +81,7 @@ class Explanation(unittest.TestCase):
     def test_an_unreachable_service_shows_the_offline_notice(self):
         self.launch(closed_port_url())
         self.circle_and_ask_why()
-        x, y, _, _ = visible_window_geometry(HUD)
-
-        def notice_shown():
-            r, g, b = screenshot()(x + 60, y + 40)
-            return min(r, g, b) > 0xe0  # the notice's light card
-        self.assertTrue(wait_for(notice_shown, timeout=15), "the offline notice is shown")
+        self.assertTrue(wait_for(self.offline_notice_shown, timeout=15), "the offline notice is shown")
 
 
 if __name__ == "__main__":

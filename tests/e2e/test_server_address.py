@@ -4,15 +4,11 @@ import subprocess
 import tempfile
 import unittest
 
-from desktop import APPLICATION_ID, owns_bus_name, start_orbel, wait_for
+from desktop import (APPLICATION_ID, SERVER_PROMPT, answer_server_prompt, owns_bus_name, start_orbel, wait_for,
+                     windows_named, xdotool)
+from service import RecordingService
 
-PROMPT_TITLE = "Orbel Server URL"
-
-
-def prompt_windows():
-    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{PROMPT_TITLE}$"],
-                           capture_output=True, text=True)
-    return found.stdout.split()
+NOT_SAVED = "The server address could not be saved"
 
 
 class ServerAddressPrompt(unittest.TestCase):
@@ -46,21 +42,6 @@ class ServerAddressPrompt(unittest.TestCase):
         self.assertTrue(wait_for(lambda: not owns_bus_name(APPLICATION_ID)))
         self.launch()
 
-    def answer_prompt(self, *keys, text=None):
-        """Opens the prompt through the application action, then types into it like a user."""
-        asked = subprocess.run(["gapplication", "action", APPLICATION_ID, "prompt-server"],
-                               capture_output=True, text=True, timeout=10)
-        self.assertEqual(asked.returncode, 0, asked.stderr)
-        self.assertTrue(wait_for(lambda: prompt_windows()), "the prompt never appeared")
-        window = prompt_windows()[0]
-        subprocess.run(["xdotool", "windowactivate", "--sync", window], check=True)
-        for key in keys:
-            subprocess.run(["xdotool", "key", key], check=True)
-        if text is not None:
-            subprocess.run(["xdotool", "type", "--delay", "15", text], check=True)
-        subprocess.run(["xdotool", "key", "Return" if text is not None else "Escape"], check=True)
-        self.assertTrue(wait_for(lambda: not prompt_windows()), "the prompt did not close")
-
     def stored_address(self):
         if not os.path.exists(self.settings):
             return None
@@ -70,23 +51,70 @@ class ServerAddressPrompt(unittest.TestCase):
 
     def test_a_saved_address_is_kept_across_a_restart(self):
         self.launch()
-        self.answer_prompt("ctrl+a", text="  https://orbel.example/  ")
+        answer_server_prompt("ctrl+a", text="  https://orbel.example/  ")
         self.assertTrue(wait_for(lambda: self.stored_address() == "https://orbel.example/"), self.stored_address())
 
         self.restart()
         # The field opens on the kept address: typing at its end extends that address.
-        self.answer_prompt("End", text="app")
+        answer_server_prompt("End", text="app")
         self.assertTrue(wait_for(lambda: self.stored_address() == "https://orbel.example/app"),
                         self.stored_address())
         self.assertIsNone(self.app.poll())
 
     def test_cancel_and_entries_without_a_scheme_change_nothing(self):
         self.launch()
-        self.answer_prompt("ctrl+a", text="orbel.example")
-        self.answer_prompt("ctrl+a", text="HTTPS://orbel.example")
-        self.answer_prompt("ctrl+a")  # Escape: Cancel
+        answer_server_prompt("ctrl+a", text="orbel.example")
+        answer_server_prompt("ctrl+a", text="HTTPS://orbel.example")
+        answer_server_prompt("ctrl+a")  # Escape: Cancel
         self.assertIsNone(self.stored_address())
-        self.assertEqual(prompt_windows(), [], "a refusal shows no message")
+        self.assertEqual(windows_named(SERVER_PROMPT), [], "a refusal shows no message")
+        self.assertIsNone(self.app.poll())
+
+    def write_settings(self, text):
+        os.makedirs(os.path.dirname(self.settings), exist_ok=True)
+        with open(self.settings, "w") as settings:
+            settings.write(text)
+
+    def dismiss_not_saved_alert(self):
+        self.assertTrue(wait_for(lambda: windows_named(NOT_SAVED)), "the failure is not said")
+        subprocess.run(["xdotool", "windowactivate", "--sync", windows_named(NOT_SAVED)[0]], check=True)
+        xdotool("key", "Return")
+        self.assertTrue(wait_for(lambda: not windows_named(NOT_SAVED)))
+
+    def test_a_file_with_a_bad_line_is_used_said_once_and_never_written_over(self):
+        service = RecordingService()
+        self.addCleanup(service.stop)
+        original = (f"# my notes\n[orbel]\norbel.serverBaseURL={service.url}\n"
+                    "orbel.onboardingCompleted=true\nthis is no key-file line\n[other]\nkept=1\n")
+        self.write_settings(original)
+        self.launch()
+        self.assertTrue(wait_for(lambda: service.page_requests, timeout=30),
+                        "the address in the file is the one in force")
+        answer_server_prompt("ctrl+a", text="https://new.example")
+        self.dismiss_not_saved_alert()
+        with open(self.settings) as settings:
+            self.assertEqual(settings.read(), original)
+        self.app.terminate()
+        said, _ = self.app.communicate(timeout=10)
+        self.assertEqual(said.count(self.settings), 1, said)
+
+    def test_a_folder_that_cannot_be_written_is_said(self):
+        # A regular file where the config folder should be: not even root can create the settings there.
+        blocker = os.path.join(self.config, "blocked")
+        with open(blocker, "w") as block:
+            block.write("not a folder")
+        self.config = os.path.join(blocker, "config")
+        self.settings = os.path.join(self.config, "orbel", "settings.ini")
+        self.launch()
+        answer_server_prompt("ctrl+a", text="https://unsaved.example")
+        self.dismiss_not_saved_alert()
+        self.assertIsNone(self.app.poll())
+
+    def test_a_settings_path_that_is_a_fifo_does_not_hold_up_the_start(self):
+        os.makedirs(os.path.dirname(self.settings))
+        os.mkfifo(self.settings)
+        self.launch()
+        answer_server_prompt("ctrl+a")
         self.assertIsNone(self.app.poll())
 
 

@@ -226,7 +226,6 @@ GtkHudWindow::GtkHudWindow(WebKitHudView::Options webOptions) : state_(std::make
     GtkWindow* window = GTK_WINDOW(s.window);
     gtk_window_set_title(window, "Orbel Zizeriv");
     gtk_window_set_decorated(window, FALSE);
-    gtk_window_set_resizable(window, FALSE);
     gtk_window_set_keep_above(window, TRUE);
     gtk_window_stick(window);
     gtk_window_set_skip_taskbar_hint(window, TRUE);
@@ -274,9 +273,16 @@ void GtkHudWindow::setFrame(const Rect& frame) {
     const bool resized = frame.size() != s.frame.size();
     s.frame = frame;
     if (resized) {
-        gtk_window_set_default_size(GTK_WINDOW(s.window), static_cast<int>(frame.width),
-                                    static_cast<int>(frame.height));
-        gtk_widget_set_size_request(s.window, static_cast<int>(frame.width), static_cast<int>(frame.height));
+        // A window that may not be resized takes the page's natural size, which a plain-text page makes as tall
+        // as its text: the size is held by the window's limits instead, whatever the page shows.
+        const int width = static_cast<int>(frame.width), height = static_cast<int>(frame.height);
+        GdkGeometry limits{};
+        limits.min_width = limits.max_width = width;
+        limits.min_height = limits.max_height = height;
+        gtk_window_set_geometry_hints(GTK_WINDOW(s.window), nullptr, &limits,
+                                      static_cast<GdkWindowHints>(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
+        gtk_window_set_default_size(GTK_WINDOW(s.window), width, height);
+        gtk_window_resize(GTK_WINDOW(s.window), width, height);
         s.updateShape();
         s.updateBlur();
     }

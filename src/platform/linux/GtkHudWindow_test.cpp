@@ -60,8 +60,8 @@ protected:
     void make(const std::string& base) {
         auto owned = std::make_unique<GtkHudWindow>(WebKitHudView::Options{"orbelHud", "", {}});
         window = owned.get();
-        panel =
-            TranslateHudPanel::create({mainLoop, screens, codecs}, std::move(owned), base, [] { return std::nullopt; });
+        panel = TranslateHudPanel::create({mainLoop, screens, codecs}, std::move(owned), base,
+                                          [](const std::string&) { return std::nullopt; });
     }
     void show() {
         panel->showExplanation("data:image/png;base64,AA==", "Why?", {100, 300, 200, 100}, *screens.mainScreen());

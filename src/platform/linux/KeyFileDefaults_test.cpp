@@ -3,6 +3,7 @@
 #include <glib.h>
 #include <glib/gstdio.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -64,6 +65,58 @@ TEST_F(KeyFileDefaultsTest, EveryReadSeesTheFileAsItIsNowAndForeignKeysAreKept) 
         EXPECT_NE(text.find(kept), std::string::npos) << kept;
     }
     std::ofstream(path) << "not a key file at all [";
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(defaults.stringForKey("orbel.serverBaseURL"));
+    testing::internal::GetCapturedStderr();
+}
+
+TEST_F(KeyFileDefaultsTest, AFileWithABadLineIsReadAsFarAsItGoesNeverWrittenOverAndReportedOnce) {
+    KeyFileDefaults defaults(path);
+    ASSERT_TRUE(defaults.setBool("orbel.onboardingCompleted", true));
+    const std::string original =
+        "# my notes\n[orbel]\norbel.serverBaseURL=http://10.0.0.7:3003\norbel.onboardingCompleted=true\n"
+        "this line is no key-file line\n[elsewhere]\nx=y\n";
+    std::ofstream(path) << original;
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(defaults.stringForKey("orbel.serverBaseURL"), "http://10.0.0.7:3003");
+    EXPECT_TRUE(defaults.boolForKey("orbel.onboardingCompleted"));
+    EXPECT_FALSE(defaults.setString("orbel.serverBaseURL", "http://new.example"));
+    EXPECT_FALSE(defaults.setBool("orbel.onboardingCompleted", true));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(fileText(), original);
+    EXPECT_NE(said.find(path), std::string::npos) << said;
+    EXPECT_EQ(said.find(path), said.rfind(path)) << "said more than once: " << said;
+
+    // Once repaired, it is written again, comments and other groups included.
+    std::ofstream(path) << "# my notes\n[orbel]\norbel.serverBaseURL=http://10.0.0.7:3003\n[elsewhere]\nx=y\n";
+    EXPECT_TRUE(defaults.setString("orbel.serverBaseURL", "http://new.example"));
+    for (const char* kept : {"# my notes", "[elsewhere]", "x=y", "orbel.serverBaseURL=http://new.example"}) {
+        EXPECT_NE(fileText().find(kept), std::string::npos) << kept;
+    }
+}
+
+TEST_F(KeyFileDefaultsTest, APathThatIsNoRegularFileIsNeitherWaitedOnNorReplaced) {
+    ASSERT_EQ(g_mkdir_with_parents((root + "/config/orbel").c_str(), 0700), 0);
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    KeyFileDefaults defaults(path);
+    testing::internal::CaptureStderr();
+    // Opening a FIFO for reading would wait for a writer that never comes.
+    EXPECT_FALSE(defaults.stringForKey("orbel.serverBaseURL"));
+    EXPECT_FALSE(defaults.boolForKey("orbel.onboardingCompleted"));
+    EXPECT_FALSE(defaults.setString("orbel.serverBaseURL", "http://new.example"));
+    testing::internal::GetCapturedStderr();
+    GStatBuf info;
+    ASSERT_EQ(g_stat(path.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
+TEST_F(KeyFileDefaultsTest, AWriteIntoAFolderThatCannotBeMadeFails) {
+    // A regular file where the folder should be stops root as well as anyone.
+    std::ofstream(root + "/config") << "not a folder";
+    KeyFileDefaults defaults(path);
+    EXPECT_FALSE(defaults.setString("orbel.serverBaseURL", "http://new.example"));
+    EXPECT_FALSE(defaults.setBool("orbel.onboardingCompleted", true));
     EXPECT_FALSE(defaults.stringForKey("orbel.serverBaseURL"));
 }
 

@@ -59,11 +59,12 @@ protected:
         return {count, output};
     }
 
-    void plant(const std::string& bytes) const {
-        const auto [status, output] =
-            run({"secret-tool", "store", "--label=planted", "xdg:schema", "com.orbel.GenericPassword", "service",
-                 item.service, "account", item.account},
-                bytes);
+    void plant(const std::string& bytes, const std::string& server = kServer) const {
+        std::vector<std::string> command{"secret-tool", "store",        "--label=planted", "xdg:schema",
+                                         "com.orbel.GenericPassword", "service", item.service, "account",
+                                         item.account};
+        if (!server.empty()) command.insert(command.end(), {"server", server});
+        const auto [status, output] = run(command, bytes);
         ASSERT_EQ(status, 0) << output;
     }
 
@@ -71,7 +72,8 @@ protected:
     SecureItemQuery item{SecureItemClass::genericPassword, "com.orbel.test." + codecs.newUuid(),
                          SessionTokenStore::kTokenItem.account};
     SecretServiceStore keychain;
-    SessionTokenStore tokens{keychain, item};
+    static constexpr const char* kServer = "http://127.0.0.1:3003";
+    SessionTokenStore tokens{keychain, [] { return std::string(kServer); }, item};
 };
 
 TEST_F(SecretServiceStoreTest, SavingTwiceLeavesOneItemHoldingTheSecondToken) {
@@ -83,6 +85,7 @@ TEST_F(SecretServiceStoreTest, SavingTwiceLeavesOneItemHoldingTheSecondToken) {
     EXPECT_EQ(count, 1) << seen;
     EXPECT_NE(seen.find("secret = " + second), std::string::npos) << seen;
     EXPECT_NE(seen.find("attribute.account = device-session-token"), std::string::npos) << seen;
+    EXPECT_NE(seen.find(std::string("attribute.server = ") + kServer), std::string::npos) << seen;
 
     tokens.deleteSessionToken();
     EXPECT_FALSE(tokens.readSessionToken());
@@ -98,6 +101,15 @@ TEST_F(SecretServiceStoreTest, DataThatIsNotATokenReadsAsNone) {
         EXPECT_EQ(keychain.copyMatching(item).data, bytes);
         EXPECT_FALSE(tokens.readSessionToken());
     }
+    // An item that does not say which server issued it, as older versions stored it, or one from another server.
+    tokens.deleteSessionToken();
+    plant("tok-unbound", "");
+    EXPECT_EQ(keychain.copyMatching(item).data, "tok-unbound");
+    EXPECT_FALSE(tokens.readSessionToken());
+    tokens.deleteSessionToken();
+    plant("tok-elsewhere", "http://127.0.0.2:3003");
+    EXPECT_FALSE(tokens.readSessionToken());
+    EXPECT_EQ(tokens.readSessionTokenFor("http://127.0.0.2:3003/"), "tok-elsewhere");
 }
 
 TEST_F(SecretServiceStoreTest, WithoutASecretServiceThereIsNoTokenAndSavingFailsQuietly) {
@@ -110,7 +122,7 @@ TEST_F(SecretServiceStoreTest, WithoutASecretServiceThereIsNoTokenAndSavingFails
 <policy context="default"><allow send_destination="*"/><allow receive_sender="*"/><allow own="*"/></policy>
 </busconfig>)";
     const auto [status, output] =
-        run({"dbus-run-session", "--config-file=" + config, "--", ORBEL_TOKEN_PROBE, item.service}, "tok-nowhere");
+        run({"dbus-run-session", "--config-file=" + config, "--", ORBEL_TOKEN_PROBE, item.service, kServer}, "tok-nowhere");
     EXPECT_EQ(status, 0) << output;
     EXPECT_NE(output.find("none"), std::string::npos) << output;
     EXPECT_EQ(output.find("tok-nowhere"), std::string::npos) << output;
@@ -142,7 +154,7 @@ bool folderHolds(const std::string& folder, const std::string& needle) {
 
 TEST_F(SecretServiceStoreTest, TheTokenNeverAppearsInOutputOrInTheUsersFolders) {
     const std::string token = "secret-" + codecs.newUuid();
-    const auto [status, output] = run({ORBEL_TOKEN_PROBE, item.service}, token);
+    const auto [status, output] = run({ORBEL_TOKEN_PROBE, item.service, kServer}, token);
     ASSERT_EQ(status, 0) << output;
     EXPECT_EQ(output, "stored\n");
     EXPECT_EQ(tokens.readSessionToken(), token);

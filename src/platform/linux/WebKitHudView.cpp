@@ -198,15 +198,29 @@ gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent event, gchar*, GError* err
 
 void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
     auto* state = static_cast<State*>(data);
-    if (event != WEBKIT_LOAD_COMMITTED && event != WEBKIT_LOAD_FINISHED) return;
+    // Only an answer ends the wait. A load we replaced still reports that it finished, after the new one started,
+    // and must not take the new load's time-out with it.
+    if (event != WEBKIT_LOAD_COMMITTED) return;
     state->stopLoadTimeout();
     // The page took the top frame elsewhere by itself: it may not stay there.
     const char* uri = webkit_web_view_get_uri(view);
-    if (event == WEBKIT_LOAD_COMMITTED && uri && !state->mayShow(uri)) {
+    if (uri && !state->mayShow(uri)) {
         webkit_web_view_stop_loading(view);
         state->requestedUri = "about:blank";
         webkit_web_view_load_html(view, "", nullptr);
     }
+}
+
+// A page that keeps its process busy (a huge unbroken text, a script that never yields) would leave the view dead
+// for the whole run: the process is stopped, which WebKit then reports as terminated.
+void onResponsivenessChanged(WebKitWebView* view, GParamSpec*, gpointer) {
+    if (!webkit_web_view_get_is_web_process_responsive(view)) webkit_web_view_terminate_web_process(view);
+}
+
+void onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
+    auto* state = static_cast<State*>(data);
+    state->stopLoadTimeout();
+    if (state->owner->onPageProcessEnded) state->owner->onPageProcessEnded();
 }
 
 gboolean onLoadTimedOut(gpointer data) {
@@ -307,6 +321,8 @@ WebKitHudView::WebKitHudView(Options options) : state_(std::make_unique<State>()
     g_signal_connect(s.view, "create", G_CALLBACK(onCreate), &s);
     g_signal_connect(s.view, "load-failed", G_CALLBACK(onLoadFailed), &s);
     g_signal_connect(s.view, "load-changed", G_CALLBACK(onLoadChanged), &s);
+    g_signal_connect(s.view, "notify::is-web-process-responsive", G_CALLBACK(onResponsivenessChanged), &s);
+    g_signal_connect(s.view, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), &s);
 }
 
 WebKitHudView::~WebKitHudView() {
@@ -315,6 +331,8 @@ WebKitHudView::~WebKitHudView() {
     g_signal_handlers_disconnect_by_data(s.view, &s);
     g_signal_handlers_disconnect_by_data(s.content, &s);
     webkit_web_view_stop_loading(s.view);
+    // A busy page process would otherwise be waited for before the program may end.
+    webkit_web_view_terminate_web_process(s.view);
     g_object_unref(s.view);
     g_object_unref(s.content);
 }
@@ -368,18 +386,33 @@ void WebKitHudView::evaluateScript(const std::string& script) {
                                         nullptr, nullptr, nullptr, nullptr);
 }
 
-bool WebKitHudView::setCookie(const WebCookie& cookie, std::function<void()> done) {
+// Stores the cookie; one that has already expired removes the stored cookie of its name, domain and path.
+bool WebKitHudView::storeCookie(const WebCookie& cookie, bool expired, std::function<void()> done) {
     if (cookie.name.empty() || cookie.domain.empty()) return false;
     SoupCookie* soup = soup_cookie_new(cookie.name.c_str(), cookie.value.c_str(), cookie.domain.c_str(),
                                        cookie.path.empty() ? "/" : cookie.path.c_str(), -1);
     if (!soup) return false;
     soup_cookie_set_secure(soup, cookie.secure);
+    soup_cookie_set_http_only(soup, cookie.httpOnly);
+    if (expired) {
+        GDateTime* past = g_date_time_new_from_unix_utc(0);
+        soup_cookie_set_expires(soup, past);
+        g_date_time_unref(past);
+    }
     WebKitCookieManager* manager =
         webkit_website_data_manager_get_cookie_manager(webkit_web_view_get_website_data_manager(state_->view));
     webkit_cookie_manager_add_cookie(manager, soup, nullptr, onCookieAdded,
                                      new CookieStore{state_->life, std::move(done)});
     soup_cookie_free(soup);
     return true;
+}
+
+bool WebKitHudView::setCookie(const WebCookie& cookie, std::function<void()> done) {
+    return storeCookie(cookie, false, std::move(done));
+}
+
+bool WebKitHudView::removeCookie(const WebCookie& cookie, std::function<void()> done) {
+    return storeCookie(cookie, true, std::move(done));
 }
 
 void WebKitHudView::snapshotJpeg(std::optional<Rect> region, double width, double quality,

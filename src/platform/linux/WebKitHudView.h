@@ -39,12 +39,15 @@ public:
     void loadHtml(const std::string& html) override;
     void evaluateScript(const std::string& script) override;
     bool setCookie(const WebCookie& cookie, std::function<void()> done) override;
+    bool removeCookie(const WebCookie& cookie, std::function<void()> done) override;
     void snapshotJpeg(std::optional<Rect> region, double width, double quality,
                       std::function<void(std::optional<std::string>)> done) override;
 
     struct State;
 
 private:
+    bool storeCookie(const WebCookie& cookie, bool expired, std::function<void()> done);
+
     std::unique_ptr<State> state_;
 };
 

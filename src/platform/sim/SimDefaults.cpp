@@ -13,4 +13,12 @@ bool SimDefaults::boolForKey(const std::string& key) const {
     return found != values.end() && (found->second == "true" || found->second == "1");
 }
 
+bool SimDefaults::setString(const std::string& key, const std::string& value) {
+    if (!writable) return false;
+    values[key] = value;
+    return true;
+}
+
+bool SimDefaults::setBool(const std::string& key, bool value) { return setString(key, value ? "true" : "false"); }
+
 }  // namespace orbel

@@ -12,10 +12,12 @@ class SimDefaults final : public Defaults {
 public:
     std::optional<std::string> stringForKey(const std::string& key) const override;
     bool boolForKey(const std::string& key) const override;
-    void setString(const std::string& key, const std::string& value) override { values[key] = value; }
-    void setBool(const std::string& key, bool value) override { values[key] = value ? "true" : "false"; }
+    bool setString(const std::string& key, const std::string& value) override;
+    bool setBool(const std::string& key, bool value) override;
 
     std::map<std::string, std::string> values;
+    // False makes every write fail, as with a folder the store cannot write to.
+    bool writable = true;
 };
 
 }  // namespace orbel

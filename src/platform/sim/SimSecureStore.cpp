@@ -5,9 +5,18 @@
 namespace orbel {
 
 namespace {
-bool matches(const SecureItem& item, const SecureItemQuery& query) {
+bool sameName(const SecureItem& item, const SecureItemQuery& query) {
     return item.identity.itemClass == query.itemClass && item.identity.service == query.service &&
            item.identity.account == query.account;
+}
+
+bool matches(const SecureItem& item, const SecureItemQuery& query) {
+    if (!sameName(item, query)) return false;
+    for (const auto& [name, value] : query.attributes) {
+        const auto found = item.identity.attributes.find(name);
+        if (found == item.identity.attributes.end() || found->second != value) return false;
+    }
+    return true;
 }
 }  // namespace
 
@@ -20,7 +29,8 @@ SecureStoreLookup SimSecureStore::copyMatching(const SecureItemQuery& query) {
 
 SecureStoreStatus SimSecureStore::add(const SecureItem& item) {
     if (!available) return SecureStoreStatus::unavailable;
-    if (copyMatching(item.identity).status == SecureStoreStatus::success) return SecureStoreStatus::duplicateItem;
+    if (std::any_of(items.begin(), items.end(), [&](const auto& held) { return sameName(held, item.identity); }))
+        return SecureStoreStatus::duplicateItem;
     items.push_back(item);
     return SecureStoreStatus::success;
 }

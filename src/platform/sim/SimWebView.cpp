@@ -8,8 +8,19 @@ bool SimWebView::setCookie(const WebCookie& cookie, std::function<void()> done) 
     return true;
 }
 
+bool SimWebView::removeCookie(const WebCookie& cookie, std::function<void()> done) {
+    if (refuseCookies) return false;
+    removedCookies.push_back(cookie);
+    done();
+    return true;
+}
+
 void SimWebView::post(const std::string& bodyJson) {
     if (onScriptMessage) onScriptMessage(bodyJson);
+}
+
+void SimWebView::endPageProcess() {
+    if (onPageProcessEnded) onPageProcessEnded();
 }
 
 void SimWebView::failLoad() {

@@ -29,6 +29,8 @@ public:
     void loadHtml(const std::string& html) override { htmlLoads.push_back(html); }
     void evaluateScript(const std::string& script) override { scripts.push_back(script); }
     bool setCookie(const WebCookie& cookie, std::function<void()> done) override;
+    // Done at once: removing a cookie that is not there changes nothing.
+    bool removeCookie(const WebCookie& cookie, std::function<void()> done) override;
     void snapshotJpeg(std::optional<Rect> region, double width, double quality,
                       std::function<void(std::optional<std::string>)> done) override {
         snapshots.push_back(Snapshot{region, width, quality, std::move(done)});
@@ -38,6 +40,8 @@ public:
     void post(const std::string& bodyJson);
     // The load cannot reach the page.
     void failLoad();
+    // The page's process ends (crashed, or stopped for not answering).
+    void endPageProcess();
     // The cookie store finishes its oldest pending store.
     void completeCookie();
     // The oldest snapshot finishes with these JPEG bytes, or with none.
@@ -48,7 +52,8 @@ public:
     std::vector<WebLoadRequest> loads;
     std::vector<std::string> htmlLoads;
     std::vector<std::string> scripts;
-    std::vector<WebCookie> cookies;  // every cookie stored, in order
+    std::vector<WebCookie> cookies;         // every cookie stored, in order
+    std::vector<WebCookie> removedCookies;  // every cookie removed, in order
     std::deque<PendingCookie> pendingCookies;
     std::deque<Snapshot> snapshots;
 };

@@ -1,0 +1,52 @@
+"""The road from a circle to the HUD, as the tests of the explanation panel walk it."""
+
+import subprocess
+import time
+import unittest
+
+from desktop import (APPLICATION_ID, HEIGHT, circle_moves, owns_bus_name, screenshot, start_orbel,
+                     visible_window_geometry, wait_for, xdotool)
+from service import configure_server
+
+ASK_PANEL, HUD = "Ask about this", "Orbel Zizeriv"
+CENTRE, RADIUS = (400, 450), 100
+
+
+class HudRoad(unittest.TestCase):
+    def launch(self, server_url):
+        configure_server(server_url)
+        self.orbel = start_orbel()
+        self.addCleanup(self.quit)
+        self.assertTrue(wait_for(lambda: owns_bus_name(APPLICATION_ID)))
+        time.sleep(0.5)
+
+    def quit(self):
+        subprocess.run(["xdotool", "keyup", "alt"])
+        if self.orbel.poll() is None:
+            self.orbel.terminate()
+        self.orbel.communicate(timeout=10)
+
+    def circle_and_ask_why(self):
+        xdotool("mousemove", str(CENTRE[0] + RADIUS), str(CENTRE[1]), "sleep", "0.1", "keydown", "alt",
+                "sleep", "0.05", *circle_moves(CENTRE, RADIUS), "keyup", "alt")
+        self.assertTrue(wait_for(lambda: visible_window_geometry(ASK_PANEL)), "the ask panel appears")
+        x, y, _, _ = visible_window_geometry(ASK_PANEL)
+        # "Why?" is the second pill of the bottom row.
+        xdotool("mousemove", str(x + 10 + 62 + 6 + 31), str(y + 71), "click", "1")
+        self.assertTrue(wait_for(lambda: visible_window_geometry(HUD)), "the HUD appears")
+
+    def assert_hud_beside_the_loop(self):
+        x, y, width, height = visible_window_geometry(HUD)
+        self.assertEqual((width, height), (640, 690))
+        self.assertAlmostEqual(x, CENTRE[0] + RADIUS + 14, delta=3)
+        # Centred on the loop, then kept 14 points inside the screen.
+        self.assertAlmostEqual(y, max(14, min(CENTRE[1] - height / 2, HEIGHT - height - 14)), delta=3)
+
+    @staticmethod
+    def offline_notice_shown():
+        """Whether the HUD shows the offline notice's light card."""
+        where = visible_window_geometry(HUD)
+        if not where:
+            return False
+        r, g, b = screenshot()(where[0] + 60, where[1] + 40)
+        return min(r, g, b) > 0xe0
