@@ -53,7 +53,7 @@ void HudShowings(benchmark::State& state, bool forceGl) {
                                                          WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS);
     }
     auto panel = TranslateHudPanel::create({mainLoop, screens, codecs}, std::move(owned), gService->baseUrl(),
-                                           [] { return std::optional<std::string>(gToken); });
+                                           [](const std::string&) { return std::optional<std::string>(gToken); });
     const Rect loop{500, 300, 200, 100};
 
     // The page loads when the panel is made, long before it is first shown.

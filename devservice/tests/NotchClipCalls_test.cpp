@@ -65,7 +65,7 @@ protected:
     SimPlatformTerms terms;
     IcuUnicodeText unicode;
     SimSecureStore secrets;
-    SessionTokenStore tokens{secrets};
+    SessionTokenStore tokens{secrets, [] { return std::string(ORBEL_DEFAULT_SERVER_URL); }};
     ServiceTransport transport{http, codecs, tokens};
     AccountApi api{transport};
     SignInFlow signIn{api, tokens, mainLoop, unicode};

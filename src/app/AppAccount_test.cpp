@@ -87,7 +87,7 @@ TEST_F(AppAccountTest, AFirstLaunchShowsTheAccountEntry035sLaterAndFetchesUsage)
 
 TEST_F(AppAccountTest, ACompletedSignedInLaunchNeverShowsOnboarding) {
     sim.defaults.setBool(Settings::kOnboardingCompletedKey, true);
-    SessionTokenStore(sim.secureStore).saveSessionToken("tok");
+    SessionTokenStore(sim.secureStore, [] { return std::string(ORBEL_DEFAULT_SERVER_URL); }).saveSessionToken("tok");
     launch();
     sim.mainLoop.advance(5);
     EXPECT_FALSE(sim.onboardingWindow.isVisible());
@@ -107,7 +107,7 @@ TEST_F(AppAccountTest, SigningInThroughTheWindowStoresTheTokenReloadsTheHudAndFe
     const auto usageBefore = requestsTo("/api/translate/usage").size();
     answer(requestsTo("/api/translate/auth").back(), 200, R"({"token":"tok-1","account":{"email":"ada@example.org"}})");
 
-    EXPECT_EQ(SessionTokenStore(sim.secureStore).readSessionToken(), "tok-1");
+    EXPECT_EQ(SessionTokenStore(sim.secureStore, [] { return std::string(ORBEL_DEFAULT_SERVER_URL); }).readSessionToken(), "tok-1");
     EXPECT_EQ(controller.notchState().accountEmail.get(), "ada@example.org");
     ASSERT_FALSE(hudWindow().web.pendingCookies.empty()) << "the page reloads with the new session as its cookie";
     EXPECT_EQ(hudWindow().web.pendingCookies.back().cookie.value, "tok-1");
@@ -121,7 +121,7 @@ TEST_F(AppAccountTest, SigningInThroughTheWindowStoresTheTokenReloadsTheHudAndFe
     EXPECT_NE(std::find(logout->request.headers.begin(), logout->request.headers.end(),
                         std::pair<std::string, std::string>{"Authorization", "Bearer tok-1"}),
               logout->request.headers.end());
-    EXPECT_FALSE(SessionTokenStore(sim.secureStore).readSessionToken());
+    EXPECT_FALSE(SessionTokenStore(sim.secureStore, [] { return std::string(ORBEL_DEFAULT_SERVER_URL); }).readSessionToken());
     EXPECT_FALSE(controller.notchState().accountEmail->has_value());
     EXPECT_EQ(hudWindow().web.loads.size(), loadsBefore + 1) << "signed out, the page reloads without a cookie";
 }

@@ -31,7 +31,7 @@ struct NotchTestBed {
     }
 
     SimPlatform sim;
-    SessionTokenStore tokens{sim.secureStore};
+    SessionTokenStore tokens{sim.secureStore, [] { return std::string(ORBEL_DEFAULT_SERVER_URL); }};
     ServiceTransport transport{sim.http, sim.codecs, tokens};
     AccountApi api{transport};
     SignInFlow signIn{api, tokens, sim.mainLoop, sim.unicodeText};

@@ -48,7 +48,7 @@ struct OnboardingTestBed {
     SimPlatform sim;
     SimOnboardingWindow window;
     Settings settings{sim.defaults};
-    SessionTokenStore tokens{sim.secureStore};
+    SessionTokenStore tokens{sim.secureStore, [] { return std::string(ORBEL_DEFAULT_SERVER_URL); }};
     ServiceTransport transport{sim.http, sim.codecs, tokens};
     AccountApi api{transport};
     SignInFlow signIn{api, tokens, sim.mainLoop, sim.unicodeText};

@@ -67,7 +67,7 @@ protected:
     }
 
     SimPlatform sim;
-    SessionTokenStore tokens{sim.secureStore};
+    SessionTokenStore tokens{sim.secureStore, [] { return std::string(ORBEL_DEFAULT_SERVER_URL); }};
     ServiceTransport transport{sim.http, sim.codecs, tokens};
     AccountApi api{transport};
     SignInFlow flow{api, tokens, sim.mainLoop, sim.unicodeText};

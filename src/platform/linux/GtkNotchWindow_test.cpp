@@ -225,7 +225,7 @@ protected:
     GlibCodecs codecs;
     SoupHttpClient http;
     SecretServiceStore secrets;
-    SessionTokenStore tokens{secrets};
+    SessionTokenStore tokens{secrets, [] { return std::string(ORBEL_DEFAULT_SERVER_URL); }};
     ServiceTransport transport{http, codecs, tokens};
     AccountApi api{transport};
     SignInFlow signIn{api, tokens, mainLoop, unicode};

@@ -124,7 +124,7 @@ protected:
     LinuxPlatformTerms terms;
     GtkOnboardingWindow window{sim.haptics};
     Settings settings{sim.defaults};
-    SessionTokenStore tokens{sim.secureStore};
+    SessionTokenStore tokens{sim.secureStore, [] { return std::string(ORBEL_DEFAULT_SERVER_URL); }};
     ServiceTransport transport{sim.http, sim.codecs, tokens};
     AccountApi api{transport};
     SignInFlow signIn{api, tokens, sim.mainLoop, sim.unicodeText};
