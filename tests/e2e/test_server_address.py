@@ -9,6 +9,7 @@ from desktop import (APPLICATION_ID, SERVER_PROMPT, answer_server_prompt, owns_b
 from service import RecordingService
 
 NOT_SAVED = "The server address could not be saved"
+FIRST_RUN = "Orbel Zizeriv Setup"
 
 
 class ServerAddressPrompt(unittest.TestCase):
@@ -20,10 +21,17 @@ class ServerAddressPrompt(unittest.TestCase):
         self.settings = os.path.join(self.config, "orbel", "settings.ini")
         self.app = None
 
-    def launch(self):
-        self.app = start_orbel(env={"XDG_CONFIG_HOME": self.config})
+    def launch(self, returning_user=True):
+        self.app = start_orbel(env={"XDG_CONFIG_HOME": self.config}, returning_user=returning_user)
         self.addCleanup(self.stop, self.app)
         self.assertTrue(wait_for(lambda: owns_bus_name(APPLICATION_ID)), "the application never took its name")
+
+    def close_first_run_window(self):
+        """Settings that cannot hold the onboarding flag bring the first-run window; the user closes it."""
+        self.assertTrue(wait_for(lambda: windows_named(FIRST_RUN)), "the first-run window opens")
+        subprocess.run(["xdotool", "windowactivate", "--sync", windows_named(FIRST_RUN)[0]], check=True)
+        xdotool("key", "Escape")
+        self.assertTrue(wait_for(lambda: not windows_named(FIRST_RUN)), "Escape closes the first-run window")
 
     @staticmethod
     def stop(process):
@@ -87,7 +95,7 @@ class ServerAddressPrompt(unittest.TestCase):
         original = (f"# my notes\n[orbel]\norbel.serverBaseURL={service.url}\n"
                     "orbel.onboardingCompleted=true\nthis is no key-file line\n[other]\nkept=1\n")
         self.write_settings(original)
-        self.launch()
+        self.launch(returning_user=False)
         self.assertTrue(wait_for(lambda: service.page_requests, timeout=30),
                         "the address in the file is the one in force")
         answer_server_prompt("ctrl+a", text="https://new.example")
@@ -105,7 +113,8 @@ class ServerAddressPrompt(unittest.TestCase):
             block.write("not a folder")
         self.config = os.path.join(blocker, "config")
         self.settings = os.path.join(self.config, "orbel", "settings.ini")
-        self.launch()
+        self.launch(returning_user=False)
+        self.close_first_run_window()
         answer_server_prompt("ctrl+a", text="https://unsaved.example")
         self.dismiss_not_saved_alert()
         self.assertIsNone(self.app.poll())
@@ -113,7 +122,8 @@ class ServerAddressPrompt(unittest.TestCase):
     def test_a_settings_path_that_is_a_fifo_does_not_hold_up_the_start(self):
         os.makedirs(os.path.dirname(self.settings))
         os.mkfifo(self.settings)
-        self.launch()
+        self.launch(returning_user=False)
+        self.close_first_run_window()
         answer_server_prompt("ctrl+a")
         self.assertIsNone(self.app.poll())
 
