@@ -61,6 +61,9 @@ protected:
         sim.http.respond(index, HttpResponse{status, {}, body});
         sim.mainLoop.runPending();
     }
+    std::optional<std::string> sessionCookie(const std::string& server) const {
+        return sim.http.sessionCookie(server, TranslateHudPanel::kSessionCookieName);
+    }
     SimHudWindow& hudWindow() { return *sim.hudWindows.created.front(); }
     OnboardingViewActions& actions() { return *sim.onboardingWindow.actions(); }
 
@@ -108,6 +111,7 @@ TEST_F(AppAccountTest, SigningInThroughTheWindowStoresTheTokenReloadsTheHudAndFe
     answer(requestsTo("/api/translate/auth").back(), 200, R"({"token":"tok-1","account":{"email":"ada@example.org"}})");
 
     EXPECT_EQ(SessionTokenStore(sim.secureStore, [] { return std::string(ORBEL_DEFAULT_SERVER_URL); }).readSessionToken(), "tok-1");
+    EXPECT_EQ(sessionCookie(ORBEL_DEFAULT_SERVER_URL), "tok-1") << "the clip calls carry the new session";
     EXPECT_EQ(controller.notchState().accountEmail.get(), "ada@example.org");
     ASSERT_FALSE(hudWindow().web.pendingCookies.empty()) << "the page reloads with the new session as its cookie";
     EXPECT_EQ(hudWindow().web.pendingCookies.back().cookie.value, "tok-1");
@@ -122,8 +126,29 @@ TEST_F(AppAccountTest, SigningInThroughTheWindowStoresTheTokenReloadsTheHudAndFe
                         std::pair<std::string, std::string>{"Authorization", "Bearer tok-1"}),
               logout->request.headers.end());
     EXPECT_FALSE(SessionTokenStore(sim.secureStore, [] { return std::string(ORBEL_DEFAULT_SERVER_URL); }).readSessionToken());
+    EXPECT_FALSE(sessionCookie(ORBEL_DEFAULT_SERVER_URL));
     EXPECT_FALSE(controller.notchState().accountEmail->has_value());
     EXPECT_EQ(hudWindow().web.loads.size(), loadsBefore + 1) << "signed out, the page reloads without a cookie";
+}
+
+TEST_F(AppAccountTest, TheClientsSessionCookieFollowsTheStoredTokenTheIslandsSignInAndTheServer) {
+    SessionTokenStore tokens(sim.secureStore);
+    tokens.saveSessionToken("tok-0");
+    launch();
+    EXPECT_EQ(sessionCookie(ORBEL_DEFAULT_SERVER_URL), "tok-0") << "a restart hands the stored session back";
+    EXPECT_FALSE(requestsTo("/api/translate/clips").empty());
+
+    tokens.deleteSessionToken();
+    controller.notchPanel()->onAuthChanged();
+    EXPECT_FALSE(sessionCookie(ORBEL_DEFAULT_SERVER_URL));
+    tokens.saveSessionToken("tok-2");
+    controller.notchPanel()->onAuthChanged();
+    EXPECT_EQ(sessionCookie(ORBEL_DEFAULT_SERVER_URL), "tok-2");
+
+    sim.alerts.answers.push_back({0, "https://study.example"});
+    ASSERT_TRUE(sim.application.triggerAction("prompt-server"));
+    EXPECT_FALSE(sessionCookie(ORBEL_DEFAULT_SERVER_URL)) << "the old service keeps no session";
+    EXPECT_EQ(sessionCookie("https://study.example"), tokens.readSessionToken());
 }
 
 TEST_F(AppAccountTest, TheScreenRecordingAlertsButtonsOpenTheSettingsRelaunchOrCancel) {

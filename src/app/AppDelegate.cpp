@@ -40,6 +40,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     installMonitorCallbacks();
     installAskPanelCallbacks();
     publishActions();
+    syncSessionCookie();
     clipCalls_->sync();
     fetchUsage();
     monitor_->startMonitoring();
@@ -106,6 +107,7 @@ void AppDelegate::promptServerURL() {
     statusMenu_.showServer(*address);
     notchState().serverURL = *address;
     onboarding_->model().serverBaseURL = *address;
+    syncSessionCookie();
     // The page and its session cookie move to the new service at once.
     hudPanel_->serverBaseURL = *address;
     hudPanel_->loadHud();
@@ -169,6 +171,7 @@ void AppDelegate::createNotchPanel() {
     notch.onAuthChanged = [weak = std::weak_ptr<AppDelegate*>(self_)] {
         const auto self = weak.lock();
         if (!self) return;
+        (*self)->syncSessionCookie();
         (*self)->hudPanel_->loadHud();
         (*self)->fetchUsage();
         (*self)->onboarding_->model().refreshAccount(true, false);
@@ -198,11 +201,13 @@ void AppDelegate::createOnboarding() {
     // The page carries the session as its cookie, so it reloads with every sign-in and sign-out.
     model.onAuthenticated = [this](const std::string&, const std::string& email) {
         notchState().accountEmail = email;
+        syncSessionCookie();
         hudPanel_->loadHud();
         fetchUsage();
     };
     model.onSignedOut = [this] {
         notchState().accountEmail = std::nullopt;
+        syncSessionCookie();
         hudPanel_->loadHud();
         fetchUsage();
     };
@@ -384,6 +389,17 @@ void AppDelegate::setCirclingEnabled(bool on) {
     if (!on) monitor_->cancelGesture();
     if (notchPanel_ && notchState().circlingEnabled != on) notchState().circlingEnabled = on;
     statusMenu_.showCircling(on);
+}
+
+// The clip library knows the user by the session cookie alone; the client keeps it in memory, so it is handed over
+// from the secret store whenever the token or the server may have changed.
+void AppDelegate::syncSessionCookie() {
+    const std::string server = settings_.serverBaseURL();
+    if (sessionCookieServer_ && *sessionCookieServer_ != server) {
+        platform_.http.setSessionCookie(*sessionCookieServer_, TranslateHudPanel::kSessionCookieName, std::nullopt);
+    }
+    platform_.http.setSessionCookie(server, TranslateHudPanel::kSessionCookieName, tokenStore_.readSessionToken());
+    sessionCookieServer_ = server;
 }
 
 void AppDelegate::toggleOpenAtLogin() {

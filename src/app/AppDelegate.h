@@ -100,6 +100,7 @@ private:
     void showScreenRecordingAlert(const std::string& description);
     void toggleOverlay();
     void setCirclingEnabled(bool on);
+    void syncSessionCookie();
 
     // A callable that runs `method` on this controller, or nothing once the controller is gone.
     template <typename... Args>
@@ -119,6 +120,8 @@ private:
     SingleInstance singleInstance_;
     std::shared_ptr<AppDelegate*> self_;
     bool launched_ = false;
+    // The server whose session cookie the HTTP client holds.
+    std::optional<std::string> sessionCookieServer_;
     // The island. Declared before the components so that it outlives whatever they report while they are torn
     // down.
     std::shared_ptr<NotchPanelController> notchPanel_;

@@ -38,13 +38,19 @@ struct TransportError {
 using HttpResult = std::variant<HttpResponse, TransportError>;
 
 // The one HTTP client of the process. Cookies that responses set are kept (across restarts where the platform
-// keeps them) and sent back on later requests to the same site.
+// keeps them) and sent back on later requests to the same site. Credential cookies the platform was told of live in
+// memory only; setSessionCookie() is how the core hands one back after a restart.
 class HttpClient {
 public:
     virtual ~HttpClient() = default;
 
     // Starts the transfer and returns at once; `completion` runs later on the main loop, exactly once.
     virtual void send(HttpRequest request, std::function<void(HttpResult)> completion) = 0;
+
+    // Sets the cookie `name` for the site of `url`, in memory only, and sends it like any other cookie of that
+    // site; none removes it.
+    virtual void setSessionCookie(const std::string& url, const std::string& name,
+                                  std::optional<std::string> value) = 0;
 };
 
 }  // namespace orbel

@@ -40,8 +40,6 @@ constexpr GOptionEntry kOptions[] = {
     {"version", 'v', 0, G_OPTION_ARG_NONE, nullptr, "Print the version and exit", nullptr},
     {"action", 0, 0, G_OPTION_ARG_STRING, nullptr,
      "Run one of the tray menu's commands in the running copy, starting it first when none runs", "NAME"},
-    // Read by the relaunch itself; accepted here so that option parsing lets it through.
-    {"relaunch", 0, G_OPTION_FLAG_HIDDEN, G_OPTION_ARG_NONE, nullptr, "Replace the running copy", nullptr},
     {},
 };
 

@@ -4,13 +4,19 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string_view>
 
 namespace orbel {
 
 struct SoupHttpClient::Session {
     SoupSession* soup = soup_session_new();
+    SoupCookieJar* jar = soup_cookie_jar_new();  // the session's, in memory
+    SoupCookieJar* file = nullptr;               // on disk: `jar` without the credentials
     std::vector<std::string> credentialCookies;
+
+    bool isCredential(SoupCookie* cookie) const {
+        return std::find(credentialCookies.begin(), credentialCookies.end(), soup_cookie_get_name(cookie)) !=
+               credentialCookies.end();
+    }
 };
 
 namespace {
@@ -124,30 +130,6 @@ void sent(GObject* session, GAsyncResult* result, gpointer data) {
 
 void onProgress(Transfer* transfer) { transfer->progressed(); }
 
-// Removes the Set-Cookie headers that set one of the named cookies and keeps every other one.
-void dropCredentialCookies(SoupMessage* message, gpointer names) {
-    const auto& credentials = *static_cast<const std::vector<std::string>*>(names);
-    SoupMessageHeaders* headers = soup_message_get_response_headers(message);
-    std::vector<std::string> kept;
-    bool dropped = false;
-    SoupMessageHeadersIter iter;
-    soup_message_headers_iter_init(&iter, headers);
-    const char* name = nullptr;
-    const char* value = nullptr;
-    while (soup_message_headers_iter_next(&iter, &name, &value)) {
-        if (g_ascii_strcasecmp(name, "Set-Cookie") != 0) continue;
-        const std::string_view cookie(value);
-        const std::string_view cookieName = cookie.substr(0, cookie.find('='));
-        const auto trimmed = cookieName.substr(0, cookieName.find_last_not_of(" \t") + 1);
-        const bool credential = std::find(credentials.begin(), credentials.end(), trimmed) != credentials.end();
-        dropped = dropped || credential;
-        if (!credential) kept.emplace_back(value);
-    }
-    if (!dropped) return;
-    soup_message_headers_remove(headers, "Set-Cookie");
-    for (const std::string& cookie : kept) soup_message_headers_append(headers, "Set-Cookie", cookie.c_str());
-}
-
 }  // namespace
 
 SoupHttpClient::SoupHttpClient(std::string cookieJarPath, std::vector<std::string> credentialCookies)
@@ -159,16 +141,42 @@ SoupHttpClient::SoupHttpClient(std::string cookieJarPath, std::vector<std::strin
     gchar* folder = g_path_get_dirname(cookieJarPath.c_str());
     g_mkdir_with_parents(folder, 0700);
     g_free(folder);
-    SoupCookieJar* jar = soup_cookie_jar_db_new(cookieJarPath.c_str(), FALSE);
-    soup_cookie_jar_set_accept_policy(jar, SOUP_COOKIE_JAR_ACCEPT_NO_THIRD_PARTY);
-    soup_session_add_feature(session_->soup, SOUP_SESSION_FEATURE(jar));
-    g_object_unref(jar);
+    Session& s = *session_;
+    s.file = soup_cookie_jar_db_new(cookieJarPath.c_str(), FALSE);
+    GSList* stored = soup_cookie_jar_all_cookies(s.file);
+    for (GSList* item = stored; item; item = item->next) {
+        auto* cookie = static_cast<SoupCookie*>(item->data);
+        if (s.isCredential(cookie)) {
+            // Left by an older version that wrote everything.
+            soup_cookie_jar_delete_cookie(s.file, cookie);
+            soup_cookie_free(cookie);
+        } else {
+            soup_cookie_jar_add_cookie(s.jar, cookie);
+        }
+    }
+    g_slist_free(stored);
+    // The file follows every change of the session's jar, except for credentials.
+    auto mirror = +[](SoupCookieJar*, SoupCookie* old, SoupCookie* changed, gpointer data) {
+        const auto& session = *static_cast<const Session*>(data);
+        if (changed) {
+            if (!session.isCredential(changed)) soup_cookie_jar_add_cookie(session.file, soup_cookie_copy(changed));
+        } else if (old && !session.isCredential(old)) {
+            soup_cookie_jar_delete_cookie(session.file, old);
+        }
+    };
+    g_signal_connect(s.jar, "changed", G_CALLBACK(mirror), &s);
+    soup_cookie_jar_set_accept_policy(s.jar, SOUP_COOKIE_JAR_ACCEPT_NO_THIRD_PARTY);
+    soup_session_add_feature(s.soup, SOUP_SESSION_FEATURE(s.jar));
 }
 
 SoupHttpClient::~SoupHttpClient() {
     *open_ = false;
-    soup_session_abort(session_->soup);
-    g_object_unref(session_->soup);
+    Session& s = *session_;
+    soup_session_abort(s.soup);
+    g_object_unref(s.soup);
+    g_signal_handlers_disconnect_by_data(s.jar, &s);
+    g_object_unref(s.jar);
+    g_object_unref(s.file);
 }
 
 std::string SoupHttpClient::defaultCookieJarPath() {
@@ -211,17 +219,36 @@ void SoupHttpClient::send(HttpRequest request, std::function<void(HttpResult)> c
     SoupMessageHeaders* headers = soup_message_get_request_headers(transfer->message);
     for (const auto& [name, value] : request.headers) soup_message_headers_append(headers, name.c_str(), value.c_str());
 
-    // Connected before the session queues the message, and so before the cookie jar reads the headers.
-    if (!session_->credentialCookies.empty()) {
-        g_signal_connect(transfer->message, "got-headers", G_CALLBACK(dropCredentialCookies),
-                         &session_->credentialCookies);
-    }
     for (const char* signal : {"network-event", "wrote-headers", "wrote-body-data", "got-headers"}) {
         g_signal_connect_swapped(transfer->message, signal, G_CALLBACK(onProgress), transfer);
     }
     transfer->progressed();
     soup_session_send_async(session_->soup, transfer->message, G_PRIORITY_DEFAULT, transfer->cancellable, sent,
                             transfer);
+}
+
+void SoupHttpClient::setSessionCookie(const std::string& url, const std::string& name,
+                                      std::optional<std::string> value) {
+    GUri* uri = g_uri_parse(url.c_str(), GUriFlags(SOUP_HTTP_URI_FLAGS), nullptr);
+    if (!uri) return;
+    const char* host = g_uri_get_host(uri);
+    if (host && *host) {
+        SoupCookieJar* jar = session_->jar;
+        GSList* sent = soup_cookie_jar_get_cookie_list(jar, uri, TRUE);
+        for (GSList* item = sent; item; item = item->next) {
+            auto* cookie = static_cast<SoupCookie*>(item->data);
+            if (name == soup_cookie_get_name(cookie)) soup_cookie_jar_delete_cookie(jar, cookie);
+        }
+        g_slist_free_full(sent, reinterpret_cast<GDestroyNotify>(soup_cookie_free));
+        if (value) {
+            // Without an expiry: a cookie for this run only, whatever its name.
+            SoupCookie* cookie = soup_cookie_new(name.c_str(), value->c_str(), host, "/", -1);
+            soup_cookie_set_http_only(cookie, TRUE);
+            soup_cookie_set_secure(cookie, g_ascii_strcasecmp(g_uri_get_scheme(uri), "https") == 0);
+            soup_cookie_jar_add_cookie(jar, cookie);
+        }
+    }
+    g_uri_unref(uri);
 }
 
 }  // namespace orbel

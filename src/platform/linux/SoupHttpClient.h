@@ -13,8 +13,8 @@ namespace orbel {
 // from the site a request goes to and not from third parties a redirect leads to. The request's time-out bounds
 // how long a transfer may go without progress (connecting, sending, each chunk received). Results arrive on the
 // GLib main context that was current when send() was called. Dropping the client drops pending completions.
-// Cookies named in `credentialCookies` are never taken into the jar, so that a credential a response sets (the
-// session the service hands out at sign-in) is not written to disk in the clear.
+// Cookies named in `credentialCookies` (the session the service hands out at sign-in) are kept in memory only and
+// never written to the file, so that a credential does not reach the disk in the clear.
 class SoupHttpClient final : public HttpClient {
 public:
     explicit SoupHttpClient(std::string cookieJarPath = defaultCookieJarPath(),
@@ -26,6 +26,8 @@ public:
     static std::string defaultCookieJarPath();
 
     void send(HttpRequest request, std::function<void(HttpResult)> completion) override;
+    void setSessionCookie(const std::string& url, const std::string& name,
+                          std::optional<std::string> value) override;
 
 private:
     struct Session;

@@ -166,14 +166,14 @@ TEST_F(SoupHttpClientTest, ACookieTheServiceSetsIsSentBackAndSurvivesARestart) {
     EXPECT_TRUE(g_file_test(jar.c_str(), G_FILE_TEST_IS_REGULAR));
 }
 
-TEST_F(SoupHttpClientTest, ACredentialCookieIsNeitherKeptNorWrittenButTheOthersBesideItAre) {
+TEST_F(SoupHttpClientTest, ACredentialCookieIsSentInThisRunButNeverWrittenButTheOthersBesideItAre) {
     LoopbackServer server([](httplib::Server& s) {
         s.Post("/api/translate/auth", [](const httplib::Request&, httplib::Response& response) {
             response.set_header("Set-Cookie", "orbel_tr_session=secret-token-41; Max-Age=3600; Path=/; HttpOnly");
             response.set_header("Set-Cookie", "orbel_clips=owner-7; Max-Age=3600; Path=/; HttpOnly");
             response.set_content(R"({"token":"secret-token-41"})", "application/json");
         });
-        s.Get("/api/translate/usage", [](const httplib::Request&, httplib::Response& response) {
+        s.Get("/api/translate/clips", [](const httplib::Request&, httplib::Response& response) {
             response.set_content("{}", "application/json");
         });
     });
@@ -182,9 +182,8 @@ TEST_F(SoupHttpClientTest, ACredentialCookieIsNeitherKeptNorWrittenButTheOthersB
         const auto answer = exchange(client, request("POST", server.url("/api/translate/auth"), {}, "{}"));
         ASSERT_TRUE(std::holds_alternative<HttpResponse>(answer));
         EXPECT_NE(std::get<HttpResponse>(answer).body.find("secret-token-41"), std::string::npos);
-        exchange(client, request("GET", server.url("/api/translate/usage")));
+        exchange(client, request("GET", server.url("/api/translate/clips")));
     }
-    EXPECT_EQ(server.seen().at(1).header("Cookie"), "orbel_clips=owner-7");
     gchar* stored = nullptr;
     gsize length = 0;
     ASSERT_TRUE(g_file_get_contents(jar.c_str(), &stored, &length, nullptr));
@@ -192,6 +191,67 @@ TEST_F(SoupHttpClientTest, ACredentialCookieIsNeitherKeptNorWrittenButTheOthersB
     g_free(stored);
     EXPECT_EQ(bytes.find("secret-token-41"), std::string::npos) << "the credential reached the disk";
     EXPECT_NE(bytes.find("owner-7"), std::string::npos);
+
+    {
+        SoupHttpClient restarted(jar, {"orbel_tr_session"});
+        exchange(restarted, request("GET", server.url("/api/translate/clips")));
+    }
+    {
+        SoupHttpClient writingEverything(jar);
+        exchange(writingEverything, request("POST", server.url("/api/translate/auth"), {}, "{}"));
+    }
+    SoupHttpClient afterIt(jar, {"orbel_tr_session"});
+    exchange(afterIt, request("GET", server.url("/api/translate/clips")));
+
+    const auto seen = server.seen();
+    ASSERT_EQ(seen.size(), 5u);
+    EXPECT_EQ(seen[1].header("Cookie"), "orbel_tr_session=secret-token-41; orbel_clips=owner-7");
+    EXPECT_EQ(seen[2].header("Cookie"), "orbel_clips=owner-7") << "the session is gone with the run";
+    EXPECT_EQ(seen[4].header("Cookie"), "orbel_clips=owner-7") << "a credential found in the file is dropped";
+}
+
+TEST_F(SoupHttpClientTest, ASessionCookieHandedOverGoesToItsSiteOnlyUntilRemoved) {
+    LoopbackServer server([](httplib::Server& s) {
+        s.Get("/api/translate/clips", [](const httplib::Request& request, httplib::Response& response) {
+            if (!request.has_header("Cookie")) {
+                response.set_header("Set-Cookie", "orbel_clips=owner-7; Max-Age=3600; Path=/; HttpOnly");
+            }
+            response.set_content("{}", "application/json");
+        });
+        s.Post("/api/translate/auth", [](const httplib::Request&, httplib::Response& response) {
+            response.set_header("Set-Cookie", "orbel_tr_session=from-sign-in; Max-Age=3600; Path=/; HttpOnly");
+            response.set_content("{}", "application/json");
+        });
+    });
+    const std::string localhost = "http://localhost:" + server.url("").substr(server.url("").rfind(':') + 1);
+    {
+        SoupHttpClient client(jar, {"orbel_tr_session"});
+        exchange(client, request("GET", server.url("/api/translate/clips")));
+    }
+    SoupHttpClient client(jar, {"orbel_tr_session"});
+    client.setSessionCookie(server.url(""), "orbel_tr_session", "from-store");
+    exchange(client, request("GET", server.url("/api/translate/clips")));
+    exchange(client, request("GET", localhost + "/api/translate/clips"));
+    client.setSessionCookie(server.url("/"), "orbel_tr_session", "replaced");
+    exchange(client, request("GET", server.url("/api/translate/clips")));
+    exchange(client, request("POST", server.url("/api/translate/auth"), {}, "{}"));
+    exchange(client, request("GET", server.url("/api/translate/clips")));
+    client.setSessionCookie(server.url(""), "orbel_tr_session", std::nullopt);
+    exchange(client, request("GET", server.url("/api/translate/clips")));
+    client.setSessionCookie("not a url", "orbel_tr_session", "ignored");
+
+    const auto seen = server.seen();
+    ASSERT_EQ(seen.size(), 7u);
+    const std::vector<std::optional<std::string>> cookies = {
+        std::nullopt,
+        "orbel_clips=owner-7; orbel_tr_session=from-store",
+        std::nullopt,  // another host name, another site
+        "orbel_clips=owner-7; orbel_tr_session=replaced",
+        "orbel_clips=owner-7; orbel_tr_session=replaced",
+        "orbel_clips=owner-7; orbel_tr_session=from-sign-in",
+        "orbel_clips=owner-7",
+    };
+    for (std::size_t i = 0; i < cookies.size(); ++i) EXPECT_EQ(seen[i].header("Cookie"), cookies[i]) << i;
 }
 
 TEST_F(SoupHttpClientTest, ARefusedConnectionIsATransportErrorInThePlatformsWords) {

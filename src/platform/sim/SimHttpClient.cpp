@@ -8,6 +8,20 @@ void SimHttpClient::send(HttpRequest request, std::function<void(HttpResult)> co
     exchanges_.push_back({std::move(request), std::move(completion)});
 }
 
+void SimHttpClient::setSessionCookie(const std::string& url, const std::string& name,
+                                     std::optional<std::string> value) {
+    if (value) {
+        sessionCookies_[{url, name}] = std::move(*value);
+    } else {
+        sessionCookies_.erase({url, name});
+    }
+}
+
+std::optional<std::string> SimHttpClient::sessionCookie(const std::string& url, const std::string& name) const {
+    const auto found = sessionCookies_.find({url, name});
+    return found == sessionCookies_.end() ? std::nullopt : std::optional(found->second);
+}
+
 void SimHttpClient::respond(std::size_t index, HttpResult result) {
     auto completion = std::move(exchanges_.at(index).completion);
     exchanges_.at(index).completion = nullptr;
