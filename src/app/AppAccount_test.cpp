@@ -132,7 +132,7 @@ TEST_F(AppAccountTest, SigningInThroughTheWindowStoresTheTokenReloadsTheHudAndFe
 }
 
 TEST_F(AppAccountTest, TheClientsSessionCookieFollowsTheStoredTokenTheIslandsSignInAndTheServer) {
-    SessionTokenStore tokens(sim.secureStore);
+    SessionTokenStore tokens(sim.secureStore, [] { return std::string(ORBEL_DEFAULT_SERVER_URL); });
     tokens.saveSessionToken("tok-0");
     launch();
     EXPECT_EQ(sessionCookie(ORBEL_DEFAULT_SERVER_URL), "tok-0") << "a restart hands the stored session back";
@@ -148,7 +148,7 @@ TEST_F(AppAccountTest, TheClientsSessionCookieFollowsTheStoredTokenTheIslandsSig
     sim.alerts.answers.push_back({0, "https://study.example"});
     ASSERT_TRUE(sim.application.triggerAction("prompt-server"));
     EXPECT_FALSE(sessionCookie(ORBEL_DEFAULT_SERVER_URL)) << "the old service keeps no session";
-    EXPECT_EQ(sessionCookie("https://study.example"), tokens.readSessionToken());
+    EXPECT_FALSE(sessionCookie("https://study.example")) << "a token goes only to the server that issued it";
 }
 
 TEST_F(AppAccountTest, TheScreenRecordingAlertsButtonsOpenTheSettingsRelaunchOrCancel) {
