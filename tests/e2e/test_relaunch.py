@@ -19,8 +19,10 @@ def name_owner_pid():
 
 
 def running_copies():
-    """Process ids running the application's executable, zombies left out."""
+    """Process ids running the application's executable on this test's session bus, zombies left out: other tests
+    run copies of their own on desktops of their own."""
     binary = os.path.realpath(orbel_binary())
+    session = ("DBUS_SESSION_BUS_ADDRESS=" + os.environ["DBUS_SESSION_BUS_ADDRESS"]).encode()
     found = []
     for entry in os.listdir("/proc"):
         if not entry.isdigit():
@@ -30,6 +32,9 @@ def running_copies():
                 continue
             with open(f"/proc/{entry}/stat") as stat:
                 if stat.read().rsplit(")", 1)[1].split()[0] == "Z":
+                    continue
+            with open(f"/proc/{entry}/environ", "rb") as environ:
+                if session not in environ.read().split(b"\0"):
                     continue
         except OSError:
             continue
