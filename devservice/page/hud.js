@@ -355,5 +355,7 @@
     byId("account-button").title = "Sign in";
     show("signed-out-view");
   }
-  post({ type: "ready" });
+  // The payload comes once the page is styled, so the capture card has its height from the first moment.
+  if (document.readyState === "complete") post({ type: "ready" });
+  else window.addEventListener("load", () => post({ type: "ready" }), { once: true });
 })();
