@@ -113,8 +113,34 @@ struct GtkOnboardingWindow::State {
         if (shown != view.screen) {
             shown = view.screen;
             gtk_stack_set_visible_child_name(GTK_STACK(stack), pageName(view.screen));
-            if (const auto* signInView = std::get_if<SignInView>(&view.content)) signIn->appeared(*signInView);
+            if (const auto* signInView = std::get_if<SignInView>(&view.content)) {
+                signIn->appeared(*signInView);
+            } else {
+                focusMainButton();
+            }
         }
+        GtkWidget* main = defaultButton(view.screen);
+        if (main) gtk_widget_set_can_default(main, TRUE);
+        gtk_window_set_default(GTK_WINDOW(window), main);
+    }
+
+    // Left alone, the focus would stay on a field out of sight, or land on Sign out when the window maps.
+    void focusMainButton() {
+        if (!shown || *shown == OnboardingScreen::signIn) return;
+        signIn->disappeared();
+        gtk_widget_grab_focus(defaultButton(*shown));
+    }
+
+    // Screens without a text field still answer Return, as their main button.
+    GtkWidget* defaultButton(OnboardingScreen screen) const {
+        switch (screen) {
+            case OnboardingScreen::signIn: return nullptr;  // its fields take Return themselves
+            case OnboardingScreen::accessibility: return accessibility->defaultButton();
+            case OnboardingScreen::screenRecording: return screenRecording->defaultButton();
+            case OnboardingScreen::ready: return ready->defaultButton();
+            case OnboardingScreen::account: return account->defaultButton();
+        }
+        return nullptr;
     }
 };
 
@@ -275,6 +301,7 @@ void GtkOnboardingWindow::center() {
 
 void GtkOnboardingWindow::activateAndMakeKey() {
     GtkWidget* window = state_->ensureWindow();
+    if (!gtk_widget_get_visible(window)) state_->focusMainButton();
     gtk_widget_show(window);
     GdkWindow* native = gtk_widget_get_window(window);
     const guint32 time = native && GDK_IS_X11_WINDOW(native) ? gdk_x11_get_server_time(native) : GDK_CURRENT_TIME;

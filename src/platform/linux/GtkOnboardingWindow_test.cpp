@@ -223,6 +223,27 @@ TEST_F(OnboardingOnScreen, ButtonsReachTheModelAndTheSettings) {
     EXPECT_EQ(model().screen.get(), S::screenRecording);
 }
 
+// Screens without a text field answer Return with their main button, wherever the focus was left.
+TEST_F(OnboardingOnScreen, ReturnRunsTheMainButtonOfEveryScreen) {
+    // A button runs its action a moment after a key activates it.
+    showOn(S::accessibility);
+    ASSERT_TRUE(key("Return"));
+    EXPECT_TRUE(testing::spinUntil([&] { return sim.workspace.opened.size() == 1; })) << "Return opens the settings";
+
+    sim.permissions.accessibility = true;
+    model().refreshPermissions();
+    showOn(S::accessibility);
+    ASSERT_TRUE(key("Return"));
+    EXPECT_TRUE(testing::spinUntil([&] { return model().screen.get() == S::screenRecording; }))
+        << "granted, Return continues";
+
+    for (S screen : {S::ready, S::account}) {
+        showOn(screen);
+        ASSERT_TRUE(key("Return"));
+        EXPECT_TRUE(testing::spinUntil([&] { return !window.isVisible(); })) << "screen " << int(screen);
+    }
+}
+
 TEST_F(OnboardingOnScreen, TheCloseButtonHidesTheWindowAndStopsThePoll) {
     showOn(S::accessibility);
     model().startPermissionPolling();

@@ -77,10 +77,10 @@ OnboardingReadyPage::OnboardingReadyPage(const ReadyView& view, OnboardingViewAc
     gtk_widget_set_margin_top(rows, 14);
     for (const ReadyRow& row : view.rows) gtk_box_pack_start(GTK_BOX(rows), readyRow(row), FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(root_), rows, FALSE, FALSE, 0);
-    GtkWidget* start = textButton(view.buttonTitle, kPrimaryTitle, "orbel-primary");
-    onClicked(start, [&actions] { actions.startUsing(); });
-    gtk_widget_set_valign(start, GTK_ALIGN_END);
-    gtk_box_pack_end(GTK_BOX(root_), start, TRUE, TRUE, 0);
+    start_ = textButton(view.buttonTitle, kPrimaryTitle, "orbel-primary");
+    onClicked(start_, [&actions] { actions.startUsing(); });
+    gtk_widget_set_valign(start_, GTK_ALIGN_END);
+    gtk_box_pack_end(GTK_BOX(root_), start_, TRUE, TRUE, 0);
     gtk_widget_show_all(root_);
 }
 
@@ -147,10 +147,10 @@ OnboardingAccountPage::OnboardingAccountPage(OnboardingViewActions& actions)
     gtk_widget_set_margin_top(status_, 12);
     gtk_box_pack_start(GTK_BOX(root_), status_, FALSE, FALSE, 0);
 
-    GtkWidget* done = textButton("Done", kPrimaryTitle, "orbel-primary");
-    onClicked(done, [this] { actions_.done(); });
-    gtk_widget_set_valign(done, GTK_ALIGN_END);
-    gtk_box_pack_end(GTK_BOX(root_), done, TRUE, TRUE, 0);
+    done_ = textButton("Done", kPrimaryTitle, "orbel-primary");
+    onClicked(done_, [this] { actions_.done(); });
+    gtk_widget_set_valign(done_, GTK_ALIGN_END);
+    gtk_box_pack_end(GTK_BOX(root_), done_, TRUE, TRUE, 0);
     gtk_widget_show_all(root_);
 }
 

@@ -16,9 +16,11 @@ public:
     OnboardingReadyPage& operator=(const OnboardingReadyPage&) = delete;
 
     GtkWidget* widget() const { return root_; }
+    GtkWidget* defaultButton() const { return start_; }
 
 private:
     GtkWidget* root_;
+    GtkWidget* start_ = nullptr;
 };
 
 // The account screen: who is signed in, the weekly usage and its bar, the way to missing permissions, Done.
@@ -30,6 +32,7 @@ public:
     OnboardingAccountPage& operator=(const OnboardingAccountPage&) = delete;
 
     GtkWidget* widget() const { return root_; }
+    GtkWidget* defaultButton() const { return done_; }
     void update(const AccountView& view, const std::optional<StatusLineView>& status);
 
 private:
@@ -40,6 +43,7 @@ private:
     GtkWidget* bar_ = nullptr;
     GtkWidget* permissionsRow_ = nullptr;
     GtkWidget* status_ = nullptr;
+    GtkWidget* done_ = nullptr;
     AccountView view_;
 };
 

@@ -99,4 +99,8 @@ void OnboardingPermissionPage::update(const PermissionView& view) {
     gtk_widget_queue_draw(root_);
 }
 
+GtkWidget* OnboardingPermissionPage::defaultButton() const {
+    return gtk_widget_get_visible(continue_) ? continue_ : openSettings_;
+}
+
 }  // namespace orbel

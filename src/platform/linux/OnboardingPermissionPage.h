@@ -21,6 +21,8 @@ public:
     GtkWidget* widget() const { return root_; }
     OnboardingShowcaseCard& card() { return card_; }
     void update(const PermissionView& view);
+    // Continue once granted, the settings button before.
+    GtkWidget* defaultButton() const;
 
 private:
     void build();

@@ -179,7 +179,7 @@ void OnboardingSignInPage::update(const SignInView& view, const std::optional<St
 }
 
 void OnboardingSignInPage::appeared(const SignInView& view) {
-    if (focusTimer_) g_source_remove(std::exchange(focusTimer_, 0));
+    disappeared();
     if (view.codeEntry) {
         gtk_widget_grab_focus(codeField_);
         return;
@@ -191,6 +191,10 @@ void OnboardingSignInPage::appeared(const SignInView& view) {
         gtk_widget_grab_focus(page->emailField_);
         gtk_editable_set_position(GTK_EDITABLE(page->emailField_), -1);
     }, this);
+}
+
+void OnboardingSignInPage::disappeared() {
+    if (focusTimer_) g_source_remove(std::exchange(focusTimer_, 0));
 }
 
 }  // namespace orbel

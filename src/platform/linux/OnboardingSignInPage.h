@@ -20,6 +20,7 @@ public:
     // The screen has just come into view: the field of the current entry gets the focus (the e-mail field a
     // moment later, as the window settles).
     void appeared(const SignInView& view);
+    void disappeared();
 
 private:
     void build();
