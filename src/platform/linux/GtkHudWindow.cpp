@@ -16,7 +16,7 @@ namespace orbel {
 
 namespace {
 
-constexpr double kBackdropRed = 0.09, kBackdropGreen = 0.10, kBackdropBlue = 0.12, kBackdropAlpha = 0.80;
+constexpr Color kBackdrop{0.09, 0.10, 0.12, 0.80};
 constexpr guint kAnimationTick = 10;  // milliseconds
 
 // CSS ease-out, cubic-bezier(0, 0, 0.58, 1): progress for a share t of the time.
@@ -81,6 +81,9 @@ struct GtkHudWindow::State {
                     : nullptr;
         BlurBehind::request(window, card);
         if (card) cairo_region_destroy(card);
+        // Drawn without GL over a transparent background, the page leaves what it drew before wherever it now
+        // draws nothing (a hidden placeholder, a shorter number). Painting its own opaque backdrop, it cannot.
+        web->setBackground(blurred ? kBackdrop.withAlpha(0) : kBackdrop.withAlpha(1));
     }
 
     void finishDrag() {
@@ -113,7 +116,7 @@ gboolean onDraw(GtkWidget*, cairo_t* cr, gpointer data) {
                    GtkHudWindow::kCornerRadius);
     cairo_clip(cr);
     // Translucent only over a blur: unblurred, the text of the window behind would show through the page's.
-    cairo_set_source_rgba(cr, kBackdropRed, kBackdropGreen, kBackdropBlue, state->blurred ? kBackdropAlpha : 1);
+    cairo_set_source_rgba(cr, kBackdrop.red, kBackdrop.green, kBackdrop.blue, state->blurred ? kBackdrop.alpha : 1);
     cairo_paint(cr);
     // Drawn without GL, the web view copies its pixels over what is below instead of blending: it gets a layer of
     // its own, blended onto the backdrop.

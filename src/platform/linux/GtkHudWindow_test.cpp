@@ -33,6 +33,16 @@ window.__orbelTranslateStart = function () {};
 window.webkit.messageHandlers.orbelHud.postMessage({type: 'ready'});
 </script></body></html>)";
 
+// A white bar that the page hides a moment after the question arrives, as the service's page hides its
+// loading placeholder when the answer comes; nothing else is painted, so the card shows the backdrop there.
+constexpr const char* kVanishingPage = R"(<!doctype html><html><body style="margin:0"><div id="bar"
+style="position:absolute;left:40px;top:300px;width:400px;height:40px;background:#fff"></div><script>
+window.__orbelTranslateStart = function () {
+  setTimeout(function () { document.getElementById('bar').hidden = true; }, 1500);
+};
+window.webkit.messageHandlers.orbelHud.postMessage({type: 'ready'});
+</script></body></html>)";
+
 std::string output(const std::string& command) {
     std::string text;
     if (FILE* pipe = popen(command.c_str(), "r")) {
@@ -55,7 +65,10 @@ constexpr guint32 kBackdrop = 0x17191f;  // the card's own colour, opaque
 // The real panel on the real window, against a page on loopback.
 class GtkHudWindowTest : public ::testing::Test {
 protected:
-    GtkHudWindowTest() { pages.page("/translate/hud", kPage); }
+    GtkHudWindowTest() {
+        pages.page("/translate/hud", kPage);
+        pages.page("/vanishing/translate/hud", kVanishingPage);
+    }
 
     void make(const std::string& base) {
         auto owned = std::make_unique<GtkHudWindow>(WebKitHudView::Options{"orbelHud", "", {}});
@@ -133,6 +146,30 @@ TEST_F(GtkHudWindowTest, ShowsBesideTheLoopAsAFloatingRoundedTranslucentCard) {
         EXPECT_NEAR(double((card >> shift) & 0xff), own, 4) << std::hex << card;
     }
     g_object_unref(shot);
+}
+
+TEST_F(GtkHudWindowTest, WhatThePageStopsDrawingLeavesNoTrace) {
+    make(pages.origin() + "/vanishing");
+    show();
+    const int x = 314 + 240, y = 196 + 320;
+    auto pixel = [&] {
+        GdkPixbuf* shot = screenshot("orbel-hud-vanishing.png");
+        const guint32 p = shot ? pixelAt(shot, x, y) : 0;
+        if (shot) g_object_unref(shot);
+        return p;
+    };
+    ASSERT_TRUE(spinUntil([&] { return pixel() == 0xffffff; }, 10)) << "the bar is drawn first";
+    guint32 after = 0;
+    const bool gone = spinUntil(
+        [&] {
+            after = pixel();
+            for (int shift : {16, 8, 0}) {
+                if (std::abs(int(after >> shift & 0xff) - int(kBackdrop >> shift & 0xff)) > 3) return false;
+            }
+            return true;
+        },
+        10);
+    EXPECT_TRUE(gone) << "the hidden bar still shows: " << std::hex << after;
 }
 
 // A compositor that announces a blur behind windows gets asked for one over the card, and the card stays

@@ -339,6 +339,11 @@ WebKitHudView::~WebKitHudView() {
 
 GtkWidget* WebKitHudView::widget() const { return GTK_WIDGET(state_->view); }
 
+void WebKitHudView::setBackground(Color color) {
+    const GdkRGBA rgba{color.red, color.green, color.blue, color.alpha};
+    webkit_web_view_set_background_color(state_->view, &rgba);
+}
+
 void WebKitHudView::setTrustedPage(const std::string& url) {
     State& s = *state_;
     s.trustedOrigin = originOf(url);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Color.h"
 #include "platform/WebView.h"
 
 #include <functional>
@@ -33,6 +34,8 @@ public:
 
     // The GTK widget to place in a window; owned by this object.
     GtkWidget* widget() const;
+    // What the page shows where it paints nothing; transparent at first.
+    void setBackground(Color color);
 
     void setTrustedPage(const std::string& url) override;
     void load(const WebLoadRequest& request) override;
