@@ -1,5 +1,6 @@
 """The application's widgets as a screen reader finds them, through AT-SPI."""
 
+import subprocess
 import time
 
 import pyatspi
@@ -71,3 +72,15 @@ def enabled(node):
 
 PUSH_BUTTON, LABEL, TEXT, FRAME = (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_LABEL, pyatspi.ROLE_TEXT,
                                    pyatspi.ROLE_FRAME)
+
+
+def click(node):
+    """Moves the pointer onto the node and clicks it, as a person does."""
+    x, y = centre(node)
+    subprocess.run(["xdotool", "mousemove", str(x), str(y), "sleep", "0.1", "click", "1"], check=True)
+
+
+def bounds(node):
+    """(x, y, width, height) of the node on the screen."""
+    extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return extents.x, extents.y, extents.width, extents.height

@@ -137,3 +137,17 @@ def store_session_token(token, server):
     probe = subprocess.run([os.environ["ORBEL_TOKEN_PROBE"], "com.orbel.translate.auth", server], input=token,
                            capture_output=True, text=True, check=True)
     assert probe.stdout.strip() == "stored", probe.stdout
+
+
+def stored_session_token():
+    """The session token a sign-in left in the Secret Service, or an empty text."""
+    lookup = subprocess.run(["secret-tool", "lookup", "service", "com.orbel.translate.auth",
+                             "account", "device-session-token"], capture_output=True, text=True)
+    return lookup.stdout.strip()
+
+
+def configure_player_origin(url):
+    """Points the island's player at `url` for both its embed pages and the page base, as the settings file
+    allows."""
+    with open(os.path.join(os.environ["XDG_CONFIG_HOME"], "orbel", "settings.ini"), "a") as settings:
+        settings.write(f"orbel.playerEmbedOrigin={url}\norbel.playerPageBase={url}\n")

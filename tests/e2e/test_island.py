@@ -2,49 +2,20 @@
 into the student's library at the development service, played inside the island from a stand-in embed origin, and
 a sign-in from its profile pane."""
 
-import http.server
 import os
 import re
 import subprocess
-import threading
 import time
 import unittest
 
 import accessibility as a11y
 from desktop import APPLICATION_ID, owns_bus_name, screenshot, start_orbel, wait_for, xdotool
+from embed_origin import StandInEmbedOrigin
 from service import DevService, configure_server
 import test_explanation
 
 MID = 720
 SNAPSHOTS = os.environ.get("ORBEL_SNAPSHOTS", os.getcwd())
-
-
-class StandInEmbedOrigin:
-    """Answers every page with a green player and records the paths it was asked for."""
-
-    def __init__(self):
-        self.paths = []
-        owner = self
-
-        class Handler(http.server.BaseHTTPRequestHandler):
-            def do_GET(self):
-                owner.paths.append(self.path)
-                body = b"<html><body style='margin:0;background:#00b000'>stand-in player</body></html>"
-                self.send_response(200)
-                self.send_header("Content-Type", "text/html")
-                self.send_header("Content-Length", str(len(body)))
-                self.end_headers()
-                self.wfile.write(body)
-
-            def log_message(self, *args):
-                pass
-
-        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-        threading.Thread(target=self.server.serve_forever, daemon=True).start()
-        self.url = f"http://127.0.0.1:{self.server.server_address[1]}"
-
-    def stop(self):
-        self.server.shutdown()
 
 
 def save_screenshot(name):

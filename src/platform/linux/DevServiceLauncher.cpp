@@ -1,7 +1,6 @@
 #include "platform/linux/DevServiceLauncher.h"
 
-#include "app/Settings.h"
-
+#include <X11/Xlib.h>
 #include <gio/gio.h>
 #include <glib-unix.h>
 #include <sys/wait.h>
@@ -49,13 +48,44 @@ bool onlyAsksAboutTheProgram(const std::vector<std::string>& arguments) {
     return false;
 }
 
+bool isSet(const char* variable) {
+    const char* value = g_getenv(variable);
+    return value && *value;
+}
+
+bool statusNotifierHostRuns() {
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (!bus) return false;
+    GVariant* reply = g_dbus_connection_call_sync(
+        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+        g_variant_new("(s)", "org.kde.StatusNotifierWatcher"), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, -1,
+        nullptr, nullptr);
+    gboolean owned = FALSE;
+    if (reply) {
+        g_variant_get(reply, "(b)", &owned);
+        g_variant_unref(reply);
+    }
+    g_object_unref(bus);
+    return owned;
+}
+
+// A panel that embeds old-style tray icons, where the item falls back to one.
+bool xembedTrayRuns() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    const std::string selection = "_NET_SYSTEM_TRAY_S" + std::to_string(DefaultScreen(display));
+    const bool owned = XGetSelectionOwner(display, XInternAtom(display, selection.c_str(), False)) != None;
+    XCloseDisplay(display);
+    return owned;
+}
+
 }  // namespace
 
-DevServiceLauncher::DevServiceLauncher(Programs programs, std::string configuredServer)
-    : programs_(std::move(programs)), configuredServer_(std::move(configuredServer)) {}
+DevServiceLauncher::DevServiceLauncher(Programs programs, Service service, std::string configuredServer)
+    : programs_(std::move(programs)), service_(std::move(service)), configuredServer_(std::move(configuredServer)) {}
 
-std::optional<int> DevServiceLauncher::developmentPort(const std::string& configured) {
-    if (configured != Settings::kDevelopmentServerURL) return std::nullopt;
+std::optional<int> DevServiceLauncher::developmentPort(const std::string& configured, const std::string& development) {
+    if (configured != development) return std::nullopt;
     GUri* uri = g_uri_parse(configured.c_str(), G_URI_FLAGS_NONE, nullptr);
     if (!uri) return std::nullopt;
     const std::string host = g_uri_get_host(uri) ? g_uri_get_host(uri) : "";
@@ -78,21 +108,36 @@ bool DevServiceLauncher::answers(int port) {
 }
 
 int DevServiceLauncher::run(const std::vector<std::string>& arguments) {
-    const std::optional<int> port = developmentPort(configuredServer_);
-    if (port && !onlyAsksAboutTheProgram(arguments) && !answers(*port)) {
-        if (const std::optional<int> service = startService(*port)) {
-            return runAndStopServiceAfter(arguments, *service);
+    if (onlyAsksAboutTheProgram(arguments)) {
+        std::vector<char*> argv = argvOf(programs_.application, arguments);
+        execv(programs_.application.c_str(), argv.data());
+        g_printerr("orbel-launch: cannot start %s\n", programs_.application.c_str());
+        return 127;
+    }
+    if (!isSet("DISPLAY")) {
+        g_printerr("No display: Orbel Zizeriv needs an X11 session (DISPLAY is not set).\n");
+        return 1;
+    }
+    if (isSet("WAYLAND_DISPLAY")) {
+        g_printerr("Note: this is a Wayland session; circling other applications' windows needs an X11 session "
+                   "(see the README).\n");
+    }
+    std::optional<int> service;
+    const std::optional<int> port = developmentPort(configuredServer_, service_.address);
+    if (port && !answers(*port)) {
+        service = startService(*port);
+        if (service) {
+            g_print("The development service is running at %s (data in %s).\n", service_.address.c_str(),
+                    service_.dataDir.c_str());
         }
     }
-    std::vector<char*> argv = argvOf(programs_.application, arguments);
-    execv(programs_.application.c_str(), argv.data());
-    g_printerr("orbel-launch: cannot start %s\n", programs_.application.c_str());
-    return 127;
+    return runApplication(arguments, service);
 }
 
 // The application loads its page at once, so the service must be listening before it starts.
 std::optional<int> DevServiceLauncher::startService(int port) {
-    const std::optional<int> pid = spawn(programs_.devService, {"--port", std::to_string(port)});
+    const std::optional<int> pid =
+        spawn(programs_.devService, {"--port", std::to_string(port), "--data-dir", service_.dataDir});
     if (!pid) return std::nullopt;
     const gint64 deadline = g_get_monotonic_time() + static_cast<gint64>(kServiceStartSeconds * G_USEC_PER_SEC);
     while (g_get_monotonic_time() < deadline) {
@@ -110,21 +155,39 @@ std::optional<int> DevServiceLauncher::startService(int port) {
     return std::nullopt;
 }
 
-int DevServiceLauncher::runAndStopServiceAfter(const std::vector<std::string>& arguments, int servicePid) {
+void DevServiceLauncher::announceRunning() const {
+    const std::string where =
+        statusNotifierHostRuns() || xembedTrayRuns()
+            ? "its glyph is in the panel's tray (the status area); its menu has every command and Quit"
+            : "no tray host runs on this desktop, so there is no tray icon; the island hangs from the top centre of "
+              "the screen and the commands run with: " + programs_.application + " --action NAME (see the README)";
+    g_print("Orbel Zizeriv is running: %s. Hold Alt and circle anything. Ctrl+C here quits it too.\n", where.c_str());
+}
+
+int DevServiceLauncher::runApplication(const std::vector<std::string>& arguments, std::optional<int> servicePid) {
     struct Watch {
+        const DevServiceLauncher* launcher;
+        bool keepsService;
         GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
         bool applicationExited = false;
         bool nameOwned = false;
+        bool announced = false;
         int status = 0;
+        // A relaunched copy owns the name after this one has gone; the service stays while any copy runs.
         void maybeFinish() {
-            if (applicationExited && !nameOwned) g_main_loop_quit(loop);
+            if (applicationExited && !(keepsService && nameOwned)) g_main_loop_quit(loop);
         }
-    } watch;
+    } watch{this, servicePid.has_value()};
 
+    const auto stopService = [&] {
+        if (!servicePid) return;
+        kill(*servicePid, SIGTERM);
+        waitpid(*servicePid, nullptr, 0);
+    };
     const std::optional<int> application = spawn(programs_.application, arguments);
     if (!application) {
-        kill(servicePid, SIGTERM);
-        waitpid(servicePid, nullptr, 0);
+        stopService();
+        g_main_loop_unref(watch.loop);
         return 127;
     }
     g_child_watch_add(*application, +[](GPid, gint status, gpointer data) {
@@ -133,11 +196,13 @@ int DevServiceLauncher::runAndStopServiceAfter(const std::vector<std::string>& a
         w->status = status;
         w->maybeFinish();
     }, &watch);
-    // A relaunched copy owns the name after this one has gone; the service stays while any copy runs.
     const guint watcher = g_bus_watch_name(
         G_BUS_TYPE_SESSION, ORBEL_APPLICATION_ID, G_BUS_NAME_WATCHER_FLAGS_NONE,
         +[](GDBusConnection*, const gchar*, const gchar*, gpointer data) {
-            static_cast<Watch*>(data)->nameOwned = true;
+            auto* w = static_cast<Watch*>(data);
+            w->nameOwned = true;
+            if (!w->announced) w->launcher->announceRunning();
+            w->announced = true;
         },
         +[](GDBusConnection*, const gchar*, gpointer data) {
             auto* w = static_cast<Watch*>(data);
@@ -159,8 +224,7 @@ int DevServiceLauncher::runAndStopServiceAfter(const std::vector<std::string>& a
     g_source_remove(terminate);
     g_bus_unwatch_name(watcher);
     g_main_loop_unref(watch.loop);
-    kill(servicePid, SIGTERM);
-    waitpid(servicePid, nullptr, 0);
+    stopService();
     return exitStatus(watch.status);
 }
 

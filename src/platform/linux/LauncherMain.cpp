@@ -15,6 +15,8 @@ int main(int argc, char** argv) {
 
     orbel::KeyFileDefaults defaults;
     const orbel::Settings settings(defaults);
-    orbel::DevServiceLauncher launcher({here + "/orbel", here + "/orbel-devservice"}, settings.serverBaseURL());
+    const std::string dataDir = std::string(g_get_user_data_dir()) + "/orbel/devservice";
+    orbel::DevServiceLauncher launcher({here + "/orbel", here + "/orbel-devservice"},
+                                       {orbel::Settings::kDevelopmentServerURL, dataDir}, settings.serverBaseURL());
     return launcher.run(std::vector<std::string>(argv + 1, argv + argc));
 }
