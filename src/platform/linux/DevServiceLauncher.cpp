@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 #include <gio/gio.h>
 #include <glib-unix.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,11 +22,13 @@ std::vector<char*> argvOf(const std::string& program, const std::vector<std::str
     return argv;
 }
 
-std::optional<int> spawn(const std::string& program, const std::vector<std::string>& arguments) {
+// `output`, when open, takes the program's standard output and error.
+std::optional<int> spawn(const std::string& program, const std::vector<std::string>& arguments, int output = -1) {
     std::vector<char*> argv = argvOf(program, arguments);
     GPid pid = 0;
     GError* error = nullptr;
-    if (!g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr, &pid, &error)) {
+    if (!g_spawn_async_with_fds(nullptr, argv.data(), nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr, &pid, -1,
+                                output, output, &error)) {
         g_printerr("orbel-launch: %s\n", error->message);
         g_error_free(error);
         return std::nullopt;
@@ -127,7 +130,7 @@ int DevServiceLauncher::run(const std::vector<std::string>& arguments) {
     if (port && !answers(*port)) {
         service = startService(*port);
         if (service) {
-            g_print("The development service is running at %s (data in %s).\n", service_.address.c_str(),
+            g_print("The development service is running at %s (data and log in %s).\n", service_.address.c_str(),
                     service_.dataDir.c_str());
         }
     }
@@ -136,15 +139,20 @@ int DevServiceLauncher::run(const std::vector<std::string>& arguments) {
 
 // The application loads its page at once, so the service must be listening before it starts.
 std::optional<int> DevServiceLauncher::startService(int port) {
+    // A line per request would bury what the launcher says; the log stays beside the data.
+    g_mkdir_with_parents(service_.dataDir.c_str(), 0700);
+    const std::string logPath = service_.dataDir + "/" + kServiceLogName;
+    const int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     const std::optional<int> pid =
-        spawn(programs_.devService, {"--port", std::to_string(port), "--data-dir", service_.dataDir});
+        spawn(programs_.devService, {"--port", std::to_string(port), "--data-dir", service_.dataDir}, log);
+    if (log >= 0) close(log);
     if (!pid) return std::nullopt;
     const gint64 deadline = g_get_monotonic_time() + static_cast<gint64>(kServiceStartSeconds * G_USEC_PER_SEC);
     while (g_get_monotonic_time() < deadline) {
         if (answers(port)) return pid;
         int status = 0;
         if (waitpid(*pid, &status, WNOHANG) == *pid) {
-            g_printerr("orbel-launch: the development service did not start\n");
+            g_printerr("orbel-launch: the development service did not start (its log: %s)\n", logPath.c_str());
             return std::nullopt;
         }
         g_usleep(50'000);

@@ -21,6 +21,8 @@ public:
         std::string address;
         std::string dataDir;
     };
+    // In the service's data folder: what the service writes, one line per request.
+    static constexpr const char* kServiceLogName = "devservice.log";
 
     DevServiceLauncher(Programs programs, Service service, std::string configuredServer);
 

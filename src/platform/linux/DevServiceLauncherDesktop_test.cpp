@@ -85,7 +85,13 @@ TEST(DevServiceLauncherDesktop, StartsTheServiceBeforeTheApplicationAndStopsItOn
     EXPECT_TRUE(launch.serviceAnsweredAsTheApplicationAppeared);
     EXPECT_FALSE(DevServiceLauncher::answers(port)) << "the service outlived the application";
     EXPECT_TRUE(g_file_test(data.c_str(), G_FILE_TEST_IS_DIR)) << "the service kept its data elsewhere";
-    EXPECT_THAT(launch.said, HasSubstr("The development service is running at " + url + " (data in " + data + ").\n"));
+    EXPECT_THAT(launch.said,
+                HasSubstr("The development service is running at " + url + " (data and log in " + data + ").\n"));
+    gchar* log = nullptr;
+    ASSERT_TRUE(g_file_get_contents((data + "/" + DevServiceLauncher::kServiceLogName).c_str(), &log, nullptr, nullptr));
+    EXPECT_THAT(log, HasSubstr("orbel-devservice listening on " + url)) << "what the service says goes to its log";
+    EXPECT_THAT(launch.said, Not(HasSubstr("GET /")));
+    g_free(log);
     EXPECT_THAT(launch.said, HasSubstr(kNoTray + " (see the README). Hold Alt and circle anything. Ctrl+C here "
                                                  "quits it too.\n"));
     EXPECT_LT(launch.said.find("The development service"), launch.said.find("Orbel Zizeriv is running"));
