@@ -421,23 +421,42 @@ TEST_F(IslandOnScreen, PlayingAClipGrowsTheIslandAndLoadsTheEmbedPageFromTheEmbe
     EXPECT_TRUE(controller->state.isExpanded);
 }
 
-// Open fault: on this desktop the video's window is drawn above the covers of its corners, so they read square.
-TEST_F(IslandOnScreen, DISABLED_ThePlayersCornersAreRounded) {
+// The video's window is drawn by GTK along with the island, or, once it has a native window of its own (as WebKit
+// may give it), by the X server after everything the island draws over it.
+class PlayerCornersOnScreen : public IslandOnScreen, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PlayerCornersOnScreen, AreRounded) {
     testing::LoopbackPages embed;
     embed.page("/embed/vid-a", "<html><body style='background:#0a0'></body></html>");
     start(NotchPlayerOrigins{embed.origin(), embed.origin()});
     const auto a = clip("a", "Fourier series, part 1");
     controller->setRecentClips({a});
     controller->playClip(a);
-    ASSERT_TRUE(testing::spinUntil([&] { return screenPixel(kMid, 150).green > 120; }, 20));
+    const auto video = [](Pixel p) { return p.green > 120 && p.red < 60; };  // not the grey desktop
+    ASSERT_TRUE(testing::spinUntil([&] { return video(screenPixel(kMid, 150)); }, 20));
+    if (GetParam()) {
+        gdk_window_ensure_native(gtk_widget_get_window(island->playerWebView()));
+        gtk_widget_queue_draw(island->widget());  // as if it had been native from the start
+    }
     settle();
-    // Find the video's left and top edges, then look into its top-left corner.
-    int left = kMid - 300, top = 20;
-    while (left < kMid && screenPixel(left, 150).green <= 120) ++left;
-    while (top < 150 && screenPixel(left + 60, top).green <= 120) ++top;
+    screenshot(GetParam() ? "island-player-native-video" : "island-player-video");
+
+    // Find the video's edges, then look into its top-left and bottom-right corners.
+    int left = kMid - 300, right = kMid + 300, top = 20, bottom = 400;
+    while (left < kMid && !video(screenPixel(left, 150))) ++left;
+    while (right > kMid && !video(screenPixel(right, 150))) --right;
+    while (top < 150 && !video(screenPixel(kMid, top))) ++top;
+    while (bottom > 150 && !video(screenPixel(kMid, bottom))) --bottom;
     EXPECT_TRUE(screenPixel(left + 1, top + 1).dark()) << "square corner at " << left << "," << top;
-    EXPECT_GT(screenPixel(left + 13, top + 13).green, 120);
+    EXPECT_TRUE(screenPixel(right - 1, bottom - 1).dark()) << "square corner at " << right << "," << bottom;
+    EXPECT_TRUE(video(screenPixel(left + 5, top + 5)));
+    EXPECT_TRUE(video(screenPixel(right - 5, bottom - 5)));
 }
+
+INSTANTIATE_TEST_SUITE_P(VideoWindows, PlayerCornersOnScreen, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "OfItsOwn" : "DrawnByGtk";
+                         });
 
 }  // namespace
 }  // namespace orbel

@@ -26,9 +26,19 @@ gboolean clipVideo(GtkWidget* frame, cairo_t* cr, gpointer) {
     return FALSE;
 }
 
+// The web view's own window may be drawn by the X server after everything its parent draws, so the corners cannot
+// rely on the covers below: the window itself is cut to the card, a pixel inside its outline.
+void shapeVideo(GtkWidget* video) {
+    const double radius = NotchPlayerViewModel::kCornerRadius;
+    cairo_region_t* card = roundedCardRegion(kVideoWidth - 2, kVideoHeight - 2, radius - 1);
+    cairo_region_translate(card, 1, 1);
+    gtk_widget_shape_combine_region(video, card);
+    cairo_region_destroy(card);
+}
+
 gboolean outlineVideo(GtkWidget* frame, cairo_t* cr, gpointer) {
     cairo_reset_clip(cr);
-    // The web view paints square whatever the clip says; its corners are covered with the island's fill.
+    // Where GTK draws the web view itself, it paints square whatever the clip says: the covers round it smoothly.
     const double width = gtk_widget_get_allocated_width(frame), height = gtk_widget_get_allocated_height(frame);
     cairo_rectangle(cr, 0, 0, width, height);
     addRoundedRect(cr, width, height, NotchPlayerViewModel::kCornerRadius);
@@ -116,6 +126,7 @@ void NotchPlayerView::setVideo(GtkWidget* webView) {
     if (video_) {
         gtk_widget_set_size_request(video_, kVideoWidth, kVideoHeight);
         gtk_container_add(GTK_CONTAINER(frame_), video_);
+        shapeVideo(video_);
         gtk_widget_show(video_);
     }
 }
