@@ -14,10 +14,6 @@ namespace {
 
 constexpr int kVideoWidth = 508, kVideoHeight = 286;
 
-void pack(GtkWidget* box, GtkWidget* child, bool expand = false) {
-    gtk_box_pack_start(GTK_BOX(box), child, expand, expand, 0);
-}
-
 // The web view draws square; its frame clips it to the rounded card before it draws, and strokes the outline after.
 gboolean clipVideo(GtkWidget* frame, cairo_t* cr, gpointer) {
     addRoundedRect(cr, gtk_widget_get_allocated_width(frame), gtk_widget_get_allocated_height(frame),
@@ -74,43 +70,43 @@ NotchPlayerView::NotchPlayerView(const NotchBarActions& actions) : actions_(acti
     g_signal_connect(frame_, "draw", G_CALLBACK(clipVideo), nullptr);
     g_signal_connect_after(frame_, "draw", G_CALLBACK(outlineVideo), nullptr);
     gtk_widget_show(frame_);
-    pack(root_, frame_);
+    w::pack(root_, frame_);
 
     GtkWidget* controls = w::box(true, 6, "notch-player-controls");
     library_ = w::symbolTextButton("chevron.left", 10, "Library", "notch-player-library", [this] {
         if (actions_.onStopClip) actions_.onStopClip();
     });
-    pack(controls, library_);
+    w::pack(controls, library_);
     stepper_ = w::box(true, 3);
-    pack(stepper_, circleButton("backward.fill", "Previous clip", [this] {
+    w::pack(stepper_, circleButton("backward.fill", "Previous clip", [this] {
              if (actions_.onStepClip) actions_.onStepClip(-1);
          }));
     position_ = w::label("", "notch-player-position");
     gtk_widget_set_valign(position_, GTK_ALIGN_CENTER);
-    pack(stepper_, position_);
-    pack(stepper_, circleButton("forward.fill", "Next clip", [this] {
+    w::pack(stepper_, position_);
+    w::pack(stepper_, circleButton("forward.fill", "Next clip", [this] {
              if (actions_.onStepClip) actions_.onStepClip(+1);
          }));
-    pack(controls, stepper_);
+    w::pack(controls, stepper_);
     replay_ = w::symbolTextButton("arrow.counterclockwise", 10, "", "notch-player-replay", [this] {
         if (actions_.onReplayClip) actions_.onReplayClip();
     });
-    pack(controls, replay_);
-    pack(controls, w::flexibleSpace(), true);
+    w::pack(controls, replay_);
+    w::pack(controls, w::flexibleSpace(), true);
     save_ = w::symbolTextButton("star", 10, "", "notch-player-save", [this] {
         if (actions_.onToggleSaveClip) actions_.onToggleSaveClip(clip_);
     });
-    pack(controls, save_);
-    pack(root_, controls);
+    w::pack(controls, save_);
+    w::pack(root_, controls);
 
     GtkWidget* caption = w::box(true, 5, "notch-player-caption");
     captionConcept_ = w::label("", "notch-caption-concept");
-    pack(caption, captionConcept_);
-    pack(caption, w::label("·", "notch-caption-dot"));
+    w::pack(caption, captionConcept_);
+    w::pack(caption, w::label("·", "notch-caption-dot"));
     captionTitle_ = w::label("", "notch-caption-title");
     gtk_label_set_ellipsize(GTK_LABEL(captionTitle_), PANGO_ELLIPSIZE_END);
-    pack(caption, captionTitle_, true);
-    pack(root_, caption);
+    w::pack(caption, captionTitle_, true);
+    w::pack(root_, caption);
     g_object_ref_sink(root_);
 }
 
@@ -139,11 +135,7 @@ void NotchPlayerView::update(const NotchPlayerViewModel& model) {
     w::setText(replay_, model.replayLabel);
     w::setAccessibleName(replay_, "Replay " + model.replayLabel);
 
-    GtkWidget* saveRow = gtk_bin_get_child(GTK_BIN(save_));
-    GList* children = gtk_container_get_children(GTK_CONTAINER(saveRow));
-    w::setSymbol(GTK_WIDGET(children->data), model.saveSymbol, 10);
-    g_list_free(children);
-    w::setText(save_, model.saveText);
+    w::setSymbolAndText(save_, model.saveSymbol, 10, model.saveText);
     w::setClass(save_, "saved", model.saved);
 
     w::setText(captionConcept_, model.captionConcept);

@@ -79,14 +79,26 @@ GtkWidget* button(GtkWidget* child, const std::string& classes, std::function<vo
     return widget;
 }
 
+void pack(GtkWidget* box, GtkWidget* child, bool expand) {
+    gtk_box_pack_start(GTK_BOX(box), child, expand, expand, 0);
+}
+
 GtkWidget* symbolTextButton(const std::string& symbolName, int symbolSize, const std::string& text,
                             const std::string& classes, std::function<void()> pressed) {
     GtkWidget* row = box(true, 5);
-    gtk_box_pack_start(GTK_BOX(row), symbol(symbolName, symbolSize, "notch-symbol"), FALSE, FALSE, 0);
-    gtk_box_pack_start(GTK_BOX(row), label(text, "notch-button-text"), FALSE, FALSE, 0);
+    pack(row, symbol(symbolName, symbolSize, "notch-symbol"));
+    pack(row, label(text, "notch-button-text"));
     GtkWidget* widget = button(row, classes, std::move(pressed));
     setAccessibleName(widget, text);
     return widget;
+}
+
+void setSymbolAndText(GtkWidget* button, const std::string& symbolName, int symbolSize, const std::string& text) {
+    GtkWidget* row = gtk_bin_get_child(GTK_BIN(button));
+    GList* children = gtk_container_get_children(GTK_CONTAINER(row));
+    setSymbol(GTK_WIDGET(children->data), symbolName, symbolSize);
+    g_list_free(children);
+    setText(button, text);
 }
 
 void setAccessibleName(GtkWidget* widget, const std::string& name) {

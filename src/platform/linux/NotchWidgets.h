@@ -22,6 +22,10 @@ GtkWidget* button(GtkWidget* child, const std::string& classes, std::function<vo
 // A row of a symbol and a text on a button.
 GtkWidget* symbolTextButton(const std::string& symbolName, int symbolSize, const std::string& text,
                             const std::string& classes, std::function<void()> pressed);
+// Replaces both on a button made by symbolTextButton.
+void setSymbolAndText(GtkWidget* button, const std::string& symbolName, int symbolSize, const std::string& text);
+// Appends `child` to a box; `expand` gives it the room left over.
+void pack(GtkWidget* box, GtkWidget* child, bool expand = false);
 void setAccessibleName(GtkWidget* widget, const std::string& name);
 void setTooltip(GtkWidget* widget, const std::string& text);
 void addClasses(GtkWidget* widget, const std::string& classes);
