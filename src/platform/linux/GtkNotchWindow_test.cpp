@@ -2,15 +2,16 @@
 
 #include "notch/NotchPanelController.h"
 #include "platform/icu/IcuUnicodeText.h"
-#include "platform/linux/GlibCodecs.h"
-#include "platform/linux/SecretServiceStore.h"
-#include "platform/linux/SoupHttpClient.h"
 #include "platform/linux/DesktopTesting.h"
 #include "platform/linux/GdkScreens.h"
+#include "platform/linux/GlibCodecs.h"
 #include "platform/linux/GlibMainLoop.h"
 #include "platform/linux/LoopbackPages.h"
+#include "platform/linux/SecretServiceStore.h"
+#include "platform/linux/SoupHttpClient.h"
 #include "platform/linux/X11EventMonitors.h"
 #include "platform/linux/X11Session.h"
+#include "service/ServiceClientTestBed.h"
 
 // Before X11's headers, whose macros (None, Bool) collide with gtest's names.
 #include <gtest/gtest.h>
@@ -110,25 +111,6 @@ struct TopPanel {
     ~TopPanel() { gtk_widget_destroy(window); }
 };
 
-// Every showing accessible object under `object` with `role`, by name; `enabledOnly` leaves out insensitive ones.
-void collectAccessible(AtkObject* object, AtkRole role, std::vector<std::string>& names, bool enabledOnly = false) {
-    if (!object) return;
-    if (atk_object_get_role(object) == role) {
-        AtkStateSet* states = atk_object_ref_state_set(object);
-        const bool showing = atk_state_set_contains_state(states, ATK_STATE_SHOWING);
-        const bool enabled = atk_state_set_contains_state(states, ATK_STATE_SENSITIVE);
-        g_object_unref(states);
-        if (showing && (enabled || !enabledOnly) && atk_object_get_name(object))
-            names.emplace_back(atk_object_get_name(object));
-    }
-    const int count = atk_object_get_n_accessible_children(object);
-    for (int i = 0; i < count; ++i) {
-        AtkObject* child = atk_object_ref_accessible_child(object, i);
-        collectAccessible(child, role, names, enabledOnly);
-        if (child) g_object_unref(child);
-    }
-}
-
 NotchRagClip clip(const std::string& id, const std::string& title, bool saved = false) {
     NotchRagClip c;
     c.id = id;
@@ -166,7 +148,7 @@ protected:
         auto window = std::make_unique<GtkNotchWindow>();
         island = window.get();
         controller = NotchPanelController::create(
-            NotchPanelController::Roles{mainLoop, screens, monitors, haptics, terms, unicode, signIn},
+            NotchPanelController::Roles{mainLoop, screens, monitors, haptics, terms, unicode, client.signIn},
             std::move(window), std::move(origins));
         ASSERT_TRUE(testing::spinUntil([&] { return gtk_widget_get_mapped(island->widget()); }));
         settle();
@@ -184,30 +166,23 @@ protected:
         return r;
     }
 
+    AtkObject* accessibleIsland() { return gtk_widget_get_accessible(island->widget()); }
+    // The showing buttons' names; `enabledOnly` leaves out insensitive ones.
     std::vector<std::string> buttonNames(bool enabledOnly = false) {
         std::vector<std::string> names;
-        collectAccessible(gtk_widget_get_accessible(island->widget()), ATK_ROLE_PUSH_BUTTON, names, enabledOnly);
+        for (AtkObject* object : testing::showingAccessibles(accessibleIsland())) {
+            const char* name = atk_object_get_name(object);
+            if (name && atk_object_get_role(object) == ATK_ROLE_PUSH_BUTTON &&
+                (!enabledOnly || testing::hasState(object, ATK_STATE_SENSITIVE)))
+                names.emplace_back(name);
+        }
         return names;
     }
     // The height on screen of the first showing button with this name; 0 without one.
     int buttonHeight(const std::string& name) {
-        int height = 0;
-        std::function<void(AtkObject*)> walk = [&](AtkObject* object) {
-            if (!object || height) return;
-            const char* objectName = atk_object_get_name(object);
-            if (atk_object_get_role(object) == ATK_ROLE_PUSH_BUTTON && objectName && name == objectName) {
-                int x = 0, y = 0, w = 0, h = 0;
-                atk_component_get_extents(ATK_COMPONENT(object), &x, &y, &w, &h, ATK_XY_SCREEN);
-                height = h;
-                return;
-            }
-            for (int i = 0; i < atk_object_get_n_accessible_children(object); ++i) {
-                AtkObject* child = atk_object_ref_accessible_child(object, i);
-                walk(child);
-                if (child) g_object_unref(child);
-            }
-        };
-        walk(gtk_widget_get_accessible(island->widget()));
+        AtkObject* button = testing::findShowing(accessibleIsland(), name, ATK_ROLE_PUSH_BUTTON);
+        int x = 0, y = 0, width = 0, height = 0;
+        if (button) atk_component_get_extents(ATK_COMPONENT(button), &x, &y, &width, &height, ATK_XY_SCREEN);
         return height;
     }
     bool showsButton(const std::string& name, bool enabledOnly = false) {
@@ -225,10 +200,7 @@ protected:
     GlibCodecs codecs;
     SoupHttpClient http;
     SecretServiceStore secrets;
-    SessionTokenStore tokens{secrets, [] { return std::string(ORBEL_DEFAULT_SERVER_URL); }};
-    ServiceTransport transport{http, codecs, tokens};
-    AccountApi api{transport};
-    SignInFlow signIn{api, tokens, mainLoop, unicode};
+    ServiceClientTestBed client{secrets, http, codecs, mainLoop, unicode};
     GtkNotchWindow* island = nullptr;
     std::shared_ptr<NotchPanelController> controller;
 };
@@ -454,8 +426,8 @@ TEST_P(PlayerCornersOnScreen, AreRounded) {
 }
 
 INSTANTIATE_TEST_SUITE_P(VideoWindows, PlayerCornersOnScreen, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? "OfItsOwn" : "DrawnByGtk";
+                         [](const ::testing::TestParamInfo<bool>& video) {
+                             return video.param ? "OfItsOwn" : "DrawnByGtk";
                          });
 
 }  // namespace
