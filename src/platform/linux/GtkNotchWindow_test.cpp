@@ -60,6 +60,30 @@ Pixel screenPixel(int x, int y) {
     return pixel;
 }
 
+// A row of `width` pixels of the screen from (x, y).
+std::vector<Pixel> screenRow(int x, int y, int width) {
+    std::vector<Pixel> row;
+    GdkPixbuf* pixbuf = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), x, y, width, 1);
+    if (!pixbuf) return row;
+    const guchar* p = gdk_pixbuf_get_pixels(pixbuf);
+    const int step = gdk_pixbuf_get_n_channels(pixbuf);
+    for (int i = 0; i < width; ++i) row.push_back({p[i * step], p[i * step + 1], p[i * step + 2]});
+    g_object_unref(pixbuf);
+    return row;
+}
+
+// The first and last pixel of the row for which `ink` holds, as screen columns; {0, -1} without one.
+std::pair<int, int> inkSpan(int x, int y, int width, const std::function<bool(Pixel)>& ink) {
+    const std::vector<Pixel> row = screenRow(x, y, width);
+    int first = -1, last = -1;
+    for (int i = 0; i < int(row.size()); ++i) {
+        if (!ink(row[i])) continue;
+        if (first < 0) first = i;
+        last = i;
+    }
+    return first < 0 ? std::pair{0, -1} : std::pair{x + first, x + last};
+}
+
 void screenshot(const std::string& name) {
     testing::shell("import -window root " + std::string(ORBEL_ISLAND_SNAPSHOTS) + "/" + name + ".png");
 }
@@ -184,6 +208,13 @@ protected:
         int x = 0, y = 0, width = 0, height = 0;
         if (button) atk_component_get_extents(ATK_COMPONENT(button), &x, &y, &width, &height, ATK_XY_SCREEN);
         return height;
+    }
+    // Where the first showing object with this name and role is on screen.
+    GdkRectangle extents(const std::string& name, AtkRole role) {
+        GdkRectangle r{};
+        if (AtkObject* object = testing::findShowing(accessibleIsland(), name, role))
+            atk_component_get_extents(ATK_COMPONENT(object), &r.x, &r.y, &r.width, &r.height, ATK_XY_SCREEN);
+        return r;
     }
     bool showsButton(const std::string& name, bool enabledOnly = false) {
         const auto names = buttonNames(enabledOnly);
@@ -391,6 +422,98 @@ TEST_F(IslandOnScreen, PlayingAClipGrowsTheIslandAndLoadsTheEmbedPageFromTheEmbe
     settle();
     EXPECT_EQ(island->playerWebView(), nullptr);
     EXPECT_TRUE(controller->state.isExpanded);
+}
+
+TEST_F(IslandOnScreen, APressedButtonShrinksUntilThePointerLeavesItAndThenDoesNothing) {
+    start();
+    int toggles = 0;
+    controller->onToggleOverlay = [&] { ++toggles; };
+    controller->pinnedOpen = true;
+    controller->expandPanel();
+    settle();
+    const GdkRectangle button = extents("Show HUD", ATK_ROLE_PUSH_BUTTON);
+    ASSERT_GT(button.width, 40);
+    const int middle = button.y + button.height / 2;
+    // The pill's fill against the island's, white at 0.085 or more over near black; the next pill is 8 away.
+    const auto width = [&] {
+        const auto [first, last] = inkSpan(button.x - 4, middle, button.width + 8, [](Pixel p) { return p.red > 18; });
+        return last - first + 1;
+    };
+    const std::string centre = std::to_string(button.x + button.width / 2) + " " + std::to_string(middle);
+    ASSERT_TRUE(xdotool("mousemove " + centre));
+    settle();
+    const int released = width();
+    EXPECT_NEAR(released, button.width, 2);
+
+    ASSERT_TRUE(xdotool("mousedown 1"));
+    settle();
+    screenshot("island-button-pressed");
+    EXPECT_NEAR(width(), released * 0.955, 1.5) << "released it is " << released << " wide";
+
+    // Leaving with the button held lets it spring back, and letting go there presses nothing.
+    ASSERT_TRUE(xdotool("mousemove 100 800"));
+    settle();
+    EXPECT_EQ(width(), released);
+    ASSERT_TRUE(xdotool("mouseup 1"));
+    testing::spinUntil([] { return false; }, 0.3);
+    EXPECT_EQ(toggles, 0);
+    EXPECT_TRUE(controller->state.isExpanded);
+}
+
+TEST_F(IslandOnScreen, ThePillsContentGrowsAboutItsCentreWhileThePointerIsNear) {
+    start();
+    controller->setRecentClips({clip("a", "Fourier series, part 1"), clip("b", "Convolution")});
+    ASSERT_TRUE(xdotool("mousemove " + std::to_string(kMid) + " 300"));
+    settle();
+    // From the status dot's left edge to the clip count's right edge, along the pill's middle.
+    const auto span = [] {
+        const auto [first, last] = inkSpan(kMid - 140, 16, 280, [](Pixel p) {
+            return std::max({p.red, p.green, p.blue}) > 170;
+        });
+        return last - first;
+    };
+    const int apart = span();
+    ASSERT_GT(apart, 150);
+
+    // Near the pill but short of opening it: the island widens by 16 and its content is drawn at 1.08.
+    ASSERT_TRUE(xdotool("mousemove " + std::to_string(kMid) + " 50"));
+    ASSERT_TRUE(testing::spinUntil([&] { return bool(controller->state.isHoveringCollapsed); }));
+    settle();
+    screenshot("island-pill-near");
+    ASSERT_FALSE(controller->state.isExpanded);
+    EXPECT_NEAR(span(), (apart + 16) * 1.08, 3) << "at rest " << apart << " apart";
+}
+
+TEST_F(IslandOnScreen, TheUsageMeterSlidesToANewAllowance) {
+    start();
+    controller->pinnedOpen = true;
+    controller->expandPanel();
+    settle();
+    // The bar lies under the meter's title; its fill is gold, orange or red.
+    const GdkRectangle title = extents("Weekly allowance", ATK_ROLE_LABEL);
+    ASSERT_GT(title.width, 0);
+    const auto fill = [](Pixel p) { return p.red > 120; };
+    int bar = title.y + title.height;
+    while (bar < title.y + title.height + 20 && !fill(screenPixel(title.x + 10, bar))) ++bar;
+    const int left = kMid - 262, width = 524;
+    const auto end = [&] { return inkSpan(left, bar + 2, width, fill).second; };
+    const int full = end();
+
+    controller->state.usageRemainingPct = 20;
+    std::vector<int> seen;
+    testing::spinUntil(
+        [&] {
+            seen.push_back(end());
+            return false;
+        },
+        1.2);
+    screenshot("island-usage-20");
+    const int meterLeft = inkSpan(left, bar + 2, width, fill).first;
+    const int settled = end();
+    EXPECT_NEAR(settled - meterLeft, (full - meterLeft) * 0.2, 2);
+    EXPECT_NE(std::find_if(seen.begin(), seen.end(), [&](int x) { return x > settled + 10 && x < full - 10; }),
+              seen.end())
+        << "the bar jumped from " << full << " to " << settled;
 }
 
 // The video's window is drawn by GTK along with the island, or, once it has a native window of its own (as WebKit

@@ -1,5 +1,6 @@
 #include "platform/linux/NotchBarContent.h"
 
+#include "platform/linux/NotchLabelTransforms.h"
 #include "platform/linux/NotchLibraryView.h"
 #include "platform/linux/NotchPaintedWidgets.h"
 #include "platform/linux/NotchPlayerView.h"
@@ -11,6 +12,7 @@
 namespace orbel {
 
 namespace w = notch_widgets;
+namespace styles = notch_button_styles;
 namespace p = notch_painted;
 
 namespace {
@@ -51,10 +53,11 @@ GtkWidget* NotchBarContent::buildPill() {
     pillCountText_ = w::label("", "notch-pill-count-text");
     w::pack(pillCount_, pillCountText_);
     w::pack(row, pillCount_);
-    pill_ = w::button(row, "notch-pill", [this] {
+    pill_ = w::button(row, "notch-pill", w::kPlainButton, [this] {
         if (actions_.onCollapsedIslandTap) actions_.onCollapsedIslandTap();
     });
     w::setAccessibleName(pill_, "Orbel");
+    notch_transforms::makeTransformable(pill_);
     return pill_;
 }
 
@@ -97,15 +100,16 @@ GtkWidget* NotchBarContent::buildHeader() {
     profileSymbol_ = w::symbol("person.crop.circle", 10, "notch-symbol");
     w::pack(profileRow, profileSymbol_);
     w::pack(profileRow, w::label("", "notch-button-text"));
-    profileButton_ = w::button(profileRow, "notch-profile-button", [this] {
+    profileButton_ = w::button(profileRow, "notch-profile-button", styles::action, [this] {
         if (actions_.onOpenAccount) actions_.onOpenAccount();
     });
     gtk_widget_set_valign(profileButton_, GTK_ALIGN_CENTER);
     w::pack(header_, profileButton_);
 
-    GtkWidget* collapse = w::button(w::symbol("chevron.up", 10, "notch-symbol"), "notch-circle-button", [this] {
-        if (actions_.onExpandToggle) actions_.onExpandToggle();
-    });
+    GtkWidget* collapse =
+        w::button(w::symbol("chevron.up", 10, "notch-symbol"), "notch-circle-button", styles::round, [this] {
+            if (actions_.onExpandToggle) actions_.onExpandToggle();
+        });
     w::setAccessibleName(collapse, "Collapse");
     w::setTooltip(collapse, "Collapse");
     gtk_widget_set_valign(collapse, GTK_ALIGN_CENTER);
@@ -140,11 +144,11 @@ GtkWidget* NotchBarContent::buildFooter() {
             if (actions_.*action) (actions_.*action)();
         };
     };
-    hudButton_ = w::symbolTextButton("rectangle.on.rectangle", 10, "", "notch-footer-pill",
+    hudButton_ = w::symbolTextButton("rectangle.on.rectangle", 10, "", "notch-footer-pill", styles::action,
                                      fire(&NotchBarActions::onToggleOverlay));
     w::pack(footer_, hudButton_);
-    gestureButton_ =
-        w::symbolTextButton("pause.fill", 10, "", "notch-footer-pill", fire(&NotchBarActions::onToggleCircling));
+    gestureButton_ = w::symbolTextButton("pause.fill", 10, "", "notch-footer-pill", styles::action,
+                                         fire(&NotchBarActions::onToggleCircling));
     w::pack(footer_, gestureButton_);
     w::pack(footer_, w::flexibleSpace(), true);
 
@@ -154,16 +158,17 @@ GtkWidget* NotchBarContent::buildFooter() {
         w::pack(row, dot);
         text = w::label("", "notch-permission-text");
         w::pack(row, text);
-        GtkWidget* button = w::button(row, "notch-permission", std::move(pressed));
+        GtkWidget* button = w::button(row, "notch-permission", styles::action, std::move(pressed));
         w::pack(footer_, button);
     };
     permission(axDot_, axText_, fire(&NotchBarActions::onOpenAccessibility));
     permission(screenDot_, screenText_, fire(&NotchBarActions::onOpenScreenRecording));
 
-    serverButton_ = w::button(w::symbol("gearshape", 11, "notch-symbol"), "notch-server-button",
+    serverButton_ = w::button(w::symbol("gearshape", 11, "notch-symbol"), "notch-server-button", styles::action,
                               fire(&NotchBarActions::onEditServer));
     w::pack(footer_, serverButton_);
-    quitButton_ = w::button(w::label("", "notch-quit-text"), "notch-quit-button", fire(&NotchBarActions::onQuit));
+    quitButton_ =
+        w::button(w::label("", "notch-quit-text"), "notch-quit-button", styles::action, fire(&NotchBarActions::onQuit));
     w::pack(footer_, quitButton_);
     return footer_;
 }
@@ -179,7 +184,7 @@ void NotchBarContent::updateHeader(const NotchHeader& header, double ear) {
     w::setClass(profileButton_, "notch-accented", header.profileButtonAccented);
 }
 
-void NotchBarContent::update(const NotchBarViewModel& model) {
+void NotchBarContent::update(const NotchBarViewModel& model, std::optional<Spring> animation) {
     const double ear = model.island.topEarRadius;
     if (model.content == NotchContent::collapsedPill) {
         const NotchCollapsedPill& pill = model.pill;
@@ -192,6 +197,7 @@ void NotchBarContent::update(const NotchBarViewModel& model) {
         gtk_widget_set_visible(pillCount_, pill.clipCount.has_value());
         if (pill.clipCount) w::setText(pillCountText_, *pill.clipCount);
         gtk_widget_set_opacity(row, pill.opacity);
+        notch_transforms::transformTo(pill_, {pill.scale, 0}, animation);
         w::setAccessibleName(pill_, pill.clipCount ? "Orbel, " + *pill.clipCount + " clips" : "Orbel");
         gtk_stack_set_visible_child_name(GTK_STACK(root_), "pill");
         return;
@@ -227,7 +233,7 @@ void NotchBarContent::update(const NotchBarViewModel& model) {
     gtk_widget_set_visible(usageMeter_, model.showsUsageMeter);
     w::setText(usageTitle_, model.usageMeter.title);
     w::setText(usageText_, model.usageMeter.usageText);
-    p::setBar(usageBar_, model.usageMeter.color, model.usageMeter.fraction);
+    p::setBar(usageBar_, model.usageMeter.color, model.usageMeter.fraction, NotchUsageMeter::kFractionSpring);
 
     const bool profile = model.content == NotchContent::profile;
     gtk_widget_set_visible(footer_, !profile);

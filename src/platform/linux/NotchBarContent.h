@@ -4,6 +4,7 @@
 #include "notch/NotchBarViewModel.h"
 
 #include <memory>
+#include <optional>
 
 typedef struct _GtkWidget GtkWidget;
 
@@ -24,7 +25,8 @@ public:
     NotchBarContent& operator=(const NotchBarContent&) = delete;
 
     GtkWidget* widget() const { return root_; }
-    void update(const NotchBarViewModel& model);
+    // `animation` is the spring of the change that caused the model, when there was one.
+    void update(const NotchBarViewModel& model, std::optional<Spring> animation);
     // Where the player's web view goes while a clip plays.
     NotchPlayerView& player() { return *player_; }
 

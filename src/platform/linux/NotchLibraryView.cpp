@@ -10,6 +10,7 @@
 namespace orbel {
 
 namespace w = notch_widgets;
+namespace styles = notch_button_styles;
 
 namespace {
 
@@ -22,7 +23,7 @@ GtkWidget* tab(std::function<void()> pressed) {
     GtkWidget* row = w::box(true, 4);
     w::pack(row, w::label("", "notch-tab-name"));
     w::pack(row, w::label("", "notch-tab-count"));
-    return w::button(row, "notch-tab", std::move(pressed));
+    return w::button(row, "notch-tab", styles::tab, std::move(pressed));
 }
 
 // Hover of a whole row: the pointer may pass over its buttons without leaving it.
@@ -82,7 +83,7 @@ GtkWidget* NotchLibraryView::buildTabs() {
     w::pack(track, segments);
     w::pack(row, track);
     w::pack(row, w::flexibleSpace(), true);
-    clearRecent_ = w::button(w::label("", "notch-clear-recent-text"), "notch-clear-recent", [this] {
+    clearRecent_ = w::button(w::label("", "notch-clear-recent-text"), "notch-clear-recent", styles::action, [this] {
         if (actions_.onClearClips) actions_.onClearClips();
     });
     gtk_widget_set_valign(clearRecent_, GTK_ALIGN_CENTER);
@@ -105,7 +106,7 @@ GtkWidget* NotchLibraryView::buildSearch() {
                      this);
     w::pack(search_, searchEntry_, true);
     searchClear_ = w::button(w::symbol("xmark.circle.fill", 11, "notch-search-clear-symbol"), "notch-search-clear",
-                             [this] {
+                             w::kPlainButton, [this] {
                                  if (actions_.onSearchQueryChanged) actions_.onSearchQueryChanged("");
                              });
     w::setAccessibleName(searchClear_, "Clear search");
@@ -118,13 +119,11 @@ GtkWidget* NotchLibraryView::buildRow(const NotchClipRow& row) {
     if (row.clip.saved) w::addClasses(line, "saved");
 
     GtkWidget* playLabel = w::box(true, 9);
-    GtkWidget* tile = gtk_event_box_new();
-    w::addClasses(tile, "notch-play-tile");
+    // A box rather than an event box: a window of its own would be drawn apart from the pressed button.
+    GtkWidget* tile = w::box(false, 0, "notch-play-tile");
     gtk_widget_set_size_request(tile, 28, 28);
     gtk_widget_set_valign(tile, GTK_ALIGN_CENTER);
-    GtkWidget* playSymbol = w::symbol("play.fill", 10, "notch-play-symbol");
-    gtk_container_add(GTK_CONTAINER(tile), playSymbol);
-    gtk_widget_show(tile);
+    gtk_box_set_center_widget(GTK_BOX(tile), w::symbol("play.fill", 10, "notch-play-symbol"));
     w::pack(playLabel, tile);
 
     GtkWidget* text = w::box(false, 2);
@@ -148,24 +147,26 @@ GtkWidget* NotchLibraryView::buildRow(const NotchClipRow& row) {
     w::pack(playLabel, range);
 
     const NotchRagClip clip = row.clip;
-    GtkWidget* play = w::button(playLabel, "notch-row-play", [this, clip] {
+    GtkWidget* play = w::button(playLabel, "notch-row-play", styles::rowPlay, [this, clip] {
         if (actions_.onPlayClip) actions_.onPlayClip(clip);
     });
     w::setAccessibleName(play, row.title);
     w::setTooltip(play, row.playTooltip);
     w::pack(line, play, true);
 
-    GtkWidget* star = w::button(w::symbol(row.starSymbol, 11, "notch-star-symbol"), "notch-row-star", [this, clip] {
-        if (actions_.onToggleSaveClip) actions_.onToggleSaveClip(clip);
-    });
+    GtkWidget* star = w::button(w::symbol(row.starSymbol, 11, "notch-star-symbol"), "notch-row-star", styles::rowSymbol,
+                                [this, clip] {
+                                    if (actions_.onToggleSaveClip) actions_.onToggleSaveClip(clip);
+                                });
     w::setAccessibleName(star, row.starTooltip);
     w::setTooltip(star, row.starTooltip);
     gtk_widget_set_valign(star, GTK_ALIGN_CENTER);
     w::pack(line, star);
 
-    GtkWidget* remove = w::button(w::symbol("xmark", 9, "notch-remove-symbol"), "notch-row-remove", [this, clip] {
-        if (actions_.onDeleteClip) actions_.onDeleteClip(clip);
-    });
+    GtkWidget* remove =
+        w::button(w::symbol("xmark", 9, "notch-remove-symbol"), "notch-row-remove", styles::rowSymbol, [this, clip] {
+            if (actions_.onDeleteClip) actions_.onDeleteClip(clip);
+        });
     w::setAccessibleName(remove, row.removeTooltip);
     w::setTooltip(remove, row.removeTooltip);
     gtk_widget_set_valign(remove, GTK_ALIGN_CENTER);

@@ -9,6 +9,7 @@
 namespace orbel {
 
 namespace w = notch_widgets;
+namespace styles = notch_button_styles;
 
 namespace {
 
@@ -53,7 +54,8 @@ gboolean outlineVideo(GtkWidget* frame, cairo_t* cr, gpointer) {
 }
 
 GtkWidget* circleButton(const char* symbolName, const char* name, std::function<void()> pressed) {
-    GtkWidget* button = w::button(w::symbol(symbolName, 10, "notch-symbol"), "notch-circle-button", std::move(pressed));
+    GtkWidget* button =
+        w::button(w::symbol(symbolName, 10, "notch-symbol"), "notch-circle-button", styles::round, std::move(pressed));
     w::setAccessibleName(button, name);
     w::setTooltip(button, name);
     return button;
@@ -73,7 +75,7 @@ NotchPlayerView::NotchPlayerView(const NotchBarActions& actions) : actions_(acti
     w::pack(root_, frame_);
 
     GtkWidget* controls = w::box(true, 6, "notch-player-controls");
-    library_ = w::symbolTextButton("chevron.left", 10, "Library", "notch-player-library", [this] {
+    library_ = w::symbolTextButton("chevron.left", 10, "Library", "notch-player-library", styles::action, [this] {
         if (actions_.onStopClip) actions_.onStopClip();
     });
     w::pack(controls, library_);
@@ -88,12 +90,12 @@ NotchPlayerView::NotchPlayerView(const NotchBarActions& actions) : actions_(acti
              if (actions_.onStepClip) actions_.onStepClip(+1);
          }));
     w::pack(controls, stepper_);
-    replay_ = w::symbolTextButton("arrow.counterclockwise", 10, "", "notch-player-replay", [this] {
+    replay_ = w::symbolTextButton("arrow.counterclockwise", 10, "", "notch-player-replay", styles::action, [this] {
         if (actions_.onReplayClip) actions_.onReplayClip();
     });
     w::pack(controls, replay_);
     w::pack(controls, w::flexibleSpace(), true);
-    save_ = w::symbolTextButton("star", 10, "", "notch-player-save", [this] {
+    save_ = w::symbolTextButton("star", 10, "", "notch-player-save", styles::action, [this] {
         if (actions_.onToggleSaveClip) actions_.onToggleSaveClip(clip_);
     });
     w::pack(controls, save_);

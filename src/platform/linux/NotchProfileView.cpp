@@ -11,6 +11,7 @@
 namespace orbel {
 
 namespace w = notch_widgets;
+namespace styles = notch_button_styles;
 namespace p = notch_painted;
 
 namespace {
@@ -56,12 +57,12 @@ GtkWidget* NotchProfileView::buildAccount() {
     gtk_label_set_ellipsize(GTK_LABEL(accountEmail_), PANGO_ELLIPSIZE_END);
     gtk_widget_set_valign(accountEmail_, GTK_ALIGN_CENTER);
     w::pack(card, accountEmail_, true);
-    refresh_ = w::button(w::symbol("arrow.clockwise", 10, "notch-symbol"), "notch-refresh", [this] {
+    refresh_ = w::button(w::symbol("arrow.clockwise", 10, "notch-symbol"), "notch-refresh", styles::action, [this] {
         if (actions_.onProfileRefresh) actions_.onProfileRefresh();
     });
     gtk_widget_set_valign(refresh_, GTK_ALIGN_CENTER);
     w::pack(card, refresh_);
-    signOut_ = w::button(w::label("", "notch-sign-out-text"), "notch-sign-out", [this] {
+    signOut_ = w::button(w::label("", "notch-sign-out-text"), "notch-sign-out", styles::action, [this] {
         if (actions_.onProfileSignOut) actions_.onProfileSignOut();
     });
     gtk_widget_set_valign(signOut_, GTK_ALIGN_CENTER);
@@ -125,7 +126,7 @@ GtkWidget* NotchProfileView::buildSignIn() {
     emailEntry_ = entry("notch-field notch-email-field", &NotchBarActions::onProfileEmailChanged,
                         &NotchBarActions::onSendProfileCode);
     w::pack(emailRow_, emailEntry_, true);
-    send_ = w::button(w::label("", "notch-gold-action-text"), "notch-gold-action", [this] {
+    send_ = w::button(w::label("", "notch-gold-action-text"), "notch-gold-action", styles::action, [this] {
         if (actions_.onSendProfileCode) actions_.onSendProfileCode();
     });
     w::pack(emailRow_, send_);
@@ -135,11 +136,11 @@ GtkWidget* NotchProfileView::buildSignIn() {
     codeEntry_ = entry("notch-field notch-code-field", &NotchBarActions::onProfileCodeChanged,
                        &NotchBarActions::onVerifyProfileCode);
     w::pack(codeRow_, codeEntry_, true);
-    verify_ = w::button(w::label("", "notch-gold-action-text"), "notch-gold-action", [this] {
+    verify_ = w::button(w::label("", "notch-gold-action-text"), "notch-gold-action", styles::action, [this] {
         if (actions_.onVerifyProfileCode) actions_.onVerifyProfileCode();
     });
     w::pack(codeRow_, verify_);
-    back_ = w::button(w::label("", "notch-back-text"), "notch-back", [this] {
+    back_ = w::button(w::label("", "notch-back-text"), "notch-back", w::kPlainButton, [this] {
         if (actions_.onProfileBack) actions_.onProfileBack();
     });
     w::pack(codeRow_, back_);
@@ -153,15 +154,15 @@ GtkWidget* NotchProfileView::buildSignIn() {
 
 GtkWidget* NotchProfileView::buildSettings() {
     GtkWidget* row = w::box(true, 8, "notch-settings-row");
-    setupGuide_ = w::symbolTextButton("hand.raised", 10, "", "notch-footer-pill", [this] {
+    setupGuide_ = w::symbolTextButton("hand.raised", 10, "", "notch-footer-pill", styles::action, [this] {
         if (actions_.onOpenSetupGuide) actions_.onOpenSetupGuide();
     });
     w::pack(row, setupGuide_);
-    server_ = w::symbolTextButton("gearshape", 10, "", "notch-footer-pill", [this] {
+    server_ = w::symbolTextButton("gearshape", 10, "", "notch-footer-pill", styles::action, [this] {
         if (actions_.onEditServer) actions_.onEditServer();
     });
     w::pack(row, server_);
-    quit_ = w::button(w::label("", "notch-quit-text"), "notch-quit-button", [this] {
+    quit_ = w::button(w::label("", "notch-quit-text"), "notch-quit-button", styles::action, [this] {
         if (actions_.onQuit) actions_.onQuit();
     });
     w::pack(row, quit_);
