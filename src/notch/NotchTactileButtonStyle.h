@@ -1,19 +1,12 @@
 #pragma once
 
+#include "notch/NotchLabelTransform.h"
 #include "platform/Observable.h"
 
 namespace orbel {
 
-// A label drawn scaled about its centre and brightened (0.05 adds a twentieth of white to every colour).
-struct NotchLabelTransform {
-    double scale = 1;
-    double brightness = 0;
-
-    bool operator==(const NotchLabelTransform&) const = default;
-};
-
-// The island's button style: while pressed the label shrinks to `scaleAmount` and brightens, springing there and
-// back.
+// The island's button style: while pressed the label shrinks to `scaleAmount` about its centre and brightens,
+// springing there and back.
 struct NotchTactileButtonStyle {
     static constexpr Spring kPressSpring{0.2, 0.72};
     static constexpr double kPressedBrightness = 0.05;

@@ -516,6 +516,53 @@ TEST_F(IslandOnScreen, TheUsageMeterSlidesToANewAllowance) {
         << "the bar jumped from " << full << " to " << settled;
 }
 
+// The rightmost column of `widget`, drawn on its own now, that holds a gold pixel; -1 without one.
+int rightmostGold(GtkWidget* widget) {
+    const int width = gtk_widget_get_allocated_width(widget), height = gtk_widget_get_allocated_height(widget);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(surface);
+    gtk_widget_draw(widget, cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    int rightmost = -1;
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const guint32*>(cairo_image_surface_get_data(surface) +
+                                                           y * cairo_image_surface_get_stride(surface));
+        for (int x = width - 1; x > rightmost; --x) {
+            const int red = (row[x] >> 16) & 0xff, green = (row[x] >> 8) & 0xff, blue = row[x] & 0xff;
+            if (red > 200 && green > 150 && blue < 120) rightmost = x;
+        }
+    }
+    cairo_surface_destroy(surface);
+    return rightmost;
+}
+
+TEST_F(IslandOnScreen, TheProfilePaneGrowsInFromItsTopEdge) {
+    start();
+    controller->pinnedOpen = true;
+    controller->expandPanel();
+    controller->state.profileEmailInput = "ada@example.edu";  // the send button in full gold
+    settle();
+    controller->actions().onOpenAccount();
+    ASSERT_TRUE(testing::spinUntil(
+        [&] { return testing::findShowing(accessibleIsland(), "Sign in to your Orbel profile", ATK_ROLE_LABEL); }));
+    // The pane itself, as its stack shows it: the label's ancestor that is a page of a stack.
+    GtkWidget* pane = gtk_accessible_get_widget(
+        GTK_ACCESSIBLE(testing::findShowing(accessibleIsland(), "Sign in to your Orbel profile", ATK_ROLE_LABEL)));
+    while (pane && !GTK_IS_STACK(gtk_widget_get_parent(pane))) pane = gtk_widget_get_parent(pane);
+    ASSERT_NE(pane, nullptr);
+    // Its gold send button, just after the pane came in and once it is in.
+    const int entering = rightmostGold(pane);
+    testing::spinUntil([] { return false; }, 0.06);
+    screenshot("island-profile-entering");
+    settle();
+    const int in = rightmostGold(pane);
+    ASSERT_GT(in, 400);
+    const double half = gtk_widget_get_allocated_width(pane) / 2.0;
+    EXPECT_LT(entering, in - 3) << "the pane came in at full size";
+    EXPECT_GE(entering, half + (in - half) * 0.97 - 1) << "the pane came in smaller than 0.97";
+}
+
 // The video's window is drawn by GTK along with the island, or, once it has a native window of its own (as WebKit
 // may give it), by the X server after everything the island draws over it.
 class PlayerCornersOnScreen : public IslandOnScreen, public ::testing::WithParamInterface<bool> {};

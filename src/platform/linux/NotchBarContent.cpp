@@ -74,12 +74,15 @@ GtkWidget* NotchBarContent::buildExpanded() {
     w::pack(libraryCard_, library_->widget(), true);
     gtk_stack_add_named(GTK_STACK(sections_), libraryCard_, "library");
     gtk_stack_add_named(GTK_STACK(sections_), player_->widget(), "player");
+    notch_transforms::makeTransformable(player_->widget(), notch_entrances::player.anchor);
     gtk_stack_add_named(GTK_STACK(sections_), profile_->widget(), "profile");
+    notch_transforms::makeTransformable(profile_->widget(), notch_entrances::profilePane.anchor);
     gtk_widget_show(sections_);
     w::pack(expanded_, sections_);
 
     w::pack(expanded_, buildUsageMeter());
     w::pack(expanded_, buildFooter());
+    notch_transforms::makeTransformable(expanded_, notch_entrances::expandedContent.anchor);
     return expanded_;
 }
 
@@ -199,7 +202,7 @@ void NotchBarContent::update(const NotchBarViewModel& model, std::optional<Sprin
         gtk_widget_set_opacity(row, pill.opacity);
         notch_transforms::transformTo(pill_, {pill.scale, 0}, animation);
         w::setAccessibleName(pill_, pill.clipCount ? "Orbel, " + *pill.clipCount + " clips" : "Orbel");
-        gtk_stack_set_visible_child_name(GTK_STACK(root_), "pill");
+        show(model.content, animation);
         return;
     }
 
@@ -218,15 +221,12 @@ void NotchBarContent::update(const NotchBarViewModel& model, std::optional<Sprin
     switch (model.content) {
         case NotchContent::profile:
             profile_->update(*model.profile, model.settingsRow);
-            gtk_stack_set_visible_child_name(GTK_STACK(sections_), "profile");
             break;
         case NotchContent::player:
             player_->update(*model.player);
-            gtk_stack_set_visible_child_name(GTK_STACK(sections_), "player");
             break;
         default:
             library_->update(model.library);
-            gtk_stack_set_visible_child_name(GTK_STACK(sections_), "library");
             break;
     }
 
@@ -247,7 +247,27 @@ void NotchBarContent::update(const NotchBarViewModel& model, std::optional<Sprin
     w::setTooltip(serverButton_, footer.serverTooltip);
     w::setAccessibleName(serverButton_, footer.serverTooltip);
     w::setText(quitButton_, footer.quitText);
+    show(model.content, animation);
+}
+
+void NotchBarContent::show(NotchContent content, std::optional<Spring> animation) {
+    if (content == shown_) return;
+    const bool expanding = shown_ == NotchContent::collapsedPill;
+    shown_ = content;
+    if (content == NotchContent::collapsedPill) {
+        gtk_stack_set_visible_child_name(GTK_STACK(root_), "pill");
+        return;
+    }
+    const auto [section, entrance] = [&]() -> std::pair<const char*, std::optional<NotchEntrance>> {
+        if (content == NotchContent::profile) return {"profile", notch_entrances::profilePane};
+        if (content == NotchContent::player) return {"player", notch_entrances::player};
+        return {"library", std::nullopt};  // fades in only
+    }();
+    gtk_stack_set_visible_child_name(GTK_STACK(sections_), section);
     gtk_stack_set_visible_child_name(GTK_STACK(root_), "expanded");
+    if (!animation) return;
+    if (expanding) notch_transforms::enter(expanded_, notch_entrances::expandedContent, *animation);
+    if (entrance) notch_transforms::enter(gtk_stack_get_visible_child(GTK_STACK(sections_)), *entrance, *animation);
 }
 
 }  // namespace orbel

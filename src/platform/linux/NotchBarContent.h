@@ -38,6 +38,8 @@ private:
     GtkWidget* buildUsageMeter();
     GtkWidget* buildFooter();
     void updateHeader(const NotchHeader& header, double ear);
+    // Shows the content the model names, letting what comes in grow in with `animation`.
+    void show(NotchContent content, std::optional<Spring> animation);
 
     const NotchBarActions& actions_;
     GtkWidget* root_ = nullptr;  // a stack: the pill or the expanded content
@@ -71,6 +73,7 @@ private:
     std::unique_ptr<NotchLibraryView> library_;
     std::unique_ptr<NotchPlayerView> player_;
     std::unique_ptr<NotchProfileView> profile_;
+    NotchContent shown_ = NotchContent::collapsedPill;
 };
 
 }  // namespace orbel

@@ -10,27 +10,35 @@ namespace {
 
 constexpr const char* kKey = "orbel-label-transform";
 
-WidgetSpring& springOf(GtkWidget* widget) {
-    return *static_cast<WidgetSpring*>(g_object_get_data(G_OBJECT(widget), kKey));
+struct Transformable {
+    WidgetSpring spring;
+    NotchScaleAnchor anchor;
+};
+
+Transformable& transformableOf(GtkWidget* widget) {
+    return *static_cast<Transformable*>(g_object_get_data(G_OBJECT(widget), kKey));
 }
 
 gboolean drawTransformed(GtkWidget* widget, cairo_t* cr, gpointer data) {
-    const auto values = static_cast<WidgetSpring*>(data)->values();
+    const auto* transformable = static_cast<Transformable*>(data);
+    const auto values = transformable->spring.values();
     const NotchLabelTransform transform{values[0], values[1]};
     if (transform == NotchLabelTransform{}) return FALSE;
     paintTransformed(cr, gtk_widget_get_allocated_width(widget), gtk_widget_get_allocated_height(widget), transform,
+                     transformable->anchor,
                      [widget](cairo_t* content) { GTK_WIDGET_GET_CLASS(widget)->draw(widget, content); });
     return TRUE;  // the class has drawn, under the transform
 }
 
 }  // namespace
 
-void paintTransformed(cairo_t* cr, double width, double height, NotchLabelTransform transform,
+void paintTransformed(cairo_t* cr, double width, double height, NotchLabelTransform transform, NotchScaleAnchor anchor,
                       const std::function<void(cairo_t*)>& paint) {
+    const double anchorY = anchor == NotchScaleAnchor::top ? 0 : height / 2;
     cairo_save(cr);
-    cairo_translate(cr, width / 2, height / 2);
+    cairo_translate(cr, width / 2, anchorY);
     cairo_scale(cr, transform.scale, transform.scale);
-    cairo_translate(cr, -width / 2, -height / 2);
+    cairo_translate(cr, -width / 2, -anchorY);
     if (transform.brightness <= 0) {
         paint(cr);
         cairo_restore(cr);
@@ -49,15 +57,20 @@ void paintTransformed(cairo_t* cr, double width, double height, NotchLabelTransf
     cairo_restore(cr);
 }
 
-void makeTransformable(GtkWidget* widget) {
-    auto* spring = new WidgetSpring(widget, {1, 0});
+void makeTransformable(GtkWidget* widget, NotchScaleAnchor anchor) {
+    auto* transformable = new Transformable{{widget, {1, 0}}, anchor};
     g_object_set_data_full(
-        G_OBJECT(widget), kKey, spring, +[](gpointer data) { delete static_cast<WidgetSpring*>(data); });
-    g_signal_connect(widget, "draw", G_CALLBACK(drawTransformed), spring);
+        G_OBJECT(widget), kKey, transformable, +[](gpointer data) { delete static_cast<Transformable*>(data); });
+    g_signal_connect(widget, "draw", G_CALLBACK(drawTransformed), transformable);
 }
 
 void transformTo(GtkWidget* widget, NotchLabelTransform target, std::optional<Spring> spring) {
-    springOf(widget).moveTo({target.scale, target.brightness}, spring);
+    transformableOf(widget).spring.moveTo({target.scale, target.brightness}, spring);
+}
+
+void enter(GtkWidget* widget, NotchEntrance entrance, Spring spring) {
+    transformTo(widget, {entrance.scale, 0}, std::nullopt);
+    transformTo(widget, {}, spring);
 }
 
 void makeTactile(GtkWidget* button, NotchTactileButtonStyle style) {

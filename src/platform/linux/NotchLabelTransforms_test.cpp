@@ -12,9 +12,9 @@ namespace {
 // A 100 × 40 label filled with opaque grey 0.5, painted under a transform onto a clear surface.
 class TransformedLabel : public ::testing::Test {
 protected:
-    void paint(NotchLabelTransform transform) {
+    void paint(NotchLabelTransform transform, NotchScaleAnchor anchor = NotchScaleAnchor::centre) {
         cairo_t* cr = cairo_create(surface_);
-        notch_transforms::paintTransformed(cr, 100, 40, transform, [](cairo_t* label) {
+        notch_transforms::paintTransformed(cr, 100, 40, transform, anchor, [](cairo_t* label) {
             cairo_set_source_rgb(label, 0.5, 0.5, 0.5);
             cairo_rectangle(label, 0, 0, 100, 40);
             cairo_fill(label);
@@ -53,6 +53,15 @@ TEST_F(TransformedLabel, APressedLabelShrinksAboutItsCentreAndBrightens) {
     EXPECT_EQ(alpha(50, 2), 255);
     EXPECT_EQ(alpha(50, 38), 0);
     EXPECT_NEAR(blue(50, 20), 128 + 13, 1) << "0.05 of white added";
+}
+
+TEST_F(TransformedLabel, AnchoredAtTheTopItHangsFromItsTopEdge) {
+    paint({0.9, 0}, NotchScaleAnchor::top);
+    EXPECT_EQ(alpha(50, 0), 255);
+    EXPECT_EQ(alpha(50, 35), 255);
+    EXPECT_EQ(alpha(50, 36), 0);
+    EXPECT_EQ(alpha(4, 10), 0);
+    EXPECT_EQ(alpha(5, 10), 255);
 }
 
 }  // namespace
