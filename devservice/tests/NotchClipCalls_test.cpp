@@ -14,7 +14,7 @@
 #include "platform/sim/SimPlatformTerms.h"
 #include "platform/sim/SimScreens.h"
 #include "platform/sim/SimSecureStore.h"
-#include "service/SignInFlow.h"
+#include "service/ServiceClientTestBed.h"
 
 #include <gtest/gtest.h>
 
@@ -65,12 +65,9 @@ protected:
     SimPlatformTerms terms;
     IcuUnicodeText unicode;
     SimSecureStore secrets;
-    SessionTokenStore tokens{secrets, [] { return std::string(ORBEL_DEFAULT_SERVER_URL); }};
-    ServiceTransport transport{http, codecs, tokens};
-    AccountApi api{transport};
-    SignInFlow signIn{api, tokens, mainLoop, unicode};
+    ServiceClientTestBed client{secrets, http, codecs, mainLoop, unicode};
     std::shared_ptr<NotchPanelController> panel = NotchPanelController::create(
-        {mainLoop, screens, monitors, haptics, terms, unicode, signIn}, std::make_unique<SimNotchWindow>(), {});
+        {mainLoop, screens, monitors, haptics, terms, unicode, client.signIn}, std::make_unique<SimNotchWindow>(), {});
     NotchClipLibraryCalls calls{http, codecs, [this] { return service.baseUrl(); }, panel};
 };
 

@@ -5,6 +5,7 @@
 #include "notch/NotchProfileViewModel.h"
 #include "platform/Color.h"
 #include "platform/Geometry.h"
+#include "platform/Observable.h"
 #include "platform/PlatformTerms.h"
 
 #include <optional>
@@ -70,6 +71,8 @@ struct NotchHintChip {
 };
 
 struct NotchUsageMeter {
+    static constexpr Spring kFractionSpring{0.4, 0.85};
+
     std::string title;     // "Weekly allowance"
     std::string usageText;  // p + "% left · " + reset label
     Color color;

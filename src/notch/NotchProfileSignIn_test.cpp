@@ -104,7 +104,7 @@ TEST_F(NotchProfileSignInTest, SigningInAndOut) {
     sim.haptics.played.clear();
     press([](auto& a) { a.onVerifyProfileCode(); });
     answer(200, R"({"token":"tok-1","account":{"email":"ada@uni.example"}})");
-    EXPECT_EQ(tokens.readSessionToken(), "tok-1");
+    EXPECT_EQ(client.tokens.readSessionToken(), "tok-1");
     EXPECT_EQ(pane().layout, NotchProfileLayout::signedIn);
     EXPECT_EQ(state().accountEmail.get(), "ada@uni.example");
     EXPECT_EQ(pane().message->text, "Signed in.");
@@ -116,7 +116,7 @@ TEST_F(NotchProfileSignInTest, SigningInAndOut) {
 
     const auto requests = sim.http.exchanges().size();
     press([](auto& a) { a.onProfileSignOut(); });
-    EXPECT_FALSE(tokens.readSessionToken());
+    EXPECT_FALSE(client.tokens.readSessionToken());
     EXPECT_EQ(pane().layout, NotchProfileLayout::emailEntry);
     EXPECT_EQ(pane().message->text, "Signed out.");
     EXPECT_EQ(authChanges, 2);

@@ -5,8 +5,7 @@
 #include "notch/NotchPanelController.h"
 #include "platform/sim/SimNotchWindow.h"
 #include "platform/sim/SimPlatform.h"
-#include "service/AccountApi.h"
-#include "service/SignInFlow.h"
+#include "service/ServiceClientTestBed.h"
 
 #include <memory>
 
@@ -23,18 +22,15 @@ struct NotchTestBed {
     std::shared_ptr<NotchPanelController> makeController(NotchPlayerOrigins origins = {}) {
         auto owned = std::make_unique<SimNotchWindow>();
         window = owned.get();
-        auto controller = NotchPanelController::create(
-            {sim.mainLoop, sim.screens, sim.eventMonitors, sim.haptics, sim.platformTerms, sim.unicodeText, signIn},
-            std::move(owned), std::move(origins));
+        auto controller = NotchPanelController::create({sim.mainLoop, sim.screens, sim.eventMonitors, sim.haptics,
+                                                        sim.platformTerms, sim.unicodeText, client.signIn},
+                                                       std::move(owned), std::move(origins));
         sim.mainLoop.runPending();
         return controller;
     }
 
     SimPlatform sim;
-    SessionTokenStore tokens{sim.secureStore, [] { return std::string(ORBEL_DEFAULT_SERVER_URL); }};
-    ServiceTransport transport{sim.http, sim.codecs, tokens};
-    AccountApi api{transport};
-    SignInFlow signIn{api, tokens, sim.mainLoop, sim.unicodeText};
+    ServiceClientTestBed client{sim.secureStore, sim.http, sim.codecs, sim.mainLoop, sim.unicodeText};
     SimNotchWindow* window = nullptr;
 };
 

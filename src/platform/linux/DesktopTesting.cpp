@@ -47,4 +47,41 @@ bool shellWhileSpinning(const std::string& command, double seconds) {
     return finished && g_spawn_check_wait_status(exit.status, nullptr);
 }
 
+namespace {
+
+void collectShowing(AtkObject* object, std::vector<AtkObject*>& found) {
+    if (!hasState(object, ATK_STATE_SHOWING)) return;
+    found.push_back(object);
+    const int count = atk_object_get_n_accessible_children(object);
+    for (int i = 0; i < count; ++i) {
+        AtkObject* child = atk_object_ref_accessible_child(object, i);
+        if (!child) continue;
+        collectShowing(child, found);
+        g_object_unref(child);
+    }
+}
+
+}  // namespace
+
+bool hasState(AtkObject* object, AtkStateType state) {
+    AtkStateSet* states = atk_object_ref_state_set(object);
+    const bool result = atk_state_set_contains_state(states, state);
+    g_object_unref(states);
+    return result;
+}
+
+std::vector<AtkObject*> showingAccessibles(AtkObject* root) {
+    std::vector<AtkObject*> found;
+    if (root) collectShowing(root, found);
+    return found;
+}
+
+AtkObject* findShowing(AtkObject* root, const std::string& name, AtkRole role) {
+    for (AtkObject* object : showingAccessibles(root)) {
+        const char* objectName = atk_object_get_name(object);
+        if (objectName && name == objectName && atk_object_get_role(object) == role) return object;
+    }
+    return nullptr;
+}
+
 }  // namespace orbel::testing

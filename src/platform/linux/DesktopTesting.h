@@ -1,7 +1,10 @@
 #pragma once
 
+#include <atk/atk.h>
+
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace orbel::testing {
 
@@ -12,5 +15,12 @@ int shell(const std::string& command);
 // Runs a command line while the main context keeps turning (so that the process sees the input it causes as it
 // happens); answers whether it exited with status 0 within `seconds`.
 bool shellWhileSpinning(const std::string& command, double seconds = 30);
+
+// The accessible objects under `root`, itself included, that are showing, depth first: what a screen reader finds.
+// The widgets keep them alive.
+std::vector<AtkObject*> showingAccessibles(AtkObject* root);
+// The first of them with this name and role, or null.
+AtkObject* findShowing(AtkObject* root, const std::string& name, AtkRole role);
+bool hasState(AtkObject* object, AtkStateType state);
 
 }  // namespace orbel::testing

@@ -329,7 +329,7 @@ void GtkNotchWindow::render(const NotchBarViewModel& model, std::optional<Spring
     }
     s.target = model.island;
     s.rendered = true;
-    s.content->update(model);
+    s.content->update(model, animation);
     if (model.content == NotchContent::collapsedPill) s.releaseFocus();
     s.layoutContent();
     gtk_widget_queue_draw(s.window);

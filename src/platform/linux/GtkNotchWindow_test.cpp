@@ -2,15 +2,16 @@
 
 #include "notch/NotchPanelController.h"
 #include "platform/icu/IcuUnicodeText.h"
-#include "platform/linux/GlibCodecs.h"
-#include "platform/linux/SecretServiceStore.h"
-#include "platform/linux/SoupHttpClient.h"
 #include "platform/linux/DesktopTesting.h"
 #include "platform/linux/GdkScreens.h"
+#include "platform/linux/GlibCodecs.h"
 #include "platform/linux/GlibMainLoop.h"
 #include "platform/linux/LoopbackPages.h"
+#include "platform/linux/SecretServiceStore.h"
+#include "platform/linux/SoupHttpClient.h"
 #include "platform/linux/X11EventMonitors.h"
 #include "platform/linux/X11Session.h"
+#include "service/ServiceClientTestBed.h"
 
 // Before X11's headers, whose macros (None, Bool) collide with gtest's names.
 #include <gtest/gtest.h>
@@ -57,6 +58,30 @@ Pixel screenPixel(int x, int y) {
     const Pixel pixel{p[0], p[1], p[2]};
     g_object_unref(pixbuf);
     return pixel;
+}
+
+// A row of `width` pixels of the screen from (x, y).
+std::vector<Pixel> screenRow(int x, int y, int width) {
+    std::vector<Pixel> row;
+    GdkPixbuf* pixbuf = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), x, y, width, 1);
+    if (!pixbuf) return row;
+    const guchar* p = gdk_pixbuf_get_pixels(pixbuf);
+    const int step = gdk_pixbuf_get_n_channels(pixbuf);
+    for (int i = 0; i < width; ++i) row.push_back({p[i * step], p[i * step + 1], p[i * step + 2]});
+    g_object_unref(pixbuf);
+    return row;
+}
+
+// The first and last pixel of the row for which `ink` holds, as screen columns; {0, -1} without one.
+std::pair<int, int> inkSpan(int x, int y, int width, const std::function<bool(Pixel)>& ink) {
+    const std::vector<Pixel> row = screenRow(x, y, width);
+    int first = -1, last = -1;
+    for (int i = 0; i < int(row.size()); ++i) {
+        if (!ink(row[i])) continue;
+        if (first < 0) first = i;
+        last = i;
+    }
+    return first < 0 ? std::pair{0, -1} : std::pair{x + first, x + last};
 }
 
 void screenshot(const std::string& name) {
@@ -110,25 +135,6 @@ struct TopPanel {
     ~TopPanel() { gtk_widget_destroy(window); }
 };
 
-// Every showing accessible object under `object` with `role`, by name; `enabledOnly` leaves out insensitive ones.
-void collectAccessible(AtkObject* object, AtkRole role, std::vector<std::string>& names, bool enabledOnly = false) {
-    if (!object) return;
-    if (atk_object_get_role(object) == role) {
-        AtkStateSet* states = atk_object_ref_state_set(object);
-        const bool showing = atk_state_set_contains_state(states, ATK_STATE_SHOWING);
-        const bool enabled = atk_state_set_contains_state(states, ATK_STATE_SENSITIVE);
-        g_object_unref(states);
-        if (showing && (enabled || !enabledOnly) && atk_object_get_name(object))
-            names.emplace_back(atk_object_get_name(object));
-    }
-    const int count = atk_object_get_n_accessible_children(object);
-    for (int i = 0; i < count; ++i) {
-        AtkObject* child = atk_object_ref_accessible_child(object, i);
-        collectAccessible(child, role, names, enabledOnly);
-        if (child) g_object_unref(child);
-    }
-}
-
 NotchRagClip clip(const std::string& id, const std::string& title, bool saved = false) {
     NotchRagClip c;
     c.id = id;
@@ -166,7 +172,7 @@ protected:
         auto window = std::make_unique<GtkNotchWindow>();
         island = window.get();
         controller = NotchPanelController::create(
-            NotchPanelController::Roles{mainLoop, screens, monitors, haptics, terms, unicode, signIn},
+            NotchPanelController::Roles{mainLoop, screens, monitors, haptics, terms, unicode, client.signIn},
             std::move(window), std::move(origins));
         ASSERT_TRUE(testing::spinUntil([&] { return gtk_widget_get_mapped(island->widget()); }));
         settle();
@@ -184,31 +190,31 @@ protected:
         return r;
     }
 
+    AtkObject* accessibleIsland() { return gtk_widget_get_accessible(island->widget()); }
+    // The showing buttons' names; `enabledOnly` leaves out insensitive ones.
     std::vector<std::string> buttonNames(bool enabledOnly = false) {
         std::vector<std::string> names;
-        collectAccessible(gtk_widget_get_accessible(island->widget()), ATK_ROLE_PUSH_BUTTON, names, enabledOnly);
+        for (AtkObject* object : testing::showingAccessibles(accessibleIsland())) {
+            const char* name = atk_object_get_name(object);
+            if (name && atk_object_get_role(object) == ATK_ROLE_PUSH_BUTTON &&
+                (!enabledOnly || testing::hasState(object, ATK_STATE_SENSITIVE)))
+                names.emplace_back(name);
+        }
         return names;
     }
     // The height on screen of the first showing button with this name; 0 without one.
     int buttonHeight(const std::string& name) {
-        int height = 0;
-        std::function<void(AtkObject*)> walk = [&](AtkObject* object) {
-            if (!object || height) return;
-            const char* objectName = atk_object_get_name(object);
-            if (atk_object_get_role(object) == ATK_ROLE_PUSH_BUTTON && objectName && name == objectName) {
-                int x = 0, y = 0, w = 0, h = 0;
-                atk_component_get_extents(ATK_COMPONENT(object), &x, &y, &w, &h, ATK_XY_SCREEN);
-                height = h;
-                return;
-            }
-            for (int i = 0; i < atk_object_get_n_accessible_children(object); ++i) {
-                AtkObject* child = atk_object_ref_accessible_child(object, i);
-                walk(child);
-                if (child) g_object_unref(child);
-            }
-        };
-        walk(gtk_widget_get_accessible(island->widget()));
+        AtkObject* button = testing::findShowing(accessibleIsland(), name, ATK_ROLE_PUSH_BUTTON);
+        int x = 0, y = 0, width = 0, height = 0;
+        if (button) atk_component_get_extents(ATK_COMPONENT(button), &x, &y, &width, &height, ATK_XY_SCREEN);
         return height;
+    }
+    // Where the first showing object with this name and role is on screen.
+    GdkRectangle extents(const std::string& name, AtkRole role) {
+        GdkRectangle r{};
+        if (AtkObject* object = testing::findShowing(accessibleIsland(), name, role))
+            atk_component_get_extents(ATK_COMPONENT(object), &r.x, &r.y, &r.width, &r.height, ATK_XY_SCREEN);
+        return r;
     }
     bool showsButton(const std::string& name, bool enabledOnly = false) {
         const auto names = buttonNames(enabledOnly);
@@ -225,10 +231,7 @@ protected:
     GlibCodecs codecs;
     SoupHttpClient http;
     SecretServiceStore secrets;
-    SessionTokenStore tokens{secrets, [] { return std::string(ORBEL_DEFAULT_SERVER_URL); }};
-    ServiceTransport transport{http, codecs, tokens};
-    AccountApi api{transport};
-    SignInFlow signIn{api, tokens, mainLoop, unicode};
+    ServiceClientTestBed client{secrets, http, codecs, mainLoop, unicode};
     GtkNotchWindow* island = nullptr;
     std::shared_ptr<NotchPanelController> controller;
 };
@@ -421,23 +424,181 @@ TEST_F(IslandOnScreen, PlayingAClipGrowsTheIslandAndLoadsTheEmbedPageFromTheEmbe
     EXPECT_TRUE(controller->state.isExpanded);
 }
 
-// Open fault: on this desktop the video's window is drawn above the covers of its corners, so they read square.
-TEST_F(IslandOnScreen, DISABLED_ThePlayersCornersAreRounded) {
+TEST_F(IslandOnScreen, APressedButtonShrinksUntilThePointerLeavesItAndThenDoesNothing) {
+    start();
+    int toggles = 0;
+    controller->onToggleOverlay = [&] { ++toggles; };
+    controller->pinnedOpen = true;
+    controller->expandPanel();
+    settle();
+    const GdkRectangle button = extents("Show HUD", ATK_ROLE_PUSH_BUTTON);
+    ASSERT_GT(button.width, 40);
+    const int middle = button.y + button.height / 2;
+    // The pill's fill against the island's, white at 0.085 or more over near black; the next pill is 8 away.
+    const auto width = [&] {
+        const auto [first, last] = inkSpan(button.x - 4, middle, button.width + 8, [](Pixel p) { return p.red > 18; });
+        return last - first + 1;
+    };
+    const std::string centre = std::to_string(button.x + button.width / 2) + " " + std::to_string(middle);
+    ASSERT_TRUE(xdotool("mousemove " + centre));
+    settle();
+    const int released = width();
+    EXPECT_NEAR(released, button.width, 2);
+
+    ASSERT_TRUE(xdotool("mousedown 1"));
+    settle();
+    screenshot("island-button-pressed");
+    EXPECT_NEAR(width(), released * 0.955, 1.5) << "released it is " << released << " wide";
+
+    // Leaving with the button held lets it spring back, and letting go there presses nothing.
+    ASSERT_TRUE(xdotool("mousemove 100 800"));
+    settle();
+    EXPECT_EQ(width(), released);
+    ASSERT_TRUE(xdotool("mouseup 1"));
+    testing::spinUntil([] { return false; }, 0.3);
+    EXPECT_EQ(toggles, 0);
+    EXPECT_TRUE(controller->state.isExpanded);
+}
+
+TEST_F(IslandOnScreen, ThePillsContentGrowsAboutItsCentreWhileThePointerIsNear) {
+    start();
+    controller->setRecentClips({clip("a", "Fourier series, part 1"), clip("b", "Convolution")});
+    ASSERT_TRUE(xdotool("mousemove " + std::to_string(kMid) + " 300"));
+    settle();
+    // From the status dot's left edge to the clip count's right edge, along the pill's middle.
+    const auto span = [] {
+        const auto [first, last] = inkSpan(kMid - 140, 16, 280, [](Pixel p) {
+            return std::max({p.red, p.green, p.blue}) > 170;
+        });
+        return last - first;
+    };
+    const int apart = span();
+    ASSERT_GT(apart, 150);
+
+    // Near the pill but short of opening it: the island widens by 16 and its content is drawn at 1.08.
+    ASSERT_TRUE(xdotool("mousemove " + std::to_string(kMid) + " 50"));
+    ASSERT_TRUE(testing::spinUntil([&] { return bool(controller->state.isHoveringCollapsed); }));
+    settle();
+    screenshot("island-pill-near");
+    ASSERT_FALSE(controller->state.isExpanded);
+    EXPECT_NEAR(span(), (apart + 16) * 1.08, 3) << "at rest " << apart << " apart";
+}
+
+TEST_F(IslandOnScreen, TheUsageMeterSlidesToANewAllowance) {
+    start();
+    controller->pinnedOpen = true;
+    controller->expandPanel();
+    settle();
+    // The bar lies under the meter's title; its fill is gold, orange or red.
+    const GdkRectangle title = extents("Weekly allowance", ATK_ROLE_LABEL);
+    ASSERT_GT(title.width, 0);
+    const auto fill = [](Pixel p) { return p.red > 120; };
+    int bar = title.y + title.height;
+    while (bar < title.y + title.height + 20 && !fill(screenPixel(title.x + 10, bar))) ++bar;
+    const int left = kMid - 262, width = 524;
+    const auto end = [&] { return inkSpan(left, bar + 2, width, fill).second; };
+    const int full = end();
+
+    controller->state.usageRemainingPct = 20;
+    std::vector<int> seen;
+    testing::spinUntil(
+        [&] {
+            seen.push_back(end());
+            return false;
+        },
+        1.2);
+    screenshot("island-usage-20");
+    const int meterLeft = inkSpan(left, bar + 2, width, fill).first;
+    const int settled = end();
+    EXPECT_NEAR(settled - meterLeft, (full - meterLeft) * 0.2, 2);
+    EXPECT_NE(std::find_if(seen.begin(), seen.end(), [&](int x) { return x > settled + 10 && x < full - 10; }),
+              seen.end())
+        << "the bar jumped from " << full << " to " << settled;
+}
+
+// The rightmost column of `widget`, drawn on its own now, that holds a gold pixel; -1 without one.
+int rightmostGold(GtkWidget* widget) {
+    const int width = gtk_widget_get_allocated_width(widget), height = gtk_widget_get_allocated_height(widget);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(surface);
+    gtk_widget_draw(widget, cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    int rightmost = -1;
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const guint32*>(cairo_image_surface_get_data(surface) +
+                                                           y * cairo_image_surface_get_stride(surface));
+        for (int x = width - 1; x > rightmost; --x) {
+            const int red = (row[x] >> 16) & 0xff, green = (row[x] >> 8) & 0xff, blue = row[x] & 0xff;
+            if (red > 200 && green > 150 && blue < 120) rightmost = x;
+        }
+    }
+    cairo_surface_destroy(surface);
+    return rightmost;
+}
+
+TEST_F(IslandOnScreen, TheProfilePaneGrowsInFromItsTopEdge) {
+    start();
+    controller->pinnedOpen = true;
+    controller->expandPanel();
+    controller->state.profileEmailInput = "ada@example.edu";  // the send button in full gold
+    settle();
+    controller->actions().onOpenAccount();
+    ASSERT_TRUE(testing::spinUntil(
+        [&] { return testing::findShowing(accessibleIsland(), "Sign in to your Orbel profile", ATK_ROLE_LABEL); }));
+    // The pane itself, as its stack shows it: the label's ancestor that is a page of a stack.
+    GtkWidget* pane = gtk_accessible_get_widget(
+        GTK_ACCESSIBLE(testing::findShowing(accessibleIsland(), "Sign in to your Orbel profile", ATK_ROLE_LABEL)));
+    while (pane && !GTK_IS_STACK(gtk_widget_get_parent(pane))) pane = gtk_widget_get_parent(pane);
+    ASSERT_NE(pane, nullptr);
+    // Its gold send button, just after the pane came in and once it is in.
+    const int entering = rightmostGold(pane);
+    testing::spinUntil([] { return false; }, 0.06);
+    screenshot("island-profile-entering");
+    settle();
+    const int in = rightmostGold(pane);
+    ASSERT_GT(in, 400);
+    const double half = gtk_widget_get_allocated_width(pane) / 2.0;
+    EXPECT_LT(entering, in - 3) << "the pane came in at full size";
+    EXPECT_GE(entering, half + (in - half) * 0.97 - 1) << "the pane came in smaller than 0.97";
+}
+
+// The video's window is drawn by GTK along with the island, or, once it has a native window of its own (as WebKit
+// may give it), by the X server after everything the island draws over it.
+class PlayerCornersOnScreen : public IslandOnScreen, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PlayerCornersOnScreen, AreRounded) {
     testing::LoopbackPages embed;
     embed.page("/embed/vid-a", "<html><body style='background:#0a0'></body></html>");
     start(NotchPlayerOrigins{embed.origin(), embed.origin()});
     const auto a = clip("a", "Fourier series, part 1");
     controller->setRecentClips({a});
     controller->playClip(a);
-    ASSERT_TRUE(testing::spinUntil([&] { return screenPixel(kMid, 150).green > 120; }, 20));
+    const auto video = [](Pixel p) { return p.green > 120 && p.red < 60; };  // not the grey desktop
+    ASSERT_TRUE(testing::spinUntil([&] { return video(screenPixel(kMid, 150)); }, 20));
+    if (GetParam()) {
+        gdk_window_ensure_native(gtk_widget_get_window(island->playerWebView()));
+        gtk_widget_queue_draw(island->widget());  // as if it had been native from the start
+    }
     settle();
-    // Find the video's left and top edges, then look into its top-left corner.
-    int left = kMid - 300, top = 20;
-    while (left < kMid && screenPixel(left, 150).green <= 120) ++left;
-    while (top < 150 && screenPixel(left + 60, top).green <= 120) ++top;
+    screenshot(GetParam() ? "island-player-native-video" : "island-player-video");
+
+    // Find the video's edges, then look into its top-left and bottom-right corners.
+    int left = kMid - 300, right = kMid + 300, top = 20, bottom = 400;
+    while (left < kMid && !video(screenPixel(left, 150))) ++left;
+    while (right > kMid && !video(screenPixel(right, 150))) --right;
+    while (top < 150 && !video(screenPixel(kMid, top))) ++top;
+    while (bottom > 150 && !video(screenPixel(kMid, bottom))) --bottom;
     EXPECT_TRUE(screenPixel(left + 1, top + 1).dark()) << "square corner at " << left << "," << top;
-    EXPECT_GT(screenPixel(left + 13, top + 13).green, 120);
+    EXPECT_TRUE(screenPixel(right - 1, bottom - 1).dark()) << "square corner at " << right << "," << bottom;
+    EXPECT_TRUE(video(screenPixel(left + 5, top + 5)));
+    EXPECT_TRUE(video(screenPixel(right - 5, bottom - 5)));
 }
+
+INSTANTIATE_TEST_SUITE_P(VideoWindows, PlayerCornersOnScreen, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& video) {
+                             return video.param ? "OfItsOwn" : "DrawnByGtk";
+                         });
 
 }  // namespace
 }  // namespace orbel

@@ -6,8 +6,7 @@
 #include "platform/linux/GdkScreens.h"
 #include "platform/linux/LinuxPlatformTerms.h"
 #include "platform/sim/SimPlatform.h"
-#include "service/AccountApi.h"
-#include "service/SignInFlow.h"
+#include "service/ServiceClientTestBed.h"
 
 #include <gtest/gtest.h>
 
@@ -25,21 +24,6 @@ namespace {
 
 using S = OnboardingScreen;
 
-// Every accessible object under `object` that is showing, depth first.
-void collectShowing(AtkObject* object, std::vector<AtkObject*>& found) {
-    AtkStateSet* states = atk_object_ref_state_set(object);
-    const bool showing = atk_state_set_contains_state(states, ATK_STATE_SHOWING);
-    g_object_unref(states);
-    if (!showing) return;
-    found.push_back(object);
-    const int count = atk_object_get_n_accessible_children(object);
-    for (int i = 0; i < count; ++i) {
-        AtkObject* child = atk_object_ref_accessible_child(object, i);
-        collectShowing(child, found);
-        g_object_unref(child);  // the widget keeps it
-    }
-}
-
 std::string xdotool(const std::string& arguments) { return "xdotool " + arguments + " >/dev/null 2>&1"; }
 
 // The window on the test display, its model driven by the simulated service and clock.
@@ -47,13 +31,13 @@ class OnboardingOnScreen : public ::testing::Test {
 protected:
     void SetUp() override {
         controller = std::make_unique<OnboardingWindowController>(
-            OnboardingWindowController::Roles{{sim.mainLoop, sim.permissions, sim.haptics, settings, tokens, signIn,
-                                               api},
-                                              window,
-                                              screens,
-                                              opener,
-                                              terms,
-                                              sim.unicodeText},
+            OnboardingWindowController::Roles{
+                {sim.mainLoop, sim.permissions, sim.haptics, settings, client.tokens, client.signIn, client.api},
+                window,
+                screens,
+                opener,
+                terms,
+                sim.unicodeText},
             "http://127.0.0.1:3003");
     }
     void TearDown() override { controller.reset(); }
@@ -76,31 +60,17 @@ protected:
         testing::spinUntil([&] { return g_get_monotonic_time() >= until; }, seconds + 1);
     }
 
-    std::vector<AtkObject*> showing() {
-        std::vector<AtkObject*> found;
-        collectShowing(gtk_widget_get_accessible(gtkWindow()), found);
-        return found;
-    }
     AtkObject* find(const std::string& name, AtkRole role) {
-        for (AtkObject* object : showing()) {
-            const char* objectName = atk_object_get_name(object);
-            if (objectName && name == objectName && atk_object_get_role(object) == role) return object;
-        }
-        return nullptr;
+        return testing::findShowing(gtk_widget_get_accessible(gtkWindow()), name, role);
     }
     std::vector<std::string> names() {
         std::vector<std::string> result;
-        for (AtkObject* object : showing()) {
+        for (AtkObject* object : testing::showingAccessibles(gtk_widget_get_accessible(gtkWindow()))) {
             if (const char* name = atk_object_get_name(object); name && *name) result.emplace_back(name);
         }
         return result;
     }
-    bool enabled(AtkObject* object) {
-        AtkStateSet* states = atk_object_ref_state_set(object);
-        const bool result = atk_state_set_contains_state(states, ATK_STATE_ENABLED);
-        g_object_unref(states);
-        return result;
-    }
+    bool enabled(AtkObject* object) { return testing::hasState(object, ATK_STATE_ENABLED); }
     bool type(const std::string& text) {
         return testing::shellWhileSpinning(xdotool("type --delay 20 '" + text + "'"));
     }
@@ -124,10 +94,7 @@ protected:
     LinuxPlatformTerms terms;
     GtkOnboardingWindow window{sim.haptics};
     Settings settings{sim.defaults};
-    SessionTokenStore tokens{sim.secureStore, [] { return std::string(ORBEL_DEFAULT_SERVER_URL); }};
-    ServiceTransport transport{sim.http, sim.codecs, tokens};
-    AccountApi api{transport};
-    SignInFlow signIn{api, tokens, sim.mainLoop, sim.unicodeText};
+    ServiceClientTestBed client{sim.secureStore, sim.http, sim.codecs, sim.mainLoop, sim.unicodeText};
     SystemSettingsOpener opener{sim.permissions, sim.workspace};
     std::unique_ptr<OnboardingWindowController> controller;
 };

@@ -4,6 +4,7 @@
 #include "notch/NotchBarViewModel.h"
 
 #include <memory>
+#include <optional>
 
 typedef struct _GtkWidget GtkWidget;
 
@@ -24,7 +25,8 @@ public:
     NotchBarContent& operator=(const NotchBarContent&) = delete;
 
     GtkWidget* widget() const { return root_; }
-    void update(const NotchBarViewModel& model);
+    // `animation` is the spring of the change that caused the model, when there was one.
+    void update(const NotchBarViewModel& model, std::optional<Spring> animation);
     // Where the player's web view goes while a clip plays.
     NotchPlayerView& player() { return *player_; }
 
@@ -36,6 +38,8 @@ private:
     GtkWidget* buildUsageMeter();
     GtkWidget* buildFooter();
     void updateHeader(const NotchHeader& header, double ear);
+    // Shows the content the model names, letting what comes in grow in with `animation`.
+    void show(NotchContent content, std::optional<Spring> animation);
 
     const NotchBarActions& actions_;
     GtkWidget* root_ = nullptr;  // a stack: the pill or the expanded content
@@ -69,6 +73,7 @@ private:
     std::unique_ptr<NotchLibraryView> library_;
     std::unique_ptr<NotchPlayerView> player_;
     std::unique_ptr<NotchProfileView> profile_;
+    NotchContent shown_ = NotchContent::collapsedPill;
 };
 
 }  // namespace orbel

@@ -10,23 +10,20 @@
 namespace orbel {
 
 namespace w = notch_widgets;
+namespace styles = notch_button_styles;
 
 namespace {
 
 constexpr Spring kPillSpring{0.32, 0.82};
 constexpr int kRowHeight = 49;  // a row and the spacing under it make the 54 points of a list row
 
-void pack(GtkWidget* box, GtkWidget* child, bool expand = false) {
-    gtk_box_pack_start(GTK_BOX(box), child, expand, expand, 0);
-}
-
 double seconds(GdkFrameClock* clock) { return double(gdk_frame_clock_get_frame_time(clock)) / G_USEC_PER_SEC; }
 
 GtkWidget* tab(std::function<void()> pressed) {
     GtkWidget* row = w::box(true, 4);
-    pack(row, w::label("", "notch-tab-name"));
-    pack(row, w::label("", "notch-tab-count"));
-    return w::button(row, "notch-tab", std::move(pressed));
+    w::pack(row, w::label("", "notch-tab-name"));
+    w::pack(row, w::label("", "notch-tab-count"));
+    return w::button(row, "notch-tab", styles::tab, std::move(pressed));
 }
 
 // Hover of a whole row: the pointer may pass over its buttons without leaving it.
@@ -40,8 +37,8 @@ gboolean onRowCrossing(GtkWidget* widget, GdkEventCrossing* event, gpointer) {
 
 NotchLibraryView::NotchLibraryView(const NotchBarActions& actions) : actions_(actions) {
     root_ = w::box(false, 8, "notch-library");
-    pack(root_, buildTabs());
-    pack(root_, buildSearch());
+    w::pack(root_, buildTabs());
+    w::pack(root_, buildSearch());
 
     scroller_ = gtk_scrolled_window_new(nullptr, nullptr);
     gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller_), GTK_POLICY_NEVER, GTK_POLICY_EXTERNAL);
@@ -49,12 +46,12 @@ NotchLibraryView::NotchLibraryView(const NotchBarActions& actions) : actions_(ac
     rows_ = w::box(false, 5, "notch-rows");
     gtk_container_add(GTK_CONTAINER(scroller_), rows_);
     gtk_widget_show(scroller_);
-    pack(root_, scroller_);
+    w::pack(root_, scroller_);
 
     emptyText_ = w::label("", "notch-empty-text");
     gtk_label_set_line_wrap(GTK_LABEL(emptyText_), TRUE);
     gtk_label_set_max_width_chars(GTK_LABEL(emptyText_), 60);
-    pack(root_, emptyText_);
+    w::pack(root_, emptyText_);
     g_object_ref_sink(root_);
 }
 
@@ -72,8 +69,8 @@ GtkWidget* NotchLibraryView::buildTabs() {
     recentTab_ = tab([this] {
         if (actions_.onFilterChanged) actions_.onFilterChanged(NotchClipFilter::recent);
     });
-    pack(segments, savedTab_);
-    pack(segments, recentTab_);
+    w::pack(segments, savedTab_);
+    w::pack(segments, recentTab_);
 
     // The gold pill is drawn under the tabs, before they draw, so that it can slide from one to the other.
     pillArea_ = segments;
@@ -83,20 +80,20 @@ GtkWidget* NotchLibraryView::buildTabs() {
                              this);
 
     GtkWidget* track = w::box(true, 0, "notch-segment-track");
-    pack(track, segments);
-    pack(row, track);
-    pack(row, w::flexibleSpace(), true);
-    clearRecent_ = w::button(w::label("", "notch-clear-recent-text"), "notch-clear-recent", [this] {
+    w::pack(track, segments);
+    w::pack(row, track);
+    w::pack(row, w::flexibleSpace(), true);
+    clearRecent_ = w::button(w::label("", "notch-clear-recent-text"), "notch-clear-recent", styles::action, [this] {
         if (actions_.onClearClips) actions_.onClearClips();
     });
     gtk_widget_set_valign(clearRecent_, GTK_ALIGN_CENTER);
-    pack(row, clearRecent_);
+    w::pack(row, clearRecent_);
     return row;
 }
 
 GtkWidget* NotchLibraryView::buildSearch() {
     search_ = w::box(true, 6, "notch-search");
-    pack(search_, w::symbol("magnifyingglass", 10, "notch-search-symbol"));
+    w::pack(search_, w::symbol("magnifyingglass", 10, "notch-search-symbol"));
     searchEntry_ = gtk_entry_new();
     gtk_entry_set_has_frame(GTK_ENTRY(searchEntry_), FALSE);
     w::addClasses(searchEntry_, "notch-search-entry");
@@ -107,13 +104,13 @@ GtkWidget* NotchLibraryView::buildSearch() {
                          self->actions_.onSearchQueryChanged(gtk_entry_get_text(GTK_ENTRY(entry)));
                      }),
                      this);
-    pack(search_, searchEntry_, true);
+    w::pack(search_, searchEntry_, true);
     searchClear_ = w::button(w::symbol("xmark.circle.fill", 11, "notch-search-clear-symbol"), "notch-search-clear",
-                             [this] {
+                             w::kPlainButton, [this] {
                                  if (actions_.onSearchQueryChanged) actions_.onSearchQueryChanged("");
                              });
     w::setAccessibleName(searchClear_, "Clear search");
-    pack(search_, searchClear_);
+    w::pack(search_, searchClear_);
     return search_;
 }
 
@@ -122,58 +119,58 @@ GtkWidget* NotchLibraryView::buildRow(const NotchClipRow& row) {
     if (row.clip.saved) w::addClasses(line, "saved");
 
     GtkWidget* playLabel = w::box(true, 9);
-    GtkWidget* tile = gtk_event_box_new();
-    w::addClasses(tile, "notch-play-tile");
+    // A box rather than an event box: a window of its own would be drawn apart from the pressed button.
+    GtkWidget* tile = w::box(false, 0, "notch-play-tile");
     gtk_widget_set_size_request(tile, 28, 28);
     gtk_widget_set_valign(tile, GTK_ALIGN_CENTER);
-    GtkWidget* playSymbol = w::symbol("play.fill", 10, "notch-play-symbol");
-    gtk_container_add(GTK_CONTAINER(tile), playSymbol);
-    gtk_widget_show(tile);
-    pack(playLabel, tile);
+    gtk_box_set_center_widget(GTK_BOX(tile), w::symbol("play.fill", 10, "notch-play-symbol"));
+    w::pack(playLabel, tile);
 
     GtkWidget* text = w::box(false, 2);
     gtk_widget_set_valign(text, GTK_ALIGN_CENTER);
     GtkWidget* title = w::label(row.title, "notch-row-title");
     gtk_label_set_ellipsize(GTK_LABEL(title), PANGO_ELLIPSIZE_END);
-    pack(text, title);
+    w::pack(text, title);
     GtkWidget* details = w::box(true, 5);
     GtkWidget* conceptLabel = w::label(row.conceptName, "notch-row-concept");
     gtk_label_set_ellipsize(GTK_LABEL(conceptLabel), PANGO_ELLIPSIZE_END);
-    pack(details, conceptLabel);
+    w::pack(details, conceptLabel);
     if (row.channel) {
         GtkWidget* channel = w::label(*row.channel, "notch-row-channel");
         gtk_label_set_ellipsize(GTK_LABEL(channel), PANGO_ELLIPSIZE_END);
-        pack(details, channel);
+        w::pack(details, channel);
     }
-    pack(text, details);
-    pack(playLabel, text, true);
+    w::pack(text, details);
+    w::pack(playLabel, text, true);
     GtkWidget* range = w::label(row.rangeLabel, "notch-row-range");
     gtk_widget_set_valign(range, GTK_ALIGN_CENTER);
-    pack(playLabel, range);
+    w::pack(playLabel, range);
 
     const NotchRagClip clip = row.clip;
-    GtkWidget* play = w::button(playLabel, "notch-row-play", [this, clip] {
+    GtkWidget* play = w::button(playLabel, "notch-row-play", styles::rowPlay, [this, clip] {
         if (actions_.onPlayClip) actions_.onPlayClip(clip);
     });
     w::setAccessibleName(play, row.title);
     w::setTooltip(play, row.playTooltip);
-    pack(line, play, true);
+    w::pack(line, play, true);
 
-    GtkWidget* star = w::button(w::symbol(row.starSymbol, 11, "notch-star-symbol"), "notch-row-star", [this, clip] {
-        if (actions_.onToggleSaveClip) actions_.onToggleSaveClip(clip);
-    });
+    GtkWidget* star = w::button(w::symbol(row.starSymbol, 11, "notch-star-symbol"), "notch-row-star", styles::rowSymbol,
+                                [this, clip] {
+                                    if (actions_.onToggleSaveClip) actions_.onToggleSaveClip(clip);
+                                });
     w::setAccessibleName(star, row.starTooltip);
     w::setTooltip(star, row.starTooltip);
     gtk_widget_set_valign(star, GTK_ALIGN_CENTER);
-    pack(line, star);
+    w::pack(line, star);
 
-    GtkWidget* remove = w::button(w::symbol("xmark", 9, "notch-remove-symbol"), "notch-row-remove", [this, clip] {
-        if (actions_.onDeleteClip) actions_.onDeleteClip(clip);
-    });
+    GtkWidget* remove =
+        w::button(w::symbol("xmark", 9, "notch-remove-symbol"), "notch-row-remove", styles::rowSymbol, [this, clip] {
+            if (actions_.onDeleteClip) actions_.onDeleteClip(clip);
+        });
     w::setAccessibleName(remove, row.removeTooltip);
     w::setTooltip(remove, row.removeTooltip);
     gtk_widget_set_valign(remove, GTK_ALIGN_CENTER);
-    pack(line, remove);
+    w::pack(line, remove);
 
     GtkWidget* hover = gtk_event_box_new();
     gtk_event_box_set_visible_window(GTK_EVENT_BOX(hover), FALSE);
@@ -270,7 +267,7 @@ void NotchLibraryView::update(const NotchClipListViewModel& model) {
     for (const NotchClipRow& row : model.rows) clips.push_back(row.clip);
     if (clips != shownClips_) {
         w::removeChildren(rows_);
-        for (const NotchClipRow& row : model.rows) pack(rows_, buildRow(row));
+        for (const NotchClipRow& row : model.rows) w::pack(rows_, buildRow(row));
         shownClips_ = std::move(clips);
     }
     const int height = static_cast<int>(std::lround(model.scrollHeight));

@@ -1,11 +1,13 @@
 #include "platform/linux/NotchPaintedWidgets.h"
 
 #include "platform/linux/CairoBrandMarkPainter.h"
+#include "platform/linux/WidgetSpring.h"
 
 #include <gtk/gtk.h>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace orbel::notch_painted {
 
@@ -21,7 +23,7 @@ struct BarLook {
     Color track, fill;
     bool gradient = false;
     double minimumWidth = 0;
-    double fraction = 0;
+    std::unique_ptr<WidgetSpring> fraction;
 };
 
 void setSource(cairo_t* cr, Color c) { cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha); }
@@ -43,8 +45,9 @@ template <class Look>
 GtkWidget* paintedWidget(Look look, int width, int height, gboolean (*draw)(GtkWidget*, cairo_t*, gpointer)) {
     GtkWidget* area = gtk_drawing_area_new();
     gtk_widget_set_size_request(area, width, height);
-    g_object_set_data_full(G_OBJECT(area), "orbel-look", new Look(look),
-                           +[](gpointer data) { delete static_cast<Look*>(data); });
+    g_object_set_data_full(
+        G_OBJECT(area), "orbel-look", new Look(std::move(look)),
+        +[](gpointer data) { delete static_cast<Look*>(data); });
     g_signal_connect(area, "draw", G_CALLBACK(draw), nullptr);
     gtk_widget_show(area);
     return area;
@@ -77,7 +80,7 @@ gboolean drawBar(GtkWidget* widget, cairo_t* cr, gpointer) {
     setSource(cr, look.track);
     addCapsule(cr, width, height);
     cairo_fill(cr);
-    const double filled = std::clamp(std::max(look.minimumWidth, width * look.fraction), 0.0, width);
+    const double filled = std::clamp(std::max(look.minimumWidth, width * look.fraction->values()[0]), 0.0, width);
     if (filled <= 0) return FALSE;
     if (look.gradient) {
         cairo_pattern_t* fade = cairo_pattern_create_linear(0, 0, filled, 0);
@@ -122,18 +125,20 @@ void setDot(GtkWidget* widget, Color fill, Color glow, double glowRadius) {
 }
 
 GtkWidget* bar(double height, Color track, bool gradient, double minimumWidth) {
-    GtkWidget* widget = paintedWidget(BarLook{track, {}, gradient, minimumWidth, 0}, -1,
+    GtkWidget* widget = paintedWidget(BarLook{track, {}, gradient, minimumWidth, nullptr}, -1,
                                       static_cast<int>(std::ceil(height)), drawBar);
+    lookOf<BarLook>(widget).fraction = std::make_unique<WidgetSpring>(widget, std::vector<double>{0});
     gtk_widget_set_hexpand(widget, TRUE);
     return widget;
 }
 
-void setBar(GtkWidget* widget, Color fill, double fraction) {
+void setBar(GtkWidget* widget, Color fill, double fraction, std::optional<Spring> spring) {
     BarLook& look = lookOf<BarLook>(widget);
-    if (look.fill == fill && look.fraction == fraction) return;
-    look.fill = fill;
-    look.fraction = fraction;
-    gtk_widget_queue_draw(widget);
+    if (look.fill != fill) {
+        look.fill = fill;
+        gtk_widget_queue_draw(widget);
+    }
+    look.fraction->moveTo({fraction}, spring);
 }
 
 GtkWidget* brandMark(double size, bool inverse) {

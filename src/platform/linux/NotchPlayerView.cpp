@@ -9,14 +9,11 @@
 namespace orbel {
 
 namespace w = notch_widgets;
+namespace styles = notch_button_styles;
 
 namespace {
 
 constexpr int kVideoWidth = 508, kVideoHeight = 286;
-
-void pack(GtkWidget* box, GtkWidget* child, bool expand = false) {
-    gtk_box_pack_start(GTK_BOX(box), child, expand, expand, 0);
-}
 
 // The web view draws square; its frame clips it to the rounded card before it draws, and strokes the outline after.
 gboolean clipVideo(GtkWidget* frame, cairo_t* cr, gpointer) {
@@ -26,9 +23,19 @@ gboolean clipVideo(GtkWidget* frame, cairo_t* cr, gpointer) {
     return FALSE;
 }
 
+// The web view's own window may be drawn by the X server after everything its parent draws, so the corners cannot
+// rely on the covers below: the window itself is cut to the card, a pixel inside its outline.
+void shapeVideo(GtkWidget* video) {
+    const double radius = NotchPlayerViewModel::kCornerRadius;
+    cairo_region_t* card = roundedCardRegion(kVideoWidth - 2, kVideoHeight - 2, radius - 1);
+    cairo_region_translate(card, 1, 1);
+    gtk_widget_shape_combine_region(video, card);
+    cairo_region_destroy(card);
+}
+
 gboolean outlineVideo(GtkWidget* frame, cairo_t* cr, gpointer) {
     cairo_reset_clip(cr);
-    // The web view paints square whatever the clip says; its corners are covered with the island's fill.
+    // Where GTK draws the web view itself, it paints square whatever the clip says: the covers round it smoothly.
     const double width = gtk_widget_get_allocated_width(frame), height = gtk_widget_get_allocated_height(frame);
     cairo_rectangle(cr, 0, 0, width, height);
     addRoundedRect(cr, width, height, NotchPlayerViewModel::kCornerRadius);
@@ -47,7 +54,8 @@ gboolean outlineVideo(GtkWidget* frame, cairo_t* cr, gpointer) {
 }
 
 GtkWidget* circleButton(const char* symbolName, const char* name, std::function<void()> pressed) {
-    GtkWidget* button = w::button(w::symbol(symbolName, 10, "notch-symbol"), "notch-circle-button", std::move(pressed));
+    GtkWidget* button =
+        w::button(w::symbol(symbolName, 10, "notch-symbol"), "notch-circle-button", styles::round, std::move(pressed));
     w::setAccessibleName(button, name);
     w::setTooltip(button, name);
     return button;
@@ -64,43 +72,43 @@ NotchPlayerView::NotchPlayerView(const NotchBarActions& actions) : actions_(acti
     g_signal_connect(frame_, "draw", G_CALLBACK(clipVideo), nullptr);
     g_signal_connect_after(frame_, "draw", G_CALLBACK(outlineVideo), nullptr);
     gtk_widget_show(frame_);
-    pack(root_, frame_);
+    w::pack(root_, frame_);
 
     GtkWidget* controls = w::box(true, 6, "notch-player-controls");
-    library_ = w::symbolTextButton("chevron.left", 10, "Library", "notch-player-library", [this] {
+    library_ = w::symbolTextButton("chevron.left", 10, "Library", "notch-player-library", styles::action, [this] {
         if (actions_.onStopClip) actions_.onStopClip();
     });
-    pack(controls, library_);
+    w::pack(controls, library_);
     stepper_ = w::box(true, 3);
-    pack(stepper_, circleButton("backward.fill", "Previous clip", [this] {
+    w::pack(stepper_, circleButton("backward.fill", "Previous clip", [this] {
              if (actions_.onStepClip) actions_.onStepClip(-1);
          }));
     position_ = w::label("", "notch-player-position");
     gtk_widget_set_valign(position_, GTK_ALIGN_CENTER);
-    pack(stepper_, position_);
-    pack(stepper_, circleButton("forward.fill", "Next clip", [this] {
+    w::pack(stepper_, position_);
+    w::pack(stepper_, circleButton("forward.fill", "Next clip", [this] {
              if (actions_.onStepClip) actions_.onStepClip(+1);
          }));
-    pack(controls, stepper_);
-    replay_ = w::symbolTextButton("arrow.counterclockwise", 10, "", "notch-player-replay", [this] {
+    w::pack(controls, stepper_);
+    replay_ = w::symbolTextButton("arrow.counterclockwise", 10, "", "notch-player-replay", styles::action, [this] {
         if (actions_.onReplayClip) actions_.onReplayClip();
     });
-    pack(controls, replay_);
-    pack(controls, w::flexibleSpace(), true);
-    save_ = w::symbolTextButton("star", 10, "", "notch-player-save", [this] {
+    w::pack(controls, replay_);
+    w::pack(controls, w::flexibleSpace(), true);
+    save_ = w::symbolTextButton("star", 10, "", "notch-player-save", styles::action, [this] {
         if (actions_.onToggleSaveClip) actions_.onToggleSaveClip(clip_);
     });
-    pack(controls, save_);
-    pack(root_, controls);
+    w::pack(controls, save_);
+    w::pack(root_, controls);
 
     GtkWidget* caption = w::box(true, 5, "notch-player-caption");
     captionConcept_ = w::label("", "notch-caption-concept");
-    pack(caption, captionConcept_);
-    pack(caption, w::label("·", "notch-caption-dot"));
+    w::pack(caption, captionConcept_);
+    w::pack(caption, w::label("·", "notch-caption-dot"));
     captionTitle_ = w::label("", "notch-caption-title");
     gtk_label_set_ellipsize(GTK_LABEL(captionTitle_), PANGO_ELLIPSIZE_END);
-    pack(caption, captionTitle_, true);
-    pack(root_, caption);
+    w::pack(caption, captionTitle_, true);
+    w::pack(root_, caption);
     g_object_ref_sink(root_);
 }
 
@@ -116,6 +124,7 @@ void NotchPlayerView::setVideo(GtkWidget* webView) {
     if (video_) {
         gtk_widget_set_size_request(video_, kVideoWidth, kVideoHeight);
         gtk_container_add(GTK_CONTAINER(frame_), video_);
+        shapeVideo(video_);
         gtk_widget_show(video_);
     }
 }
@@ -128,11 +137,7 @@ void NotchPlayerView::update(const NotchPlayerViewModel& model) {
     w::setText(replay_, model.replayLabel);
     w::setAccessibleName(replay_, "Replay " + model.replayLabel);
 
-    GtkWidget* saveRow = gtk_bin_get_child(GTK_BIN(save_));
-    GList* children = gtk_container_get_children(GTK_CONTAINER(saveRow));
-    w::setSymbol(GTK_WIDGET(children->data), model.saveSymbol, 10);
-    g_list_free(children);
-    w::setText(save_, model.saveText);
+    w::setSymbolAndText(save_, model.saveSymbol, 10, model.saveText);
     w::setClass(save_, "saved", model.saved);
 
     w::setText(captionConcept_, model.captionConcept);

@@ -11,13 +11,10 @@
 namespace orbel {
 
 namespace w = notch_widgets;
+namespace styles = notch_button_styles;
 namespace p = notch_painted;
 
 namespace {
-
-void pack(GtkWidget* box, GtkWidget* child, bool expand = false) {
-    gtk_box_pack_start(GTK_BOX(box), child, expand, expand, 0);
-}
 
 void setLabelColor(GtkWidget* label, Color color) {
     const auto byte = [](double v) { return static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
@@ -35,12 +32,12 @@ void setLabelColor(GtkWidget* label, Color color) {
 
 NotchProfileView::NotchProfileView(const NotchBarActions& actions) : actions_(actions) {
     root_ = w::box(false, 11, "notch-profile");
-    pack(root_, buildAccount());
-    pack(root_, buildSignIn());
+    w::pack(root_, buildAccount());
+    w::pack(root_, buildSignIn());
     message_ = w::label("", "notch-profile-message");
     gtk_label_set_line_wrap(GTK_LABEL(message_), TRUE);
-    pack(root_, message_);
-    pack(root_, buildSettings());
+    w::pack(root_, message_);
+    w::pack(root_, buildSettings());
     g_object_ref_sink(root_);
 }
 
@@ -55,34 +52,34 @@ GtkWidget* NotchProfileView::buildAccount() {
     gtk_widget_set_halign(mark, GTK_ALIGN_CENTER);
     gtk_box_set_center_widget(GTK_BOX(tile), mark);
     gtk_widget_set_valign(tile, GTK_ALIGN_CENTER);
-    pack(card, tile);
+    w::pack(card, tile);
     accountEmail_ = w::label("", "notch-account-email");
     gtk_label_set_ellipsize(GTK_LABEL(accountEmail_), PANGO_ELLIPSIZE_END);
     gtk_widget_set_valign(accountEmail_, GTK_ALIGN_CENTER);
-    pack(card, accountEmail_, true);
-    refresh_ = w::button(w::symbol("arrow.clockwise", 10, "notch-symbol"), "notch-refresh", [this] {
+    w::pack(card, accountEmail_, true);
+    refresh_ = w::button(w::symbol("arrow.clockwise", 10, "notch-symbol"), "notch-refresh", styles::action, [this] {
         if (actions_.onProfileRefresh) actions_.onProfileRefresh();
     });
     gtk_widget_set_valign(refresh_, GTK_ALIGN_CENTER);
-    pack(card, refresh_);
-    signOut_ = w::button(w::label("", "notch-sign-out-text"), "notch-sign-out", [this] {
+    w::pack(card, refresh_);
+    signOut_ = w::button(w::label("", "notch-sign-out-text"), "notch-sign-out", styles::action, [this] {
         if (actions_.onProfileSignOut) actions_.onProfileSignOut();
     });
     gtk_widget_set_valign(signOut_, GTK_ALIGN_CENTER);
-    pack(card, signOut_);
-    pack(account_, card);
+    w::pack(card, signOut_);
+    w::pack(account_, card);
 
     GtkWidget* usage = w::box(false, 6, "notch-usage-card");
     GtkWidget* line = w::box(true, 0);
     usageTitle_ = w::label("", "notch-usage-card-title");
-    pack(line, usageTitle_);
-    pack(line, w::flexibleSpace(), true);
+    w::pack(line, usageTitle_);
+    w::pack(line, w::flexibleSpace(), true);
     usageText_ = w::label("", "notch-usage-card-text");
-    pack(line, usageText_);
-    pack(usage, line);
+    w::pack(line, usageText_);
+    w::pack(usage, line);
     usageBar_ = p::bar(6, {1, 1, 1, 0.11}, false, NotchProfileViewModel::kMinimumBarWidth);
-    pack(usage, usageBar_);
-    pack(account_, usage);
+    w::pack(usage, usageBar_);
+    w::pack(account_, usage);
     return account_;
 }
 
@@ -120,55 +117,55 @@ GtkWidget* NotchProfileView::entry(const char* classes,
 GtkWidget* NotchProfileView::buildSignIn() {
     signIn_ = w::box(false, 8, "notch-card notch-sign-in-card");
     title_ = w::label("", "notch-sign-in-title");
-    pack(signIn_, title_);
+    w::pack(signIn_, title_);
     subtitle_ = w::label("", "notch-sign-in-subtitle");
     gtk_label_set_line_wrap(GTK_LABEL(subtitle_), TRUE);
-    pack(signIn_, subtitle_);
+    w::pack(signIn_, subtitle_);
 
     emailRow_ = w::box(true, 8);
     emailEntry_ = entry("notch-field notch-email-field", &NotchBarActions::onProfileEmailChanged,
                         &NotchBarActions::onSendProfileCode);
-    pack(emailRow_, emailEntry_, true);
-    send_ = w::button(w::label("", "notch-gold-action-text"), "notch-gold-action", [this] {
+    w::pack(emailRow_, emailEntry_, true);
+    send_ = w::button(w::label("", "notch-gold-action-text"), "notch-gold-action", styles::action, [this] {
         if (actions_.onSendProfileCode) actions_.onSendProfileCode();
     });
-    pack(emailRow_, send_);
-    pack(signIn_, emailRow_);
+    w::pack(emailRow_, send_);
+    w::pack(signIn_, emailRow_);
 
     codeRow_ = w::box(true, 8);
     codeEntry_ = entry("notch-field notch-code-field", &NotchBarActions::onProfileCodeChanged,
                        &NotchBarActions::onVerifyProfileCode);
-    pack(codeRow_, codeEntry_, true);
-    verify_ = w::button(w::label("", "notch-gold-action-text"), "notch-gold-action", [this] {
+    w::pack(codeRow_, codeEntry_, true);
+    verify_ = w::button(w::label("", "notch-gold-action-text"), "notch-gold-action", styles::action, [this] {
         if (actions_.onVerifyProfileCode) actions_.onVerifyProfileCode();
     });
-    pack(codeRow_, verify_);
-    back_ = w::button(w::label("", "notch-back-text"), "notch-back", [this] {
+    w::pack(codeRow_, verify_);
+    back_ = w::button(w::label("", "notch-back-text"), "notch-back", w::kPlainButton, [this] {
         if (actions_.onProfileBack) actions_.onProfileBack();
     });
-    pack(codeRow_, back_);
-    pack(signIn_, codeRow_);
+    w::pack(codeRow_, back_);
+    w::pack(signIn_, codeRow_);
 
     devCode_ = w::label("", "notch-dev-code");
     gtk_label_set_selectable(GTK_LABEL(devCode_), TRUE);
-    pack(signIn_, devCode_);
+    w::pack(signIn_, devCode_);
     return signIn_;
 }
 
 GtkWidget* NotchProfileView::buildSettings() {
     GtkWidget* row = w::box(true, 8, "notch-settings-row");
-    setupGuide_ = w::symbolTextButton("hand.raised", 10, "", "notch-footer-pill", [this] {
+    setupGuide_ = w::symbolTextButton("hand.raised", 10, "", "notch-footer-pill", styles::action, [this] {
         if (actions_.onOpenSetupGuide) actions_.onOpenSetupGuide();
     });
-    pack(row, setupGuide_);
-    server_ = w::symbolTextButton("gearshape", 10, "", "notch-footer-pill", [this] {
+    w::pack(row, setupGuide_);
+    server_ = w::symbolTextButton("gearshape", 10, "", "notch-footer-pill", styles::action, [this] {
         if (actions_.onEditServer) actions_.onEditServer();
     });
-    pack(row, server_);
-    quit_ = w::button(w::label("", "notch-quit-text"), "notch-quit-button", [this] {
+    w::pack(row, server_);
+    quit_ = w::button(w::label("", "notch-quit-text"), "notch-quit-button", styles::action, [this] {
         if (actions_.onQuit) actions_.onQuit();
     });
-    pack(row, quit_);
+    w::pack(row, quit_);
     return row;
 }
 
@@ -215,15 +212,8 @@ void NotchProfileView::update(const NotchProfileViewModel& model, const NotchSet
         setLabelColor(message_, model.message->color);
     }
 
-    const auto setPill = [](GtkWidget* button, const NotchLabel& label) {
-        GtkWidget* row = gtk_bin_get_child(GTK_BIN(button));
-        GList* children = gtk_container_get_children(GTK_CONTAINER(row));
-        w::setSymbol(GTK_WIDGET(children->data), label.symbol, 10);
-        g_list_free(children);
-        w::setText(button, label.text);
-    };
-    setPill(setupGuide_, settings.setupGuide);
-    setPill(server_, settings.server);
+    w::setSymbolAndText(setupGuide_, settings.setupGuide.symbol, 10, settings.setupGuide.text);
+    w::setSymbolAndText(server_, settings.server.symbol, 10, settings.server.text);
     w::setText(quit_, settings.quitText);
 }
 

@@ -79,7 +79,7 @@ std::string notchStyleSheet() {
 .notch-play-tile { border-radius: 8px; background-color: GOLD13; transition: all 140ms ease-out; }
 .notch-clip-row.saved .notch-play-tile { background-color: GOLD20; }
 .notch-clip-row.hovered .notch-play-tile { background-color: GOLD28; }
-.notch-play-symbol { color: GOLD; }
+.notch-play-symbol { color: GOLD; transition: -gtk-icon-transform 140ms ease-out; }
 .notch-clip-row.hovered .notch-play-symbol { -gtk-icon-transform: scale(1.12); }
 .notch-row-title { font-size: 11.5px; font-weight: 600; color: rgba(255,255,255,0.95); }
 .notch-row-concept { font-size: 10px; font-weight: 500; color: GOLD92; }

@@ -1,5 +1,6 @@
 #include "platform/linux/NotchWidgets.h"
 
+#include "platform/linux/NotchLabelTransforms.h"
 #include "platform/linux/NotchSymbols.h"
 
 #include <gtk/gtk.h>
@@ -60,7 +61,8 @@ GtkWidget* flexibleSpace() {
     return space;
 }
 
-GtkWidget* button(GtkWidget* child, const std::string& classes, std::function<void()> pressed) {
+GtkWidget* button(GtkWidget* child, const std::string& classes, std::optional<NotchTactileButtonStyle> style,
+                  std::function<void()> pressed) {
     GtkWidget* widget = gtk_button_new();
     gtk_button_set_relief(GTK_BUTTON(widget), GTK_RELIEF_NONE);
     gtk_widget_set_focus_on_click(widget, FALSE);
@@ -75,18 +77,31 @@ GtkWidget* button(GtkWidget* child, const std::string& classes, std::function<vo
         }),
         handler, +[](gpointer data, GClosure*) { delete static_cast<std::function<void()>*>(data); },
         GConnectFlags(0));
+    if (style) notch_transforms::makeTactile(widget, *style);
     gtk_widget_show(widget);
     return widget;
 }
 
+void pack(GtkWidget* box, GtkWidget* child, bool expand) {
+    gtk_box_pack_start(GTK_BOX(box), child, expand, expand, 0);
+}
+
 GtkWidget* symbolTextButton(const std::string& symbolName, int symbolSize, const std::string& text,
-                            const std::string& classes, std::function<void()> pressed) {
+                            const std::string& classes, NotchTactileButtonStyle style, std::function<void()> pressed) {
     GtkWidget* row = box(true, 5);
-    gtk_box_pack_start(GTK_BOX(row), symbol(symbolName, symbolSize, "notch-symbol"), FALSE, FALSE, 0);
-    gtk_box_pack_start(GTK_BOX(row), label(text, "notch-button-text"), FALSE, FALSE, 0);
-    GtkWidget* widget = button(row, classes, std::move(pressed));
+    pack(row, symbol(symbolName, symbolSize, "notch-symbol"));
+    pack(row, label(text, "notch-button-text"));
+    GtkWidget* widget = button(row, classes, style, std::move(pressed));
     setAccessibleName(widget, text);
     return widget;
+}
+
+void setSymbolAndText(GtkWidget* button, const std::string& symbolName, int symbolSize, const std::string& text) {
+    GtkWidget* row = gtk_bin_get_child(GTK_BIN(button));
+    GList* children = gtk_container_get_children(GTK_CONTAINER(row));
+    setSymbol(GTK_WIDGET(children->data), symbolName, symbolSize);
+    g_list_free(children);
+    setText(button, text);
 }
 
 void setAccessibleName(GtkWidget* widget, const std::string& name) {

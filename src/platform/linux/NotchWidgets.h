@@ -1,6 +1,9 @@
 #pragma once
 
+#include "notch/NotchTactileButtonStyle.h"
+
 #include <functional>
+#include <optional>
 #include <string>
 
 typedef struct _GtkWidget GtkWidget;
@@ -17,11 +20,18 @@ GtkWidget* label(const std::string& text, const std::string& classes);
 GtkWidget* symbol(const std::string& symbolName, int pixelSize, const std::string& classes);
 GtkWidget* box(bool horizontal, int spacing, const std::string& classes = "");
 GtkWidget* flexibleSpace();
-// A flat button holding `child`; `pressed` runs on activation.
-GtkWidget* button(GtkWidget* child, const std::string& classes, std::function<void()> pressed);
+// A button whose label stays put when pressed.
+inline constexpr std::optional<NotchTactileButtonStyle> kPlainButton;
+// A flat button holding `child`, its label pressed in `style`; `pressed` runs on activation.
+GtkWidget* button(GtkWidget* child, const std::string& classes, std::optional<NotchTactileButtonStyle> style,
+                  std::function<void()> pressed);
 // A row of a symbol and a text on a button.
 GtkWidget* symbolTextButton(const std::string& symbolName, int symbolSize, const std::string& text,
-                            const std::string& classes, std::function<void()> pressed);
+                            const std::string& classes, NotchTactileButtonStyle style, std::function<void()> pressed);
+// Replaces both on a button made by symbolTextButton.
+void setSymbolAndText(GtkWidget* button, const std::string& symbolName, int symbolSize, const std::string& text);
+// Appends `child` to a box; `expand` gives it the room left over.
+void pack(GtkWidget* box, GtkWidget* child, bool expand = false);
 void setAccessibleName(GtkWidget* widget, const std::string& name);
 void setTooltip(GtkWidget* widget, const std::string& text);
 void addClasses(GtkWidget* widget, const std::string& classes);
