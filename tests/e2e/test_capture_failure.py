@@ -1,5 +1,7 @@
 """A capture that fails in the built program, and the alert that follows. The test desktop's one monitor shows
-only the left half of the screen, so a loop drawn on the right half lies beyond the display the capture reads.
+only the left half of the screen, so a loop drawn on the right half lies beyond the display the capture reads
+(an untrusted X cookie would hide the root window's pixels too, but its client is offered no RECORD, so it would
+never see the circle).
 The alert is found as a screen reader finds it and answered with the pointer: its settings button hands the Screen
 Recording link to a stand-in URL opener, its relaunch button leaves exactly one fresh copy running."""
 
