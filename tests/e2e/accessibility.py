@@ -1,9 +1,10 @@
 """The application's widgets as a screen reader finds them, through AT-SPI."""
 
-import subprocess
 import time
 
 import pyatspi
+
+from desktop import xdotool
 
 
 def application(name="orbel", timeout=10.0):
@@ -41,6 +42,28 @@ def find_all(root, predicate):
     return found
 
 
+def web_document(frame, timeout=10.0):
+    """The page of the web view inside the frame. The web view's own wrappers do not report themselves showing,
+    so the walk down to the page does not ask."""
+    def search(node):
+        if node is None:
+            return None
+        if node.getRole() == pyatspi.ROLE_DOCUMENT_WEB:
+            return node
+        for index in range(node.childCount):
+            found = search(node.getChildAtIndex(index))
+            if found:
+                return found
+        return None
+
+    deadline = time.monotonic() + timeout
+    while True:
+        found = search(frame)
+        if found or time.monotonic() >= deadline:
+            return found
+        time.sleep(0.1)
+
+
 def wait_for_node(root, predicate, timeout=10.0):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
@@ -61,6 +84,12 @@ def centre(node):
     return extents.x + extents.width // 2, extents.y + extents.height // 2
 
 
+def click(node):
+    """A person's click with the pointer on the node's centre."""
+    x, y = centre(node)
+    xdotool("mousemove", str(x), str(y), "sleep", "0.1", "click", "1")
+
+
 def press(node):
     """The node's first action ("click" for a button), as a screen reader's activate command runs it."""
     node.queryAction().doAction(0)
@@ -70,14 +99,8 @@ def enabled(node):
     return node.getState().contains(pyatspi.STATE_ENABLED)
 
 
-PUSH_BUTTON, LABEL, TEXT, FRAME = (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_LABEL, pyatspi.ROLE_TEXT,
-                                   pyatspi.ROLE_FRAME)
-
-
-def click(node):
-    """Moves the pointer onto the node and clicks it, as a person does."""
-    x, y = centre(node)
-    subprocess.run(["xdotool", "mousemove", str(x), str(y), "sleep", "0.1", "click", "1"], check=True)
+PUSH_BUTTON, LABEL, TEXT, FRAME, HEADING, ALERT = (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_LABEL, pyatspi.ROLE_TEXT,
+                                                   pyatspi.ROLE_FRAME, pyatspi.ROLE_HEADING, pyatspi.ROLE_ALERT)
 
 
 def bounds(node):

@@ -57,6 +57,39 @@ def owns_bus_name(name):
 APPLICATION_ID = os.environ.get("ORBEL_APPLICATION_ID", "com.orbel.Zizeriv")
 
 
+def name_owner_pid():
+    """The process that owns the application's name on the session bus, or None."""
+    result = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                             "/org/freedesktop/DBus", "org.freedesktop.DBus.GetConnectionUnixProcessID",
+                             f"string:{APPLICATION_ID}"], capture_output=True, text=True)
+    words = result.stdout.split()
+    return int(words[-1]) if result.returncode == 0 and words else None
+
+
+def running_copies():
+    """Process ids running the application's executable on this test's session bus, zombies left out: other tests
+    run copies of their own on desktops of their own."""
+    binary = os.path.realpath(orbel_binary())
+    session = ("DBUS_SESSION_BUS_ADDRESS=" + os.environ["DBUS_SESSION_BUS_ADDRESS"]).encode()
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            if os.path.realpath(f"/proc/{entry}/exe") != binary:
+                continue
+            with open(f"/proc/{entry}/stat") as stat:
+                if stat.read().rsplit(")", 1)[1].split()[0] == "Z":
+                    continue
+            with open(f"/proc/{entry}/environ", "rb") as environ:
+                if session not in environ.read().split(b"\0"):
+                    continue
+        except OSError:
+            continue
+        found.append(int(entry))
+    return found
+
+
 def visible_window_geometry(title):
     """(x, y, width, height) on the root window of the mapped window with this title, or None."""
     search = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],

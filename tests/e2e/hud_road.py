@@ -1,6 +1,9 @@
-"""The road from a circle to the HUD, as the tests of the explanation panel walk it."""
+"""The road from a circle to the HUD, as the end-to-end tests walk it: the launch against a server, words of
+another program to circle, the circle itself and a preset question."""
 
+import os
 import subprocess
+import tempfile
 import time
 import unittest
 
@@ -13,9 +16,12 @@ CENTRE, RADIUS = (400, 450), 100
 
 
 class HudRoad(unittest.TestCase):
-    def launch(self, server_url):
-        configure_server(server_url)
-        self.orbel = start_orbel()
+    def launch(self, server_url, settings=None, env=None, returning_user=True):
+        """Starts the application against that server, with further settings when given, and waits until it
+        owns its name on the bus."""
+        configure_server(server_url, settings)
+        self.launched = time.monotonic()
+        self.orbel = start_orbel(env=env, returning_user=returning_user)
         self.addCleanup(self.quit)
         self.assertTrue(wait_for(lambda: owns_bus_name(APPLICATION_ID)))
         time.sleep(0.5)
@@ -26,9 +32,24 @@ class HudRoad(unittest.TestCase):
             self.orbel.terminate()
         self.orbel.communicate(timeout=10)
 
+    def show_words(self, text):
+        """A window of another program showing `text` in large letters, centred on the circle."""
+        picture = os.path.join(tempfile.mkdtemp(), "words.png")
+        subprocess.run(["convert", "-size", "180x70", "xc:white", "-fill", "black", "-pointsize", "30", "-gravity",
+                        "center", "-annotate", "+0+0", text, picture], check=True)
+        viewer = subprocess.Popen([os.environ["ORBEL_SHOW_PICTURE"], picture, str(CENTRE[0] - 90),
+                                   str(CENTRE[1] - 35)])
+        self.addCleanup(viewer.kill)
+        time.sleep(0.8)
+
+    @staticmethod
+    def circle(centre=CENTRE, radius=RADIUS):
+        """Holds Alt and moves the pointer once around the circle, as a person draws the loop."""
+        xdotool("mousemove", str(centre[0] + radius), str(centre[1]), "sleep", "0.1", "keydown", "alt",
+                "sleep", "0.05", *circle_moves(centre, radius), "keyup", "alt")
+
     def circle_and_ask_why(self):
-        xdotool("mousemove", str(CENTRE[0] + RADIUS), str(CENTRE[1]), "sleep", "0.1", "keydown", "alt",
-                "sleep", "0.05", *circle_moves(CENTRE, RADIUS), "keyup", "alt")
+        self.circle()
         self.assertTrue(wait_for(lambda: visible_window_geometry(ASK_PANEL)), "the ask panel appears")
         x, y, _, _ = visible_window_geometry(ASK_PANEL)
         # "Why?" is the second pill of the bottom row.

@@ -124,12 +124,14 @@ def closed_port_url():
     return f"http://127.0.0.1:{port}"
 
 
-def configure_server(url):
-    """Stores the server address as the application's prompt would."""
+def configure_server(url, more=None):
+    """Stores the server address as the application's prompt would, with the further settings given."""
     folder = os.path.join(os.environ["XDG_CONFIG_HOME"], "orbel")
     os.makedirs(folder, exist_ok=True)
     with open(os.path.join(folder, "settings.ini"), "w") as settings:
         settings.write(f"[orbel]\norbel.serverBaseURL={url}\n")
+        for key, value in (more or {}).items():
+            settings.write(f"{key}={value}\n")
 
 
 def store_session_token(token, server):

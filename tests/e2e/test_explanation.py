@@ -2,14 +2,11 @@
 for it: synthetic input in, HTTP exchanges, window geometry and pixels out."""
 
 import base64
-import os
 import subprocess
-import tempfile
-import time
 import unittest
 
 from desktop import visible_window_geometry, wait_for, xdotool
-from hud_road import CENTRE, HUD, HudRoad
+from hud_road import HUD, HudRoad
 from service import DevService, RecordingService, closed_port_url, store_session_token
 
 WHY = "Why is this true and why does this step work?"
@@ -21,16 +18,6 @@ def golden_pixels(png):
                          check=True).stdout
     return sum(1 for i in range(0, len(rgb), 3)
                if rgb[i] > 100 and rgb[i] > rgb[i + 1] + 15 and rgb[i + 1] > rgb[i + 2] + 30)
-
-
-def show_words(text):
-    """A window of another program showing `text` in large letters, centred on the circle."""
-    picture = os.path.join(tempfile.mkdtemp(), "words.png")
-    subprocess.run(["convert", "-size", "180x70", "xc:white", "-fill", "black", "-pointsize", "30", "-gravity",
-                    "center", "-annotate", "+0+0", text, picture], check=True)
-    viewer = subprocess.Popen([os.environ["ORBEL_SHOW_PICTURE"], picture, str(CENTRE[0] - 90), str(CENTRE[1] - 35)])
-    time.sleep(0.8)
-    return viewer
 
 
 class Explanation(HudRoad):
@@ -65,8 +52,7 @@ class Explanation(HudRoad):
         token = service.sign_in("student@example.org")
         store_session_token(token, service.url)
         before = service.call("GET", "/api/translate/usage", token=token)["weekly"]["remainingPct"]
-        viewer = show_words("chain rule")
-        self.addCleanup(viewer.kill)
+        self.show_words("chain rule")
         self.launch(service.url)
         self.circle_and_ask_why()
         self.assert_hud_beside_the_loop()

@@ -9,10 +9,10 @@ import time
 import unittest
 
 import accessibility as a11y
-from desktop import APPLICATION_ID, owns_bus_name, screenshot, start_orbel, wait_for, xdotool
+from desktop import screenshot, wait_for, xdotool
 from embed_origin import StandInEmbedOrigin
-from service import DevService, configure_server
-import test_explanation
+from hud_road import HudRoad
+from service import DevService
 
 MID = 720
 SNAPSHOTS = os.environ.get("ORBEL_SNAPSHOTS", os.getcwd())
@@ -22,22 +22,10 @@ def save_screenshot(name):
     subprocess.run(["import", "-window", "root", os.path.join(SNAPSHOTS, f"{name}.png")], check=False)
 
 
-class Island(unittest.TestCase):
-    def launch(self, service, embed=None):
-        configure_server(service.url)
-        with open(os.path.join(os.environ["XDG_CONFIG_HOME"], "orbel", "settings.ini"), "a") as settings:
-            settings.write("orbel.onboardingCompleted=true\n")
-            if embed:
-                settings.write(f"orbel.playerEmbedOrigin={embed.url}\norbel.playerPageBase={embed.url}\n")
-        self.orbel = start_orbel()
-        self.addCleanup(self.quit)
-        self.assertTrue(wait_for(lambda: owns_bus_name(APPLICATION_ID)))
+class Island(HudRoad):
+    def launch(self, service, embed):
+        super().launch(service.url, {"orbel.playerEmbedOrigin": embed.url, "orbel.playerPageBase": embed.url})
         self.app = a11y.application()
-
-    def quit(self):
-        subprocess.run(["xdotool", "keyup", "alt"])
-        self.orbel.terminate()
-        self.orbel.communicate(timeout=10)
 
     def showing(self, role, name=None):
         return a11y.find_all(self.app, lambda node: node.getRole() == role and (name is None or node.name == name))
@@ -95,9 +83,8 @@ class Island(unittest.TestCase):
         self.launch(service, embed)
         self.sign_in_from_the_profile_pane("student@example.org")
         token = service.sign_in("student@example.org")
-        viewer = test_explanation.show_words("chain rule")
-        self.addCleanup(viewer.kill)
-        test_explanation.Explanation.circle_and_ask_why(self)
+        self.show_words("chain rule")
+        self.circle_and_ask_why()
 
         def library():
             return service.call("GET", "/api/translate/clips", cookie=f"orbel_tr_session={token}")["clips"]

@@ -7,39 +7,7 @@ import subprocess
 import time
 import unittest
 
-from desktop import APPLICATION_ID, orbel_binary, owns_bus_name, start_orbel, wait_for
-
-
-def name_owner_pid():
-    result = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
-                             "/org/freedesktop/DBus", "org.freedesktop.DBus.GetConnectionUnixProcessID",
-                             f"string:{APPLICATION_ID}"], capture_output=True, text=True)
-    words = result.stdout.split()
-    return int(words[-1]) if result.returncode == 0 and words else None
-
-
-def running_copies():
-    """Process ids running the application's executable on this test's session bus, zombies left out: other tests
-    run copies of their own on desktops of their own."""
-    binary = os.path.realpath(orbel_binary())
-    session = ("DBUS_SESSION_BUS_ADDRESS=" + os.environ["DBUS_SESSION_BUS_ADDRESS"]).encode()
-    found = []
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            if os.path.realpath(f"/proc/{entry}/exe") != binary:
-                continue
-            with open(f"/proc/{entry}/stat") as stat:
-                if stat.read().rsplit(")", 1)[1].split()[0] == "Z":
-                    continue
-            with open(f"/proc/{entry}/environ", "rb") as environ:
-                if session not in environ.read().split(b"\0"):
-                    continue
-        except OSError:
-            continue
-        found.append(int(entry))
-    return found
+from desktop import APPLICATION_ID, name_owner_pid, owns_bus_name, running_copies, start_orbel, wait_for
 
 
 class SingleInstance(unittest.TestCase):

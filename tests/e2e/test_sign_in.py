@@ -1,32 +1,23 @@
-"""A new user's first minute in the built program, against the development service: the onboarding window found
-and driven as a person with a screen reader would (AT-SPI to find, xdotool to type and click), then a circle
-that is explained because the user is signed in."""
+"""Signing in through the onboarding window of the built program, against the development service, found and
+driven as a person with a screen reader would (AT-SPI to find, xdotool to type and click): a new user's first
+minute, then a circle that is explained because the user is signed in; and a signed-out user who meets the HUD's
+sign-in wall and signs in from it."""
 
 import os
 import re
 import subprocess
-import tempfile
 import time
 import unittest
 
 import accessibility as a11y
-from desktop import APPLICATION_ID, circle_moves, start_orbel, visible_window_geometry, wait_for, xdotool
-from service import DevService, configure_server
+from accessibility import click
+from desktop import APPLICATION_ID, visible_window_geometry, wait_for, xdotool
+from hud_road import HUD, HudRoad
+from service import DevService, stored_session_token
 
-SETUP, ASK_PANEL, HUD = "Orbel Zizeriv Setup", "Ask about this", "Orbel Zizeriv"
-CENTRE, RADIUS = (400, 450), 100
+SETUP = "Orbel Zizeriv Setup"
 EMAIL = "first.minute@example.org"
-
-
-def click(node):
-    x, y = a11y.centre(node)
-    xdotool("mousemove", str(x), str(y), "sleep", "0.1", "click", "1")
-
-
-def stored_token():
-    result = subprocess.run(["secret-tool", "lookup", "service", "com.orbel.translate.auth",
-                             "account", "device-session-token"], capture_output=True, text=True)
-    return result.stdout.strip()
+WALL = "Sign in to get explanations"
 
 
 def files_containing(text, folders):
@@ -44,55 +35,24 @@ def files_containing(text, folders):
     return found
 
 
-def show_words(text):
-    """A window of another program showing `text`, centred on the circle."""
-    picture = os.path.join(tempfile.mkdtemp(), "words.png")
-    subprocess.run(["convert", "-size", "180x70", "xc:white", "-fill", "black", "-pointsize", "30", "-gravity",
-                    "center", "-annotate", "+0+0", text, picture], check=True)
-    viewer = subprocess.Popen([os.environ["ORBEL_SHOW_PICTURE"], picture, str(CENTRE[0] - 90), str(CENTRE[1] - 35)])
-    time.sleep(0.8)
-    return viewer
-
-
-def circle_and_ask_why(test):
-    viewer = show_words("chain rule")
-    test.addCleanup(viewer.kill)
-    xdotool("mousemove", str(CENTRE[0] + RADIUS), str(CENTRE[1]), "sleep", "0.1", "keydown", "alt",
-            "sleep", "0.05", *circle_moves(CENTRE, RADIUS), "keyup", "alt")
-    test.assertTrue(wait_for(lambda: visible_window_geometry(ASK_PANEL)), "the ask panel appears")
-    x, y, _, _ = visible_window_geometry(ASK_PANEL)
-    xdotool("mousemove", str(x + 10 + 62 + 6 + 31), str(y + 71), "click", "1")  # "Why?"
-    test.assertTrue(wait_for(lambda: visible_window_geometry(HUD)), "the HUD appears")
-
-
-class FirstMinute(unittest.TestCase):
+class SignInRoad(HudRoad):
     def setUp(self):
         self.service = DevService()
         self.addCleanup(self.service.stop)
-        configure_server(self.service.url)
-        self.started = time.monotonic()
-        self.orbel = start_orbel(returning_user=False)
-        self.addCleanup(self.quit)
-
-    def quit(self):
-        subprocess.run(["xdotool", "keyup", "alt"])
-        self.orbel.terminate()
-        self.orbel.communicate(timeout=10)
 
     def setup_window(self):
         self.assertTrue(wait_for(lambda: visible_window_geometry(SETUP)), "the onboarding window appears")
-        app = a11y.application()
-        frame = a11y.wait_for_node(app, a11y.named(SETUP, a11y.FRAME))
+        frame = a11y.wait_for_node(a11y.application(), a11y.named(SETUP, a11y.FRAME))
         self.assertIsNotNone(frame, "the window is on the accessibility bus by its title")
         return frame
 
-    def sign_in(self, window):
+    def sign_in(self, window, email):
         field = a11y.wait_for_node(window, a11y.named("you@example.com", a11y.TEXT))
         self.assertIsNotNone(field, "the e-mail field")
         send = a11y.wait_for_node(window, a11y.named("Continue →", a11y.PUSH_BUTTON))
         self.assertFalse(a11y.enabled(send), "no code without an address")
         click(field)
-        xdotool("type", "--delay", "15", EMAIL)
+        xdotool("type", "--delay", "15", email)
         self.assertTrue(wait_for(lambda: a11y.enabled(send)))
         click(send)
 
@@ -106,15 +66,18 @@ class FirstMinute(unittest.TestCase):
         self.assertTrue(wait_for(lambda: a11y.enabled(verify)))
         click(verify)
 
+
+class FirstMinute(SignInRoad):
     def test_from_a_fresh_profile_to_an_explanation(self):
+        self.launch(self.service.url, returning_user=False)
         window = self.setup_window()
-        self.assertGreaterEqual(time.monotonic() - self.started, 0.35, "shown after the launch settles")
-        self.sign_in(window)
+        self.assertGreaterEqual(time.monotonic() - self.launched, 0.35, "shown after the launch settles")
+        self.sign_in(window, EMAIL)
 
         # The test desktop grants both permissions, so the closing screen comes next.
         start = a11y.wait_for_node(window, a11y.named("Start using Orbel Zizeriv", a11y.PUSH_BUTTON))
         self.assertIsNotNone(start, "the ready screen follows the sign-in")
-        token = stored_token()
+        token = stored_session_token()
         self.assertTrue(token, "the Secret Service holds the session token")
         click(start)
         self.assertTrue(wait_for(lambda: not visible_window_geometry(SETUP)), "finishing closes the window")
@@ -126,12 +89,13 @@ class FirstMinute(unittest.TestCase):
         line = a11y.wait_for_node(window, lambda node: node.getRole() == a11y.LABEL and "% left · " in node.name)
         self.assertIsNotNone(line, "the usage line")
         self.assertTrue(re.match(rf"^{round(usage['remainingPct'])}% left · ", line.name), line.name)
-        self.assertIsNotNone(a11y.find_all(window, a11y.named(EMAIL, a11y.LABEL)), "the signed-in address")
+        self.assertTrue(a11y.find_all(window, a11y.named(EMAIL, a11y.LABEL)), "the signed-in address")
         click(a11y.wait_for_node(window, a11y.named("Done", a11y.PUSH_BUTTON)))
         self.assertTrue(wait_for(lambda: not visible_window_geometry(SETUP)))
 
         # Circled and asked, the page explains, which the service counts against the allowance.
-        circle_and_ask_why(self)
+        self.show_words("chain rule")
+        self.circle_and_ask_why()
 
         def counted():
             now = self.service.call("GET", "/api/translate/usage", token=token)["weekly"]["remainingPct"]
@@ -141,6 +105,42 @@ class FirstMinute(unittest.TestCase):
         home = os.environ["HOME"]
         folders = [os.environ[name] for name in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME")] + [home]
         self.assertEqual(files_containing(token, folders), [], "the token is in no file the application wrote")
+
+
+class SignInWall(SignInRoad):
+    def test_the_walls_sign_in_opens_the_account_entry_and_signing_in_there_lifts_the_wall(self):
+        self.launch(self.service.url)
+        self.circle_and_ask_why()
+        frame = a11y.wait_for_node(a11y.application(), a11y.named(HUD, a11y.FRAME))
+        self.assertIsNotNone(frame, "the HUD is on the accessibility bus by its title")
+        page = a11y.web_document(frame)
+        self.assertIsNotNone(page, "the HUD's page is on the accessibility bus")
+        wall = a11y.wait_for_node(page, a11y.named(WALL, a11y.HEADING))
+        self.assertIsNotNone(wall, "a signed-out user's question meets the page's sign-in wall")
+        # The wall's own button, beside its heading; the page's header has a "Sign in" of its own.
+        beside = [wall.parent.getChildAtIndex(i) for i in range(wall.parent.childCount)]
+        sign_in = [node for node in beside if a11y.named("Sign in", a11y.PUSH_BUTTON)(node)]
+        self.assertEqual(len(sign_in), 1, [node.name for node in beside])
+        self.assertFalse(visible_window_geometry(SETUP))
+
+        click(sign_in[0])
+        window = self.setup_window()
+        # Signed out, the account entry is the sign-in screen; the setup guide would open on a permission step.
+        self.assertTrue(a11y.wait_for_node(window, a11y.named("you@example.com", a11y.TEXT)), "the e-mail field")
+        # The sign-in screen sits at the normal level, below the floating HUD, which the person closes first.
+        click(a11y.wait_for_node(page, a11y.named("Close", a11y.PUSH_BUTTON)))
+        self.assertTrue(wait_for(lambda: not visible_window_geometry(HUD)), "the page's Close hides the HUD")
+        self.sign_in(window, "wall@example.org")
+
+        # Signed in there, the HUD loads its page again with the new session: shown again, the wall is gone.
+        xdotool("key", "super+backslash")
+        self.assertTrue(wait_for(lambda: visible_window_geometry(HUD)), "Super+\\ shows the HUD again")
+
+        def idle_view():
+            page = a11y.web_document(frame, timeout=0)
+            return page and a11y.find_all(page, a11y.named("Circle anything to understand it", a11y.HEADING))
+        self.assertTrue(wait_for(idle_view, timeout=15), "the page shows the signed-in user's idle view")
+        self.assertFalse(a11y.find_all(a11y.web_document(frame), a11y.named(WALL, a11y.HEADING)))
 
 
 if __name__ == "__main__":
