@@ -46,7 +46,6 @@ class CaptureFailure(HudRoad):
         self.app = a11y.application()
 
     def end_every_copy(self):
-        """A copy held by the alert's modal loop does not answer a request to quit: it is ended by force."""
         for pid in running_copies():
             os.kill(pid, signal.SIGTERM)
         if not wait_for(lambda: not running_copies(), timeout=5):
@@ -98,6 +97,11 @@ class CaptureFailure(HudRoad):
         time.sleep(1)
         self.assertEqual(running_copies(), [name_owner_pid()], "exactly one copy runs")
         self.assertEqual(self.opened_addresses(), [], "relaunching opens no settings")
+
+    def test_a_request_to_end_is_answered_while_the_alert_waits(self):
+        self.alert_after_a_circle()
+        self.orbel.send_signal(signal.SIGTERM)
+        self.assertEqual(self.orbel.wait(timeout=10), 0, "the alert does not hold the application up")
 
 
 if __name__ == "__main__":

@@ -80,6 +80,14 @@ gint handleLocalOptions(GApplication* app, GVariantDict* options, gpointer data)
 }
 
 gboolean quitOnSignal(gpointer data) {
+    // A modal alert runs a loop of its own, which would hold the quit back until someone answered it.
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* window = windows; window; window = window->next) {
+        if (GTK_IS_DIALOG(window->data) && gtk_window_get_modal(GTK_WINDOW(window->data))) {
+            gtk_dialog_response(GTK_DIALOG(window->data), GTK_RESPONSE_DELETE_EVENT);
+        }
+    }
+    g_list_free(windows);
     g_application_quit(G_APPLICATION(data));
     return G_SOURCE_CONTINUE;
 }
