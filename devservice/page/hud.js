@@ -344,6 +344,11 @@
   document.addEventListener("keydown", (event) => {
     if (event.key === "Escape") post({ type: "close" });
   });
+  // A button clicked before the panel was hidden would keep its focus into the next showing, where the first key
+  // pressed, the Super of a move say, rings it.
+  document.addEventListener("visibilitychange", () => {
+    if (document.hidden && document.activeElement instanceof HTMLElement) document.activeElement.blur();
+  });
 
   if (signedIn) {
     byId("avatar").textContent = state.email.charAt(0);
