@@ -72,11 +72,6 @@ void HudBenchRig::circle(int number) {
     idleFor(kHiddenSeconds);
 }
 
-double HudBenchRig::totalPssMiB() const {
-    return (ProcessUsage::pssBytes(getpid()) + ProcessUsage::pssBytes(web_) + ProcessUsage::pssBytes(network_)) /
-           (1 << 20);
-}
-
 std::string captureDataUrl(int circle) {
     static const Bitmap picture = testing::textAndPhotoPicture(920, 637);
     Bitmap capture = picture;

@@ -28,8 +28,6 @@ public:
     // Shows the HUD beside a loop with the capture of this circle, leaves it shown while the answer arrives, hides
     // it, and lets the page settle.
     void circle(int number);
-    // Proportional set size of this process and WebKit's two, in MiB.
-    double totalPssMiB() const;
 
     // The service the rigs sign in to, made once by main.
     static void startService();

@@ -5,6 +5,10 @@
 #include "ProcessUsage.h"
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <string>
+#include <utility>
 
 namespace orbel::bench {
 namespace {
@@ -20,19 +24,31 @@ void HudPssOverCircles(benchmark::State& state) {
             state.SkipWithError("the page did not load");
             return;
         }
-        std::vector<double> total, web;
+        const std::vector<std::pair<const char*, pid_t>> processes{
+            {"ui", getpid()}, {"web", rig.webProcess()}, {"network", rig.networkProcess()}};
+        std::vector<double> total;
+        std::vector<std::vector<double>> each(processes.size());
         for (int circle = 1; circle <= kCircles; ++circle) {
             rig.circle(circle);
-            total.push_back(rig.totalPssMiB());
-            web.push_back(ProcessUsage::pssBytes(rig.webProcess()) / (1 << 20));
+            total.push_back(0);
+            for (std::size_t i = 0; i < processes.size(); ++i) {
+                each[i].push_back(ProcessUsage::pssBytes(processes[i].second) / (1 << 20));
+                total.back() += each[i].back();
+            }
         }
-        const auto around = [](const std::vector<double>& values, int circle) {
-            return median({values.begin() + circle - kReadings, values.begin() + circle});
+        const auto growth = [](const std::vector<double>& values) {
+            const auto around = [&](int circle) {
+                return median({values.begin() + circle - kReadings, values.begin() + circle});
+            };
+            return around(kCircles) - around(kSettledAfter);
         };
-        state.counters["total_pss_MiB_at_10"] = around(total, kSettledAfter);
-        state.counters["total_pss_MiB_at_50"] = around(total, kCircles);
-        state.counters["total_growth_10_to_50_MiB"] = around(total, kCircles) - around(total, kSettledAfter);
-        state.counters["web_growth_10_to_50_MiB"] = around(web, kCircles) - around(web, kSettledAfter);
+        state.counters["total_pss_MiB_after_first"] = total.front();
+        state.counters["total_pss_MiB_at_50"] = median({total.end() - kReadings, total.end()});
+        state.counters["total_growth_10_to_50_MiB"] = growth(total);
+        // Shared pages count for each process by share, so one process's figure moves when another maps or drops
+        // what they share: the total is the one to read.
+        for (std::size_t i = 0; i < processes.size(); ++i)
+            state.counters[std::string(processes[i].first) + "_growth_10_to_50_MiB"] = growth(each[i]);
     }
 }
 BENCHMARK(HudPssOverCircles)->Iterations(1)->Unit(benchmark::kSecond);
