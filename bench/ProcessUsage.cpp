@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <sstream>
+#include <string_view>
 #include <thread>
 
 namespace orbel::bench {
@@ -34,6 +35,18 @@ std::vector<std::string> statFields(pid_t pid) {
     return fields;  // fields[0] is the state (field 3 of the man page)
 }
 
+// The sum of these fields of /proc/PID/smaps_rollup, in bytes.
+double rollupBytes(pid_t pid, std::initializer_list<std::string_view> fields) {
+    std::istringstream rollup(slurp("/proc/" + std::to_string(pid) + "/smaps_rollup"));
+    double bytes = 0;
+    for (std::string line; std::getline(rollup, line);) {
+        for (std::string_view field : fields) {
+            if (line.rfind(field, 0) == 0) bytes += std::stod(line.substr(field.size())) * 1024;
+        }
+    }
+    return bytes;
+}
+
 }  // namespace
 
 double ProcessUsage::cpuSeconds(pid_t pid) {
@@ -42,13 +55,9 @@ double ProcessUsage::cpuSeconds(pid_t pid) {
     return double(std::stoll(fields[11]) + std::stoll(fields[12])) / double(sysconf(_SC_CLK_TCK));
 }
 
-double ProcessUsage::pssBytes(pid_t pid) {
-    std::istringstream rollup(slurp("/proc/" + std::to_string(pid) + "/smaps_rollup"));
-    for (std::string line; std::getline(rollup, line);) {
-        if (line.rfind("Pss:", 0) == 0) return std::stod(line.substr(4)) * 1024;
-    }
-    return 0;
-}
+double ProcessUsage::pssBytes(pid_t pid) { return rollupBytes(pid, {"Pss:"}); }
+
+double ProcessUsage::allocatedPssBytes(pid_t pid) { return rollupBytes(pid, {"Pss_Anon:", "Pss_Shmem:"}); }
 
 std::map<pid_t, long> ProcessUsage::threadContextSwitches(pid_t pid) {
     std::map<pid_t, long> switches;

@@ -14,6 +14,9 @@ struct ProcessUsage {
     static double cpuSeconds(pid_t pid);
     // Proportional set size in bytes (shared pages counted by share); 0 when unknown.
     static double pssBytes(pid_t pid);
+    // The part of it that the process allocated (anonymous and shared memory), leaving out mapped files such as
+    // libraries, whose shares move whenever another program mapping them starts or ends.
+    static double allocatedPssBytes(pid_t pid);
     // Voluntary and involuntary context switches of each of its threads now alive, by thread id: each one a
     // wake-up or a preemption.
     static std::map<pid_t, long> threadContextSwitches(pid_t pid);
