@@ -186,13 +186,40 @@
     box.hidden = false;
   }
 
+  // The loading bars' sweep is stepped from here rather than by a CSS animation, so that it runs only while the bars
+  // show on a visible page: a hidden HUD runs nothing of the page's own.
+  const kShimmerSteps = 8;
+  const kShimmerStepMs = 200;
+  let shimmerTimer = 0;
+
+  function updateShimmer() {
+    const loading = byId("loading");
+    const running = !loading.hidden && !document.hidden;
+    if (running === (shimmerTimer !== 0)) return;
+    if (running) {
+      let phase = 0;
+      shimmerTimer = setInterval(() => {
+        phase = (phase + 1) % kShimmerSteps;
+        loading.style.setProperty("--shimmer-phase", String(phase));
+      }, kShimmerStepMs);
+    } else {
+      clearInterval(shimmerTimer);
+      shimmerTimer = 0;
+    }
+  }
+
+  function showLoading(shown) {
+    byId("loading").hidden = !shown;
+    updateShimmer();
+  }
+
   function beginAnswer(imageDataUrl, question) {
     show("answer-view");
     byId("capture-image").src = imageDataUrl;
     byId("capture").hidden = !imageDataUrl;
     byId("question").textContent = question;
     for (const id of ["explanation", "notice", "error", "clips-block"]) byId(id).hidden = true;
-    byId("loading").hidden = false;
+    showLoading(true);
     byId("content").scrollTop = 0;
   }
 
@@ -278,12 +305,12 @@
       answer = await fetchAnswer(imageDataUrl, question);
     } catch (failure) {
       if (request !== latestRequest) return;
-      byId("loading").hidden = true;
+      showLoading(false);
       showError(failure.message, { retry });
       return;
     }
     if (request !== latestRequest) return;  // a newer circle took over
-    byId("loading").hidden = true;
+    showLoading(false);
     const { response, body } = answer;
     if (!response.ok) {
       if (body && body.weekly) reportUsage(body.weekly);
@@ -343,6 +370,12 @@
   byId("stop-button").addEventListener("click", stopClip);
   document.addEventListener("keydown", (event) => {
     if (event.key === "Escape") post({ type: "close" });
+  });
+  // A button clicked before the panel was hidden would keep its focus into the next showing, where the first key
+  // pressed, the Super of a move say, rings it.
+  document.addEventListener("visibilitychange", () => {
+    if (document.hidden && document.activeElement instanceof HTMLElement) document.activeElement.blur();
+    updateShimmer();
   });
 
   if (signedIn) {

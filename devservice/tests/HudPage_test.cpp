@@ -366,6 +366,31 @@ TEST_F(HudPageView, AnEndedSessionOffersSignInWhichOpensTheAccount) {
     EXPECT_TRUE(waitFor("openAccount"));
 }
 
+// While the HUD is hidden the page runs nothing of its own, and a button that had the focus lets go of it, so that
+// the first key of the next showing rings nothing.
+TEST_F(HudPageView, AHiddenPageStepsNoLoadingBarsAndKeepsNoFocus) {
+    load(service.signIn("hider@example.org"));
+    evaluate("window.fetch = () => new Promise(() => {});");  // the answer never comes
+    evaluate(R"(window.__orbelTranslateStart({"imageBase64": "data:image/png;base64,", "question": "Why?"});)");
+    const auto phase = [&] {
+        return evaluateToText("document.getElementById('loading').style.getPropertyValue('--shimmer-phase')");
+    };
+    const std::string shown = phase();
+    EXPECT_TRUE(spinUntil([&] { return phase() != shown; }, 2)) << "the bars step while they show";
+
+    evaluate("document.getElementById('account-button').focus();");
+    gtk_widget_hide(window);
+    ASSERT_TRUE(spinUntil([&] { return evaluateToText("String(document.hidden)") == "true"; }));
+    const std::string hidden = phase();
+    spinUntil([] { return false; }, 2.5);
+    EXPECT_EQ(phase(), hidden) << "no step while hidden";
+    EXPECT_EQ(evaluateToText("String(document.activeElement === document.body)"), "true");
+
+    gtk_widget_show(window);
+    ASSERT_TRUE(spinUntil([&] { return evaluateToText("String(document.hidden)") == "false"; }));
+    EXPECT_TRUE(spinUntil([&] { return phase() != hidden; }, 2)) << "the bars step again once shown";
+}
+
 TEST_F(HudPageView, CloseButtonAndEscapeAskToClose) {
     load(service.signIn("closer@example.org"));
     snapshot("hud-idle");

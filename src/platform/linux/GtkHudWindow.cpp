@@ -4,12 +4,11 @@
 #include "platform/linux/DesktopCoordinates.h"
 #include "platform/linux/GdkScreens.h"
 #include "platform/linux/RoundedWindowShape.h"
+#include "platform/linux/WindowFrameAnimation.h"
 #include "platform/linux/X11Keyboard.h"
 
 #include <gtk/gtk.h>
 
-#include <cmath>
-#include <optional>
 #include <utility>
 
 namespace orbel {
@@ -17,20 +16,10 @@ namespace orbel {
 namespace {
 
 constexpr Color kBackdrop{0.09, 0.10, 0.12, 0.80};
-constexpr guint kAnimationTick = 10;  // milliseconds
 
-// CSS ease-out, cubic-bezier(0, 0, 0.58, 1): progress for a share t of the time.
-double easeOut(double t) {
-    const auto bezier = [](double s, double p1, double p2) {
-        return 3 * (1 - s) * (1 - s) * s * p1 + 3 * (1 - s) * s * s * p2 + s * s * s;
-    };
-    double lo = 0, hi = 1, s = t;
-    for (int i = 0; i < 30; ++i) {
-        s = (lo + hi) / 2;
-        (bezier(s, 0, 0.58) < t ? lo : hi) = s;
-    }
-    return bezier(s, 0, 1);
-}
+// Super stands for Command, which means something only together with another key. Alone it must not reach the
+// page, where a key press makes the browser ring whatever button a click had focused.
+bool isSuperKey(guint keyval) { return keyval == GDK_KEY_Super_L || keyval == GDK_KEY_Super_R; }
 
 std::uint64_t modifierFlagsFor(guint state) {
     std::uint64_t flags = 0;
@@ -48,36 +37,27 @@ struct GtkHudWindow::State {
     GtkHudWindow* owner = nullptr;
     std::unique_ptr<WebKitHudView> web;
     GtkWidget* window = nullptr;
-    Rect frame;  // global
-    guint animation = 0;
-    Point animationFrom, animationTo;
-    gint64 animationStart = 0;
-    double animationSeconds = 0;
+    std::unique_ptr<WindowFrameAnimation> placement;  // where the window stands, in global coordinates
     bool dragging = false;
     bool blurred = false;  // the compositor blurs what lies behind the card
     Point dragPointerStart, dragWindowStart;  // desktop coordinates
 
     void place(Point globalOrigin) {
-        frame.x = globalOrigin.x;
-        frame.y = globalOrigin.y;
-        const Rect desktop = desktopFromGlobal(frame, GdkScreens::primaryDesktopFrame());
-        gtk_window_move(GTK_WINDOW(window), static_cast<int>(std::lround(desktop.x)),
-                        static_cast<int>(std::lround(desktop.y)));
-    }
-
-    void stopAnimation() {
-        if (animation) g_source_remove(std::exchange(animation, 0));
+        const Rect now = placement->frame();
+        placement->setFrame({globalOrigin.x, globalOrigin.y, now.width, now.height});
     }
 
     void updateShape() {
-        shapeToRoundedCardUnlessComposited(window, static_cast<int>(frame.width), static_cast<int>(frame.height),
+        const Rect now = placement->frame();
+        shapeToRoundedCardUnlessComposited(window, static_cast<int>(now.width), static_cast<int>(now.height),
                                            kCornerRadius);
     }
 
     void updateBlur() {
         blurred = BlurBehind::offered(gtk_widget_get_screen(window));
+        const Rect now = placement->frame();
         cairo_region_t* card =
-            blurred ? roundedCardRegion(static_cast<int>(frame.width), static_cast<int>(frame.height), kCornerRadius)
+            blurred ? roundedCardRegion(static_cast<int>(now.width), static_cast<int>(now.height), kCornerRadius)
                     : nullptr;
         BlurBehind::request(window, card);
         if (card) cairo_region_destroy(card);
@@ -136,6 +116,7 @@ void onCompositedChanged(GdkScreen*, gpointer data) {
 
 gboolean onKeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
     auto* state = static_cast<State*>(data);
+    if (isSuperKey(event->keyval)) return TRUE;
     const auto code = X11Keyboard::keyCodeFor(event->keyval);
     if (!code) return FALSE;
     const KeyStroke key{*code, modifierFlagsFor(event->state)};
@@ -149,6 +130,8 @@ gboolean onKeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
     return state->owner->onKeyEquivalent && state->owner->onKeyEquivalent(key);
 }
 
+gboolean onKeyRelease(GtkWidget*, GdkEventKey* event, gpointer) { return isSuperKey(event->keyval); }
+
 gboolean onWebButtonPress(GtkWidget*, GdkEventButton* event, gpointer data) {
     auto* state = static_cast<State*>(data);
     if (event->type != GDK_BUTTON_PRESS || event->button != GDK_BUTTON_PRIMARY || !state->owner->onMouseDown)
@@ -160,7 +143,7 @@ gboolean onWebButtonPress(GtkWidget*, GdkEventButton* event, gpointer data) {
     const Point location{event->x_root - left, height - (event->y_root - top)};
     if (!state->owner->onMouseDown(location, Size{width, height})) return FALSE;
 
-    state->stopAnimation();
+    state->placement->stop();
     GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(state->window));
     const GdkGrabStatus grabbed =
         gdk_seat_grab(seat, gtk_widget_get_window(state->window), GDK_SEAT_CAPABILITY_ALL_POINTING, FALSE, nullptr,
@@ -177,7 +160,7 @@ gboolean onMotion(GtkWidget*, GdkEventMotion* event, gpointer data) {
     if (!state->dragging) return FALSE;
     const double x = state->dragWindowStart.x + event->x_root - state->dragPointerStart.x;
     const double y = state->dragWindowStart.y + event->y_root - state->dragPointerStart.y;
-    const Rect desktop{x, y, state->frame.width, state->frame.height};
+    const Rect desktop{x, y, state->placement->frame().width, state->placement->frame().height};
     state->place(globalFromDesktop(desktop, GdkScreens::primaryDesktopFrame()).origin());
     return TRUE;
 }
@@ -194,29 +177,6 @@ gboolean onGrabBroken(GtkWidget*, GdkEvent*, gpointer data) {
     return FALSE;
 }
 
-gboolean onConfigure(GtkWidget*, GdkEventConfigure*, gpointer data) {
-    // The window manager or the user may have moved the window.
-    auto* state = static_cast<State*>(data);
-    if (state->animation || state->dragging || !gtk_widget_get_visible(state->window)) return FALSE;
-    int left = 0, top = 0;
-    gtk_window_get_position(GTK_WINDOW(state->window), &left, &top);
-    const Rect desktop{double(left), double(top), state->frame.width, state->frame.height};
-    state->frame = globalFromDesktop(desktop, GdkScreens::primaryDesktopFrame());
-    return FALSE;
-}
-
-gboolean onAnimationTick(gpointer data) {
-    auto* state = static_cast<State*>(data);
-    const double elapsed = double(g_get_monotonic_time() - state->animationStart) / G_USEC_PER_SEC;
-    const double t = state->animationSeconds > 0 ? std::min(elapsed / state->animationSeconds, 1.0) : 1.0;
-    const double k = easeOut(t);
-    state->place({state->animationFrom.x + (state->animationTo.x - state->animationFrom.x) * k,
-                  state->animationFrom.y + (state->animationTo.y - state->animationFrom.y) * k});
-    if (t < 1) return G_SOURCE_CONTINUE;
-    state->animation = 0;
-    return G_SOURCE_REMOVE;
-}
-
 }  // namespace
 
 GtkHudWindow::GtkHudWindow(WebKitHudView::Options webOptions) : state_(std::make_unique<State>()) {
@@ -226,6 +186,7 @@ GtkHudWindow::GtkHudWindow(WebKitHudView::Options webOptions) : state_(std::make
 
     s.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     g_object_ref_sink(s.window);
+    s.placement = std::make_unique<WindowFrameAnimation>(s.window);
     GtkWindow* window = GTK_WINDOW(s.window);
     gtk_window_set_title(window, "Orbel Zizeriv");
     gtk_window_set_decorated(window, FALSE);
@@ -245,17 +206,17 @@ GtkHudWindow::GtkHudWindow(WebKitHudView::Options webOptions) : state_(std::make
 
     g_signal_connect(s.window, "draw", G_CALLBACK(onDraw), &s);
     g_signal_connect(s.window, "key-press-event", G_CALLBACK(onKeyPress), &s);
+    g_signal_connect(s.window, "key-release-event", G_CALLBACK(onKeyRelease), &s);
     g_signal_connect(s.window, "motion-notify-event", G_CALLBACK(onMotion), &s);
     g_signal_connect(s.window, "button-release-event", G_CALLBACK(onButtonRelease), &s);
     g_signal_connect(s.window, "grab-broken-event", G_CALLBACK(onGrabBroken), &s);
-    g_signal_connect(s.window, "configure-event", G_CALLBACK(onConfigure), &s);
     g_signal_connect(web, "button-press-event", G_CALLBACK(onWebButtonPress), &s);
     g_signal_connect(gtk_widget_get_screen(s.window), "composited-changed", G_CALLBACK(onCompositedChanged), &s);
 }
 
 GtkHudWindow::~GtkHudWindow() {
     State& s = *state_;
-    s.stopAnimation();
+    s.placement.reset();
     if (s.dragging) gdk_seat_ungrab(gdk_display_get_default_seat(gtk_widget_get_display(s.window)));
     g_signal_handlers_disconnect_by_data(gtk_widget_get_screen(s.window), &s);
     g_signal_handlers_disconnect_by_data(s.web->widget(), &s);
@@ -268,13 +229,12 @@ WebView& GtkHudWindow::webView() { return *state_->web; }
 WebKitHudView& GtkHudWindow::webKitView() { return *state_->web; }
 GtkWidget* GtkHudWindow::widget() const { return state_->window; }
 
-Rect GtkHudWindow::frame() const { return state_->frame; }
+Rect GtkHudWindow::frame() const { return state_->placement->frame(); }
 
 void GtkHudWindow::setFrame(const Rect& frame) {
     State& s = *state_;
-    s.stopAnimation();
-    const bool resized = frame.size() != s.frame.size();
-    s.frame = frame;
+    const bool resized = frame.size() != s.placement->frame().size();
+    s.placement->setFrame(frame);
     if (resized) {
         // A window that may not be resized takes the page's natural size, which a plain-text page makes as tall
         // as its text: the size is held by the window's limits instead, whatever the page shows.
@@ -289,21 +249,14 @@ void GtkHudWindow::setFrame(const Rect& frame) {
         s.updateShape();
         s.updateBlur();
     }
-    s.place(frame.origin());
 }
 
 void GtkHudWindow::animateFrame(const Rect& frame, double seconds) {
-    State& s = *state_;
-    if (frame.size() != s.frame.size() || seconds <= 0) {
+    if (frame.size() != state_->placement->frame().size()) {
         setFrame(frame);
         return;
     }
-    s.stopAnimation();
-    s.animationFrom = s.frame.origin();
-    s.animationTo = frame.origin();
-    s.animationStart = g_get_monotonic_time();
-    s.animationSeconds = seconds;
-    s.animation = g_timeout_add(kAnimationTick, onAnimationTick, &s);
+    state_->placement->animateTo(frame, seconds);
 }
 
 bool GtkHudWindow::isVisible() const { return gtk_widget_get_visible(state_->window); }
@@ -311,7 +264,7 @@ bool GtkHudWindow::isVisible() const { return gtk_widget_get_visible(state_->win
 void GtkHudWindow::makeKeyAndOrderFront(bool) {
     // On X11 bringing the application forward and focusing the window are the same request.
     State& s = *state_;
-    s.place(s.frame.origin());
+    s.place(s.placement->frame().origin());
     gtk_widget_show(s.window);
     s.updateShape();
     s.updateBlur();
@@ -321,7 +274,7 @@ void GtkHudWindow::makeKeyAndOrderFront(bool) {
 
 void GtkHudWindow::orderOut() {
     State& s = *state_;
-    s.stopAnimation();
+    s.placement->stop();
     s.finishDrag();
     gtk_widget_hide(s.window);
 }

@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace orbel {
 namespace {
@@ -30,6 +32,10 @@ using testing::spinUntil;
 constexpr const char* kPage = R"(<!doctype html><html style="height:100%;overflow:hidden"><body style="margin:0;height:100%;
 background:rgba(10,11,15,0.6);color:#eee;font:15px sans-serif"><p style="margin:70px 24px">Explanation</p><script>
 window.__orbelTranslateStart = function () {};
+// Each key the page hears comes back as the usage label.
+document.addEventListener('keydown', function (event) {
+  window.webkit.messageHandlers.orbelHud.postMessage({type: 'usageUpdated', remainingPct: 0, resetLabel: event.key});
+});
 window.webkit.messageHandlers.orbelHud.postMessage({type: 'ready'});
 </script></body></html>)";
 
@@ -217,6 +223,21 @@ TEST_F(GtkHudWindowTest, SuperArrowsMoveItSuperBackslashAndEscapeHideIt) {
     spinUntil([] { return false; }, 0.5);
     ASSERT_EQ(shell("xdotool key --clearmodifiers Escape"), 0);
     EXPECT_TRUE(spinUntil([&] { return !panel->isVisible(); }));
+}
+
+// Super belongs to the panel: alone it never reaches the page, where a key press would ring a button that a click
+// had focused. Other keys still reach it.
+TEST_F(GtkHudWindowTest, SuperAloneNeverReachesThePage) {
+    make(pages.origin());
+    std::vector<std::string> heard;
+    panel->onUsageUpdated = [&](double, const std::string& key) { heard.push_back(key); };
+    show();
+    ASSERT_EQ(shell("xdotool key --clearmodifiers super+Right"), 0);
+    ASSERT_TRUE(spinUntil([&] { return desktopFrame().x == 314 + 88; })) << desktopFrame().x;
+    ASSERT_EQ(shell("xdotool key --clearmodifiers a"), 0);
+    ASSERT_TRUE(spinUntil([&] { return !heard.empty(); }));
+    spinUntil([] { return false; }, 0.3);
+    EXPECT_EQ(heard, std::vector<std::string>{"a"});
 }
 
 TEST_F(GtkHudWindowTest, TheDragStripMovesTheWindowAndRecordsWhereItLanded) {

@@ -298,6 +298,9 @@ WebKitHudView::WebKitHudView(Options options) : state_(std::make_unique<State>()
     }
     WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
     g_object_unref(data);
+    // One page, loaded afresh each time: a browser's caches would keep every capture it was handed (each an image
+    // of its own address) and the pages it left, growing with every circle. This model keeps only what is shown.
+    webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
 
     s.content = webkit_user_content_manager_new();
     webkit_user_content_manager_register_script_message_handler_in_world(

@@ -49,6 +49,13 @@ void WindowFrameAnimation::place(Point origin) {
     placing_ = false;
 }
 
+void WindowFrameAnimation::setFrame(Rect frame) {
+    stop();
+    frame_.width = frame.width;
+    frame_.height = frame.height;
+    place(frame.origin());
+}
+
 void WindowFrameAnimation::animateTo(Rect target, double seconds) {
     stop();
     if (seconds <= 0) {

@@ -16,6 +16,8 @@ public:
     WindowFrameAnimation& operator=(const WindowFrameAnimation&) = delete;
 
     Rect frame() const { return frame_; }
+    // Takes the target's size too, which the caller gives the window; moves at once.
+    void setFrame(Rect frame);
     // Moves at once when `seconds` is not above 0.
     void animateTo(Rect target, double seconds);
     void stop();
