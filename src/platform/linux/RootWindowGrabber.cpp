@@ -30,12 +30,16 @@ int shiftOf(unsigned long mask) {
     return shift;
 }
 
+// Whether the image's pixels are already 0x__RRGGBB words of this machine.
+bool direct(const XImage* image) {
+    return image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 &&
+           image->blue_mask == 0xFF && image->byte_order == LSBFirst;
+}
+
 // Copies an X image into the bitmap's 0xAARRGGBB layout, opaque.
 Bitmap toBitmap(XImage* image, int width, int height) {
     Bitmap bitmap(width, height);
-    const bool direct = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 &&
-                        image->blue_mask == 0xFF && image->byte_order == LSBFirst;
-    if (direct) {
+    if (direct(image)) {
         for (int y = 0; y < height; ++y) {
             const auto* row =
                 reinterpret_cast<const std::uint32_t*>(image->data + std::size_t(y) * image->bytes_per_line);
@@ -68,13 +72,15 @@ void RootWindowGrabber::disableSharedMemory() {
     shared_ = false;
 }
 
-std::optional<Bitmap> RootWindowGrabber::grab(int x, int y, int width, int height) {
+bool RootWindowGrabber::inRoot(int x, int y, int width, int height) const {
     const int rootWidth = DisplayWidth(display_, DefaultScreen(display_));
     const int rootHeight = DisplayHeight(display_, DefaultScreen(display_));
-    if (width <= 0 || height <= 0 || x < 0 || y < 0 || x + width > rootWidth || y + height > rootHeight) {
-        return std::nullopt;
-    }
-    if (shared_) {
+    return width > 0 && height > 0 && x >= 0 && y >= 0 && x + width <= rootWidth && y + height <= rootHeight;
+}
+
+std::optional<Bitmap> RootWindowGrabber::grab(int x, int y, int width, int height) {
+    if (!inRoot(x, y, width, height)) return std::nullopt;
+    if (shared_ && !lent_) {
         if (auto bitmap = grabShared(x, y, width, height)) return bitmap;
         disableSharedMemory();  // attaching failed, for example on a remote server: stay with the plain path
     }
@@ -132,11 +138,19 @@ void RootWindowGrabber::releaseSegment() {
     segment_ = nullptr;
 }
 
-std::optional<Bitmap> RootWindowGrabber::grabShared(int x, int y, int width, int height) {
+std::optional<RootWindowGrabber::LentPixels> RootWindowGrabber::lend(int x, int y, int width, int height) {
+    if (!shared_ || lent_ || !inRoot(x, y, width, height)) return std::nullopt;
+    XImage* image = readShared(x, y, width, height);
+    if (!image || !direct(image)) return std::nullopt;
+    lent_ = true;
+    return LentPixels{reinterpret_cast<const std::uint32_t*>(image->data), width, height};
+}
+
+XImage* RootWindowGrabber::readShared(int x, int y, int width, int height) {
     // Keep the segment as large as the largest grab so far, so that alternating sizes do not reallocate.
     const int capacityWidth = segment_ ? std::max(width, segment_->capacityWidth) : width;
     const int capacityHeight = segment_ ? std::max(height, segment_->capacityHeight) : height;
-    if (!ensureSegment(capacityWidth, capacityHeight)) return std::nullopt;
+    if (!ensureSegment(capacityWidth, capacityHeight)) return nullptr;
     XImage* image = segment_->image;
     // XShmGetImage reads image->width × image->height; narrow the image over the same memory for this grab.
     image->width = width;
@@ -144,7 +158,12 @@ std::optional<Bitmap> RootWindowGrabber::grabShared(int x, int y, int width, int
     image->bytes_per_line = width * (image->bits_per_pixel / 8);
     X11ErrorTrap trap(display_);
     const bool read = XShmGetImage(display_, DefaultRootWindow(display_), image, x, y, AllPlanes);
-    if (!read || trap.failed()) return std::nullopt;
+    return read && !trap.failed() ? image : nullptr;
+}
+
+std::optional<Bitmap> RootWindowGrabber::grabShared(int x, int y, int width, int height) {
+    XImage* image = readShared(x, y, width, height);
+    if (!image) return std::nullopt;
     return toBitmap(image, width, height);
 }
 

@@ -1,11 +1,11 @@
 #include "platform/linux/X11ScreenCapture.h"
 
 #include "platform/linux/CompositedWindowStack.h"
+#include "platform/linux/WorkerThread.h"
 
 #include <gdk/gdkx.h>
 #include <unistd.h>
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <cmath>
@@ -22,22 +22,6 @@ const PlatformError kNoMonitor{"the display is not connected"};
 Display* xDisplay() {
     GdkDisplay* display = gdk_display_get_default();
     return display && GDK_IS_X11_DISPLAY(display) ? gdk_x11_display_get_xdisplay(display) : nullptr;
-}
-
-std::vector<unsigned long> cardinals(Display* display, Window window, const char* property, Atom type) {
-    Atom actualType;
-    int format;
-    unsigned long count = 0, remaining = 0;
-    unsigned char* data = nullptr;
-    std::vector<unsigned long> values;
-    if (XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 4096, False, type, &actualType,
-                           &format, &count, &remaining, &data) == Success &&
-        data && format == 32) {
-        const auto* items = reinterpret_cast<const unsigned long*>(data);
-        values.assign(items, items + count);
-    }
-    if (data) XFree(data);
-    return values;
 }
 
 // The visible windows of this application, with their frames where a window manager adds one.
@@ -71,9 +55,10 @@ RootWindowGrabber* X11ScreenCapture::grabber() {
     return grabber_.get();
 }
 
-std::variant<ShareableContent, PlatformError> X11ScreenCapture::currentContent() const {
+std::variant<ShareableContent, PlatformError> X11ScreenCapture::currentContent() {
     Display* display = xDisplay();
     if (!display) return kNoX11;
+    if (!clients_) clients_ = std::make_unique<ClientWindowList>();
     GdkDisplay* gdk = gdk_display_get_default();
     ShareableContent content;
     for (int i = 0; i < gdk_display_get_n_monitors(gdk); ++i) {
@@ -87,12 +72,8 @@ std::variant<ShareableContent, PlatformError> X11ScreenCapture::currentContent()
         content.windows.push_back({id, processIdentifier()});
         listed.insert(id);
     }
-    for (unsigned long client : cardinals(display, DefaultRootWindow(display), "_NET_CLIENT_LIST", XA_WINDOW)) {
-        if (listed.count(client)) continue;
-        ShareableWindow window{client, std::nullopt};
-        const auto pid = cardinals(display, client, "_NET_WM_PID", XA_CARDINAL);
-        if (!pid.empty()) window.owningProcessID = static_cast<std::int64_t>(pid.front());
-        content.windows.push_back(window);
+    for (const ShareableWindow& client : clients_->clients()) {
+        if (!listed.count(client.windowID)) content.windows.push_back(client);
     }
     return content;
 }
@@ -106,21 +87,28 @@ std::variant<Bitmap, PlatformError> X11ScreenCapture::grab(const ScreenshotReque
     return grabbed ? std::move(*grabbed) : kUnreadable;
 }
 
-std::optional<std::variant<Bitmap, PlatformError>> X11ScreenCapture::grabBeneath(
-    const ScreenshotRequest& request, const std::vector<unsigned long>& windows) {
+std::variant<X11ScreenCapture::RootRect, PlatformError> X11ScreenCapture::rootRect(
+    const ScreenshotRequest& request) const {
     GdkDisplay* gdk = gdk_display_get_default();
-    RootWindowGrabber* root = grabber();
-    if (!root) return kNoX11;
+    if (!gdk || !GDK_IS_X11_DISPLAY(gdk)) return kNoX11;
     if (int(request.displayID) >= gdk_display_get_n_monitors(gdk)) return kNoMonitor;
     GdkMonitor* monitor = gdk_display_get_monitor(gdk, int(request.displayID));
     GdkRectangle geometry;
     gdk_monitor_get_geometry(monitor, &geometry);
     const double scale = gdk_monitor_get_scale_factor(monitor);
     // Root pixels are GDK's logical pixels times the scale, the same for every monitor on X11.
-    const int x = roundedPixels(geometry.x + request.sourceRect.x, scale);
-    const int y = roundedPixels(geometry.y + request.sourceRect.y, scale);
-    const int width = roundedPixels(request.sourceRect.width, scale);
-    const int height = roundedPixels(request.sourceRect.height, scale);
+    return RootRect{roundedPixels(geometry.x + request.sourceRect.x, scale),
+                    roundedPixels(geometry.y + request.sourceRect.y, scale),
+                    roundedPixels(request.sourceRect.width, scale), roundedPixels(request.sourceRect.height, scale)};
+}
+
+std::optional<std::variant<Bitmap, PlatformError>> X11ScreenCapture::grabBeneath(
+    const ScreenshotRequest& request, const std::vector<unsigned long>& windows) {
+    RootWindowGrabber* root = grabber();
+    if (!root) return kNoX11;
+    const auto rect = rootRect(request);
+    if (const auto* error = std::get_if<PlatformError>(&rect)) return *error;
+    const auto [x, y, width, height] = std::get<RootRect>(rect);
     auto pixels = root->grab(x, y, width, height);
     if (!pixels) return kUnreadable;
     if (!windows.empty() && !CompositedWindowStack(xDisplay()).removeWindows(*pixels, x, y, windows)) {
@@ -132,7 +120,59 @@ std::optional<std::variant<Bitmap, PlatformError>> X11ScreenCapture::grabBeneath
     return std::move(*sized);
 }
 
-void X11ScreenCapture::captureImage(const ScreenshotRequest& request, ImageCompletion done) {
+bool X11ScreenCapture::grabInPlace(const ScreenshotRequest& request, std::function<void()>& taken,
+                                   ImageCompletion& done) {
+    RootWindowGrabber* root = grabber();
+    const auto rect = rootRect(request);
+    if (!root || !std::holds_alternative<RootRect>(rect) || request.width <= 0 || request.height <= 0) return false;
+    const auto [x, y, width, height] = std::get<RootRect>(rect);
+    const auto pixels = root->lend(x, y, width, height);
+    if (!pixels) return false;
+    // The picture leaves the shared segment only once scaled: the segment stays lent until then.
+    struct Scaling {
+        Bitmap picture;
+        bool ok = false;
+        bool takenReported = false;
+        std::function<void()> taken;
+        ImageCompletion done;
+    };
+    auto scaling = std::make_shared<Scaling>(
+        Scaling{Bitmap(request.width, request.height), false, false, std::move(taken), std::move(done)});
+    const auto reportTaken = [scaling] {
+        if (scaling->takenReported) return;
+        scaling->takenReported = true;
+        scaling->taken();
+    };
+    mainLoop_.post(reportTaken);
+    runOnWorkerThread(
+        [scaling, source = *pixels] {
+            Bitmap& picture = scaling->picture;
+            if (picture.width != source.width || picture.height != source.height) {
+                scaling->ok = CairoImaging::scaleOpaque(source.pixels, source.width, source.height, picture);
+                return;
+            }
+            for (std::size_t i = 0; i < picture.pixels.size(); ++i) picture.pixels[i] = source.pixels[i] | 0xFF000000u;
+            scaling->ok = true;
+        },
+        [this, scaling, reportTaken] {
+            grabber_->giveBack();
+            reportTaken();
+            if (!scaling->ok) return scaling->done(kUnreadable);
+            scaling->done(std::move(scaling->picture));
+        });
+    return true;
+}
+
+void X11ScreenCapture::deliver(std::variant<Bitmap, PlatformError> image, std::function<void()> taken,
+                               ImageCompletion done) {
+    mainLoop_.post([image = std::move(image), taken = std::move(taken), done = std::move(done)]() mutable {
+        if (std::holds_alternative<Bitmap>(image)) taken();
+        done(std::move(image));
+    });
+}
+
+void X11ScreenCapture::captureImage(const ScreenshotRequest& request, std::function<void()> taken,
+                                    ImageCompletion done) {
     std::vector<GdkWindow*> hidden;
     GdkDisplay* gdk = gdk_display_get_default();
     if (gdk && GDK_IS_X11_DISPLAY(gdk) && int(request.displayID) < gdk_display_get_n_monitors(gdk)) {
@@ -149,30 +189,28 @@ void X11ScreenCapture::captureImage(const ScreenshotRequest& request, ImageCompl
         }
     }
     if (hidden.empty()) {
-        mainLoop_.post([image = grab(request), done = std::move(done)] { done(image); });
+        if (!grabInPlace(request, taken, done)) deliver(grab(request), std::move(taken), std::move(done));
         return;
     }
     // Under a compositor the windows stay where they are, and what lies beneath them is read from the others.
     if (gdk_screen_is_composited(gdk_screen_get_default())) {
         std::vector<unsigned long> windows;
         for (GdkWindow* window : hidden) windows.push_back(GDK_WINDOW_XID(window));
-        if (auto image = grabBeneath(request, windows)) {
-            mainLoop_.post([image = std::move(*image), done = std::move(done)] { done(image); });
-            return;
-        }
+        if (auto image = grabBeneath(request, windows)) return deliver(std::move(*image), std::move(taken), std::move(done));
     }
     for (GdkWindow* window : hidden) {
         g_object_ref(window);
         gdk_window_hide(window);
     }
     gdk_display_sync(gdk);
-    mainLoop_.runAfter(kRepaintWait, [this, request, hidden, done = std::move(done)] {
+    mainLoop_.runAfter(kRepaintWait, [this, request, hidden, taken = std::move(taken), done = std::move(done)] {
         auto image = grab(request);
         for (GdkWindow* window : hidden) {
             if (!gdk_window_is_destroyed(window)) gdk_window_show_unraised(window);
             g_object_unref(window);
         }
-        done(image);
+        if (std::holds_alternative<Bitmap>(image)) taken();
+        done(std::move(image));
     });
 }
 

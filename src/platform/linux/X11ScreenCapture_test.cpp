@@ -63,12 +63,25 @@ protected:
         }));
     }
 
-    // Waits for one screenshot request.
+    // Waits for one screenshot request; the pixels are reported taken before a picture, and never for a failure.
     std::variant<Bitmap, PlatformError> shoot(const ScreenshotRequest& request) {
         std::optional<std::variant<Bitmap, PlatformError>> result;
-        capture.captureImage(request, [&](auto image) { result = std::move(image); });
-        EXPECT_FALSE(result) << "completions come later, on the main loop";
+        int taken = 0;
+        bool takenFirst = false;
+        capture.captureImage(
+            request, [&] { ++taken; },
+            [&](std::variant<Bitmap, PlatformError> image) {
+                takenFirst = taken == 1;
+                result = std::move(image);
+            });
+        EXPECT_FALSE(result || taken) << "completions come later, on the main loop";
         EXPECT_TRUE(testing::spinUntil([&] { return result.has_value(); }));
+        if (result && std::holds_alternative<Bitmap>(*result)) {
+            EXPECT_TRUE(takenFirst) << "the pixels were not reported taken before the picture";
+        } else {
+            EXPECT_EQ(taken, 0) << "a failed screenshot reported its pixels taken";
+        }
+        EXPECT_LE(taken, 1);
         return result.value_or(PlatformError{"no answer"});
     }
 
