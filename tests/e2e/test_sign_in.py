@@ -10,7 +10,8 @@ import time
 import unittest
 
 import accessibility as a11y
-from desktop import APPLICATION_ID, circle_moves, start_orbel, visible_window_geometry, wait_for, xdotool
+from desktop import (APPLICATION_ID, ask_panel_card, circle_moves, start_orbel, visible_window_geometry, wait_for,
+                     xdotool)
 from service import DevService, configure_server
 
 SETUP, ASK_PANEL, HUD = "Orbel Zizeriv Setup", "Ask about this", "Orbel Zizeriv"
@@ -60,7 +61,7 @@ def circle_and_ask_why(test):
     xdotool("mousemove", str(CENTRE[0] + RADIUS), str(CENTRE[1]), "sleep", "0.1", "keydown", "alt",
             "sleep", "0.05", *circle_moves(CENTRE, RADIUS), "keyup", "alt")
     test.assertTrue(wait_for(lambda: visible_window_geometry(ASK_PANEL)), "the ask panel appears")
-    x, y, _, _ = visible_window_geometry(ASK_PANEL)
+    x, y, _, _ = ask_panel_card()
     xdotool("mousemove", str(x + 10 + 62 + 6 + 31), str(y + 71), "click", "1")  # "Why?"
     test.assertTrue(wait_for(lambda: visible_window_geometry(HUD)), "the HUD appears")
 
