@@ -66,6 +66,23 @@ std::optional<std::vector<Layer>> stackedLayers(Display* display) {
     return layers;
 }
 
+// The window's own pixels over `part` (root pixels), from its pixmap; null when they cannot be read.
+XImage* windowPixels(Display* display, const Layer& layer, const Box& part) {
+    const Pixmap content = XCompositeNameWindowPixmap(display, layer.window);
+    XImage* image = XGetImage(display, content, part.x - layer.box.x, part.y - layer.box.y, unsigned(part.width),
+                              unsigned(part.height), AllPlanes, ZPixmap);
+    XFreePixmap(display, content);
+    if (image && (image->bits_per_pixel != 32 || image->byte_order != LSBFirst)) {
+        XDestroyImage(image);
+        return nullptr;
+    }
+    return image;
+}
+
+const std::uint32_t* rowOf(const XImage* image, int y) {
+    return reinterpret_cast<const std::uint32_t*>(image->data + std::size_t(y) * image->bytes_per_line);
+}
+
 bool shaped(Display* display, Window window) {
     Bool bounding = False, clip = False;
     int bx, by, cx, cy;
@@ -97,24 +114,38 @@ bool CompositedWindowStack::removeWindows(Bitmap& pixels, int x, int y, const st
     const auto layers = stackedLayers(display_);
     if (!layers || trap.failed()) return false;
 
-    // Which pixels to repaint, and whether something beneath has covered each yet.
+    // Which pixels to repaint, and whether something beneath has covered each yet. Where a translucent window of
+    // ours is wholly clear the compositor shows what lies beneath already: only what it paints is repainted.
     const Box area{x, y, pixels.width, pixels.height};
     std::vector<std::uint8_t> toRepaint(pixels.pixels.size(), 0);
-    Box repaint;
-    bool any = false;
+    int left = x + area.width, top = y + area.height, right = x, bottom = y;
+    const auto mark = [&](int column, int line) {
+        toRepaint[std::size_t(line - y) * pixels.width + (column - x)] = 1;
+        left = std::min(left, column);
+        top = std::min(top, line);
+        right = std::max(right, column + 1);
+        bottom = std::max(bottom, line + 1);
+    };
     for (const Layer& layer : *layers) {
         if (!removed.count(layer.window)) continue;
         const Box part = layer.box.intersected(area);
         if (part.empty()) continue;
-        for (int row = part.y; row < part.y + part.height; ++row)
-            std::fill_n(&toRepaint[std::size_t(row - y) * pixels.width + (part.x - x)], part.width, 1);
-        repaint = any ? Box{std::min(repaint.x, part.x), std::min(repaint.y, part.y),
-                            std::max(repaint.x + repaint.width, part.x + part.width) - std::min(repaint.x, part.x),
-                            std::max(repaint.y + repaint.height, part.y + part.height) - std::min(repaint.y, part.y)}
-                      : part;
-        any = true;
+        if (layer.depth != 32) {
+            for (int line = part.y; line < part.y + part.height; ++line)
+                for (int column = part.x; column < part.x + part.width; ++column) mark(column, line);
+            continue;
+        }
+        XImage* own = windowPixels(display_, layer, part);
+        if (!own) return false;
+        for (int line = 0; line < part.height; ++line) {
+            const std::uint32_t* source = rowOf(own, line);
+            for (int column = 0; column < part.width; ++column)
+                if (source[column] >> 24) mark(part.x + column, part.y + line);
+        }
+        XDestroyImage(own);
     }
-    if (!any) return true;
+    if (right <= left || bottom <= top) return !trap.failed();
+    const Box repaint{left, top, right - left, bottom - top};
 
     Bitmap beneath(repaint.width, repaint.height);
     std::vector<std::uint8_t> covered(std::size_t(repaint.width) * repaint.height, 0);
@@ -123,19 +154,12 @@ bool CompositedWindowStack::removeWindows(Bitmap& pixels, int x, int y, const st
         const Box part = layer.box.intersected(repaint);
         if (part.empty()) continue;
         if (shaped(display_, layer.window)) return false;
-        const Pixmap content = XCompositeNameWindowPixmap(display_, layer.window);
-        XImage* image = XGetImage(display_, content, part.x - layer.box.x, part.y - layer.box.y, unsigned(part.width),
-                                  unsigned(part.height), AllPlanes, ZPixmap);
-        XFreePixmap(display_, content);
+        XImage* image = windowPixels(display_, layer, part);
         if (!image) return false;
-        if (image->bits_per_pixel != 32 || image->byte_order != LSBFirst) {
-            XDestroyImage(image);
-            return false;
-        }
         const bool translucent = layer.depth == 32;
-        for (int row = 0; row < part.height; ++row) {
-            const auto* source = reinterpret_cast<const std::uint32_t*>(image->data + std::size_t(row) * image->bytes_per_line);
-            const int by = part.y - repaint.y + row;
+        for (int line = 0; line < part.height; ++line) {
+            const std::uint32_t* source = rowOf(image, line);
+            const int by = part.y - repaint.y + line;
             for (int column = 0; column < part.width; ++column) {
                 const int bx = part.x - repaint.x + column;
                 const std::size_t at = std::size_t(by) * repaint.width + bx;
