@@ -84,7 +84,13 @@ void X11ScreenCapture::shareableContent(ContentCompletion done) {
 
 std::variant<Bitmap, PlatformError> X11ScreenCapture::grab(const ScreenshotRequest& request) {
     auto grabbed = grabBeneath(request, {});
-    return grabbed ? std::move(*grabbed) : kUnreadable;
+    if (!grabbed) return kUnreadable;
+    if (auto* error = std::get_if<PlatformError>(&*grabbed)) return *error;
+    Bitmap& pixels = std::get<Bitmap>(*grabbed);
+    if (pixels.width == request.width && pixels.height == request.height) return std::move(pixels);
+    auto sized = imaging_.scaled(pixels, request.width, request.height);
+    if (!sized) return kUnreadable;
+    return std::move(*sized);
 }
 
 std::variant<X11ScreenCapture::RootRect, PlatformError> X11ScreenCapture::rootRect(
@@ -114,30 +120,39 @@ std::optional<std::variant<Bitmap, PlatformError>> X11ScreenCapture::grabBeneath
     if (!windows.empty() && !CompositedWindowStack(xDisplay()).removeWindows(*pixels, x, y, windows)) {
         return std::nullopt;
     }
-    if (pixels->width == request.width && pixels->height == request.height) return std::move(*pixels);
-    auto sized = imaging_.scaled(*pixels, request.width, request.height);
-    if (!sized) return kUnreadable;
-    return std::move(*sized);
+    return std::move(*pixels);
 }
 
 bool X11ScreenCapture::grabInPlace(const ScreenshotRequest& request, std::function<void()>& taken,
                                    ImageCompletion& done) {
     RootWindowGrabber* root = grabber();
     const auto rect = rootRect(request);
-    if (!root || !std::holds_alternative<RootRect>(rect) || request.width <= 0 || request.height <= 0) return false;
+    if (!root || !std::holds_alternative<RootRect>(rect)) return false;
     const auto [x, y, width, height] = std::get<RootRect>(rect);
     const auto pixels = root->lend(x, y, width, height);
     if (!pixels) return false;
-    // The picture leaves the shared segment only once scaled: the segment stays lent until then.
+    // The shared segment stays lent until the picture has left it.
+    scaleOnWorker({pixels->pixels, pixels->width, pixels->height, nullptr}, request, std::move(taken),
+                  [this, done = std::move(done)](std::variant<Bitmap, PlatformError> image) {
+                      grabber_->giveBack();
+                      done(std::move(image));
+                  });
+    return true;
+}
+
+void X11ScreenCapture::scaleOnWorker(Source source, const ScreenshotRequest& request, std::function<void()> taken,
+                                     ImageCompletion done) {
+    if (request.width <= 0 || request.height <= 0) {
+        mainLoop_.post([done = std::move(done)] { done(kUnreadable); });
+        return;
+    }
     struct Scaling {
         Bitmap picture;
         bool ok = false;
         bool takenReported = false;
         std::function<void()> taken;
-        ImageCompletion done;
     };
-    auto scaling = std::make_shared<Scaling>(
-        Scaling{Bitmap(request.width, request.height), false, false, std::move(taken), std::move(done)});
+    auto scaling = std::make_shared<Scaling>(Scaling{Bitmap(request.width, request.height), false, false, std::move(taken)});
     const auto reportTaken = [scaling] {
         if (scaling->takenReported) return;
         scaling->takenReported = true;
@@ -145,7 +160,7 @@ bool X11ScreenCapture::grabInPlace(const ScreenshotRequest& request, std::functi
     };
     mainLoop_.post(reportTaken);
     runOnWorkerThread(
-        [scaling, source = *pixels] {
+        [scaling, source = std::move(source)] {
             Bitmap& picture = scaling->picture;
             if (picture.width != source.width || picture.height != source.height) {
                 scaling->ok = CairoImaging::scaleOpaque(source.pixels, source.width, source.height, picture);
@@ -154,13 +169,11 @@ bool X11ScreenCapture::grabInPlace(const ScreenshotRequest& request, std::functi
             for (std::size_t i = 0; i < picture.pixels.size(); ++i) picture.pixels[i] = source.pixels[i] | 0xFF000000u;
             scaling->ok = true;
         },
-        [this, scaling, reportTaken] {
-            grabber_->giveBack();
+        [scaling, reportTaken, done = std::move(done)] {
             reportTaken();
-            if (!scaling->ok) return scaling->done(kUnreadable);
-            scaling->done(std::move(scaling->picture));
+            if (!scaling->ok) return done(kUnreadable);
+            done(std::move(scaling->picture));
         });
-    return true;
 }
 
 void X11ScreenCapture::deliver(std::variant<Bitmap, PlatformError> image, std::function<void()> taken,
@@ -196,7 +209,12 @@ void X11ScreenCapture::captureImage(const ScreenshotRequest& request, std::funct
     if (gdk_screen_is_composited(gdk_screen_get_default())) {
         std::vector<unsigned long> windows;
         for (GdkWindow* window : hidden) windows.push_back(GDK_WINDOW_XID(window));
-        if (auto image = grabBeneath(request, windows)) return deliver(std::move(*image), std::move(taken), std::move(done));
+        if (auto image = grabBeneath(request, windows)) {
+            if (auto* error = std::get_if<PlatformError>(&*image)) return deliver(*error, std::move(taken), std::move(done));
+            auto pixels = std::make_shared<const Bitmap>(std::move(std::get<Bitmap>(*image)));
+            return scaleOnWorker({pixels->pixels.data(), pixels->width, pixels->height, pixels}, request,
+                                 std::move(taken), std::move(done));
+        }
     }
     for (GdkWindow* window : hidden) {
         g_object_ref(window);

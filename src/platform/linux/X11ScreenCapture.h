@@ -45,12 +45,24 @@ private:
 
     // The request's rectangle in root pixels, or why it cannot be read.
     std::variant<RootRect, PlatformError> rootRect(const ScreenshotRequest& request) const;
-    // With `windows`, the pixels they cover show what lies beneath them; none when that cannot be known.
+    // Opaque pixels to be scaled, rows `width` apart, kept alive by `owner` where they are not lent.
+    struct Source {
+        const std::uint32_t* pixels = nullptr;
+        int width = 0;
+        int height = 0;
+        std::shared_ptr<const Bitmap> owner;
+    };
+
+    // At the root's own size. With `windows`, the pixels they cover show what lies beneath them; none when that
+    // cannot be known.
     std::optional<std::variant<Bitmap, PlatformError>> grabBeneath(const ScreenshotRequest& request,
                                                                    const std::vector<unsigned long>& windows);
     // Reads into the shared segment and scales on a worker; false, having done nothing, when the segment is not
     // to be had.
     bool grabInPlace(const ScreenshotRequest& request, std::function<void()>& taken, ImageCompletion& done);
+    // Reports `taken`, then scales on a worker thread to the request's size for `done`.
+    void scaleOnWorker(Source source, const ScreenshotRequest& request, std::function<void()> taken,
+                       ImageCompletion done);
     // Delivers a picture grabbed at once: `taken` first when there is one.
     void deliver(std::variant<Bitmap, PlatformError> image, std::function<void()> taken, ImageCompletion done);
 
