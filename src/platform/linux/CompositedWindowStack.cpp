@@ -8,6 +8,7 @@
 #include <X11/extensions/shape.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -66,16 +67,23 @@ std::optional<std::vector<Layer>> stackedLayers(Display* display) {
     return layers;
 }
 
-// The window's own pixels over `part` (root pixels), from its pixmap; null when they cannot be read.
-XImage* windowPixels(Display* display, const Layer& layer, const Box& part) {
+// An image read into a shared segment belongs to the segment; one read over the connection to its holder.
+using Pixels = std::unique_ptr<XImage, void (*)(XImage*)>;
+
+void keep(XImage*) {}
+void destroy(XImage* image) { XDestroyImage(image); }
+
+// The window's own pixels over `part` (root pixels), from its pixmap, through `shared` where given; null when they
+// cannot be read.
+Pixels windowPixels(Display* display, SharedImage* shared, const Layer& layer, const Box& part) {
     const Pixmap content = XCompositeNameWindowPixmap(display, layer.window);
-    XImage* image = XGetImage(display, content, part.x - layer.box.x, part.y - layer.box.y, unsigned(part.width),
-                              unsigned(part.height), AllPlanes, ZPixmap);
+    const int x = part.x - layer.box.x, y = part.y - layer.box.y;
+    Pixels image = shared ? Pixels(shared->read(content, x, y, part.width, part.height), keep)
+                          : Pixels(XGetImage(display, content, x, y, unsigned(part.width), unsigned(part.height),
+                                             AllPlanes, ZPixmap),
+                                   destroy);
     XFreePixmap(display, content);
-    if (image && (image->bits_per_pixel != 32 || image->byte_order != LSBFirst)) {
-        XDestroyImage(image);
-        return nullptr;
-    }
+    if (image && (image->bits_per_pixel != 32 || image->byte_order != LSBFirst)) return Pixels(nullptr, keep);
     return image;
 }
 
@@ -135,14 +143,13 @@ bool CompositedWindowStack::removeWindows(Bitmap& pixels, int x, int y, const st
                 for (int column = part.x; column < part.x + part.width; ++column) mark(column, line);
             continue;
         }
-        XImage* own = windowPixels(display_, layer, part);
+        const Pixels own = windowPixels(display_, translucent_, layer, part);
         if (!own) return false;
         for (int line = 0; line < part.height; ++line) {
-            const std::uint32_t* source = rowOf(own, line);
+            const std::uint32_t* source = rowOf(own.get(), line);
             for (int column = 0; column < part.width; ++column)
                 if (source[column] >> 24) mark(part.x + column, part.y + line);
         }
-        XDestroyImage(own);
     }
     if (right <= left || bottom <= top) return !trap.failed();
     const Box repaint{left, top, right - left, bottom - top};
@@ -154,11 +161,11 @@ bool CompositedWindowStack::removeWindows(Bitmap& pixels, int x, int y, const st
         const Box part = layer.box.intersected(repaint);
         if (part.empty()) continue;
         if (shaped(display_, layer.window)) return false;
-        XImage* image = windowPixels(display_, layer, part);
-        if (!image) return false;
         const bool translucent = layer.depth == 32;
+        const Pixels image = windowPixels(display_, translucent ? translucent_ : opaque_, layer, part);
+        if (!image) return false;
         for (int line = 0; line < part.height; ++line) {
-            const std::uint32_t* source = rowOf(image, line);
+            const std::uint32_t* source = rowOf(image.get(), line);
             const int by = part.y - repaint.y + line;
             for (int column = 0; column < part.width; ++column) {
                 const int bx = part.x - repaint.x + column;
@@ -172,7 +179,6 @@ bool CompositedWindowStack::removeWindows(Bitmap& pixels, int x, int y, const st
                 }
             }
         }
-        XDestroyImage(image);
     }
     if (trap.failed()) return false;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Bitmap.h"
+#include "platform/linux/SharedImage.h"
 
 #include <vector>
 
@@ -15,7 +16,10 @@ namespace orbel {
 // where it would show, the answer is that it cannot be known.
 class CompositedWindowStack {
 public:
-    explicit CompositedWindowStack(Display* display) : display_(display) {}
+    // Windows' pixels are read through the shared images, for opaque (the root's depth) and translucent (32-bit)
+    // windows, where given; else through the X connection.
+    CompositedWindowStack(Display* display, SharedImage* opaque = nullptr, SharedImage* translucent = nullptr)
+        : display_(display), opaque_(opaque), translucent_(translucent) {}
 
     // `pixels` holds the root window's pixels from (x, y). Repaints, in place, every pixel that one of `windows`
     // (client or top-level windows) covers with what the windows beneath it show. False, with `pixels` untouched,
@@ -25,6 +29,8 @@ public:
 
 private:
     Display* display_;
+    SharedImage* opaque_;
+    SharedImage* translucent_;
 };
 
 }  // namespace orbel

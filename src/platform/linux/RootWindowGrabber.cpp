@@ -5,19 +5,10 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
-#include <sys/ipc.h>
-#include <sys/shm.h>
 
 #include <cstring>
 
 namespace orbel {
-
-struct RootWindowGrabber::Segment {
-    XShmSegmentInfo info{};
-    XImage* image = nullptr;
-    int capacityWidth = 0;
-    int capacityHeight = 0;
-};
 
 namespace {
 
@@ -63,14 +54,13 @@ Bitmap toBitmap(XImage* image, int width, int height) {
 
 }  // namespace
 
-RootWindowGrabber::RootWindowGrabber(Display* display) : display_(display), shared_(XShmQueryExtension(display)) {}
-
-RootWindowGrabber::~RootWindowGrabber() { releaseSegment(); }
-
-void RootWindowGrabber::disableSharedMemory() {
-    releaseSegment();
-    shared_ = false;
+RootWindowGrabber::RootWindowGrabber(Display* display) : display_(display) {
+    if (XShmQueryExtension(display)) shared_ = std::make_unique<SharedImage>(display, DefaultDepth(display, DefaultScreen(display)));
 }
+
+RootWindowGrabber::~RootWindowGrabber() = default;
+
+void RootWindowGrabber::disableSharedMemory() { shared_.reset(); }
 
 bool RootWindowGrabber::inRoot(int x, int y, int width, int height) const {
     const int rootWidth = DisplayWidth(display_, DefaultScreen(display_));
@@ -87,57 +77,6 @@ std::optional<Bitmap> RootWindowGrabber::grab(int x, int y, int width, int heigh
     return grabPlain(x, y, width, height);
 }
 
-bool RootWindowGrabber::ensureSegment(int width, int height) {
-    if (segment_ && width <= segment_->capacityWidth && height <= segment_->capacityHeight) return true;
-    releaseSegment();
-    auto* segment = new Segment;
-    const int screen = DefaultScreen(display_);
-    segment->image = XShmCreateImage(display_, DefaultVisual(display_, screen), DefaultDepth(display_, screen), ZPixmap,
-                                     nullptr, &segment->info, width, height);
-    if (!segment->image) {
-        delete segment;
-        return false;
-    }
-    const std::size_t bytes = std::size_t(segment->image->bytes_per_line) * std::size_t(height);
-    segment->info.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-    if (segment->info.shmid < 0) {
-        XDestroyImage(segment->image);
-        delete segment;
-        return false;
-    }
-    segment->info.shmaddr = segment->image->data = static_cast<char*>(shmat(segment->info.shmid, nullptr, 0));
-    // Marked for removal at once: the kernel frees it when the last user detaches, even if this process dies.
-    shmctl(segment->info.shmid, IPC_RMID, nullptr);
-    segment->info.readOnly = False;
-    bool attached = segment->info.shmaddr != reinterpret_cast<char*>(-1);
-    if (attached) {
-        X11ErrorTrap trap(display_);
-        attached = XShmAttach(display_, &segment->info) && !trap.failed();
-    }
-    if (!attached) {
-        if (segment->info.shmaddr != reinterpret_cast<char*>(-1)) shmdt(segment->info.shmaddr);
-        segment->image->data = nullptr;
-        XDestroyImage(segment->image);
-        delete segment;
-        return false;
-    }
-    segment->capacityWidth = width;
-    segment->capacityHeight = height;
-    segment_ = segment;
-    return true;
-}
-
-void RootWindowGrabber::releaseSegment() {
-    if (!segment_) return;
-    XShmDetach(display_, &segment_->info);
-    XSync(display_, False);
-    shmdt(segment_->info.shmaddr);
-    segment_->image->data = nullptr;
-    XDestroyImage(segment_->image);
-    delete segment_;
-    segment_ = nullptr;
-}
-
 std::optional<RootWindowGrabber::LentPixels> RootWindowGrabber::lend(int x, int y, int width, int height) {
     if (!shared_ || lent_ || !inRoot(x, y, width, height)) return std::nullopt;
     XImage* image = readShared(x, y, width, height);
@@ -147,18 +86,7 @@ std::optional<RootWindowGrabber::LentPixels> RootWindowGrabber::lend(int x, int 
 }
 
 XImage* RootWindowGrabber::readShared(int x, int y, int width, int height) {
-    // Keep the segment as large as the largest grab so far, so that alternating sizes do not reallocate.
-    const int capacityWidth = segment_ ? std::max(width, segment_->capacityWidth) : width;
-    const int capacityHeight = segment_ ? std::max(height, segment_->capacityHeight) : height;
-    if (!ensureSegment(capacityWidth, capacityHeight)) return nullptr;
-    XImage* image = segment_->image;
-    // XShmGetImage reads image->width × image->height; narrow the image over the same memory for this grab.
-    image->width = width;
-    image->height = height;
-    image->bytes_per_line = width * (image->bits_per_pixel / 8);
-    X11ErrorTrap trap(display_);
-    const bool read = XShmGetImage(display_, DefaultRootWindow(display_), image, x, y, AllPlanes);
-    return read && !trap.failed() ? image : nullptr;
+    return shared_->read(DefaultRootWindow(display_), x, y, width, height);
 }
 
 std::optional<Bitmap> RootWindowGrabber::grabShared(int x, int y, int width, int height) {

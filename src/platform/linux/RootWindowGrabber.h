@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/Bitmap.h"
+#include "platform/linux/SharedImage.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 typedef struct _XDisplay Display;
@@ -36,23 +38,18 @@ public:
     std::optional<LentPixels> lend(int x, int y, int width, int height);
     void giveBack() { lent_ = false; }
 
-    bool usesSharedMemory() const { return shared_; }
+    bool usesSharedMemory() const { return shared_ != nullptr; }
     // Forget MIT-SHM from now on (for tests of the plain path).
     void disableSharedMemory();
 
 private:
-    struct Segment;
-
     bool inRoot(int x, int y, int width, int height) const;
     XImage* readShared(int x, int y, int width, int height);
     std::optional<Bitmap> grabShared(int x, int y, int width, int height);
     std::optional<Bitmap> grabPlain(int x, int y, int width, int height);
-    bool ensureSegment(int width, int height);
-    void releaseSegment();
 
     Display* display_;
-    bool shared_;
-    Segment* segment_ = nullptr;
+    std::unique_ptr<SharedImage> shared_;  // none without MIT-SHM
     bool lent_ = false;
 };
 

@@ -117,7 +117,14 @@ std::optional<std::variant<Bitmap, PlatformError>> X11ScreenCapture::grabBeneath
     const auto [x, y, width, height] = std::get<RootRect>(rect);
     auto pixels = root->grab(x, y, width, height);
     if (!pixels) return kUnreadable;
-    if (!windows.empty() && !CompositedWindowStack(xDisplay()).removeWindows(*pixels, x, y, windows)) {
+    if (windows.empty()) return std::move(*pixels);
+    Display* display = xDisplay();
+    if (root->usesSharedMemory() && !opaqueWindows_) {
+        opaqueWindows_ = std::make_unique<SharedImage>(display, DefaultDepth(display, DefaultScreen(display)));
+        translucentWindows_ = std::make_unique<SharedImage>(display, 32);
+    }
+    if (!CompositedWindowStack(display, opaqueWindows_.get(), translucentWindows_.get())
+             .removeWindows(*pixels, x, y, windows)) {
         return std::nullopt;
     }
     return std::move(*pixels);

@@ -70,6 +70,9 @@ private:
     CairoImaging imaging_;
     std::unique_ptr<RootWindowGrabber> grabber_;
     std::unique_ptr<ClientWindowList> clients_;
+    // Other windows' pixels, read when ours are taken out of a picture.
+    std::unique_ptr<SharedImage> opaqueWindows_;
+    std::unique_ptr<SharedImage> translucentWindows_;
 };
 
 }  // namespace orbel
