@@ -48,22 +48,12 @@ Window topLevelOf(Display* display, Window window) {
 }
 
 // The viewable windows on the root, bottom first.
-std::optional<std::vector<Layer>> stackedLayers(Display* display) {
-    Window rootReturn = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &rootReturn, &parent, &children, &count)) return std::nullopt;
+std::optional<std::vector<Layer>> stackedLayers(const XcbWindowQueries& windows) {
+    const auto stack = windows.viewableStack();
+    if (!stack) return std::nullopt;
     std::vector<Layer> layers;
-    for (unsigned i = 0; i < count; ++i) {
-        XWindowAttributes attributes;
-        if (!XGetWindowAttributes(display, children[i], &attributes)) continue;
-        if (attributes.map_state != IsViewable || attributes.c_class != InputOutput) continue;
-        const int border = attributes.border_width;
-        layers.push_back({children[i],
-                          {attributes.x, attributes.y, attributes.width + 2 * border, attributes.height + 2 * border},
-                          attributes.depth});
-    }
-    if (children) XFree(children);
+    layers.reserve(stack->size());
+    for (const auto& w : *stack) layers.push_back({w.window, {w.x, w.y, w.width, w.height}, w.depth});
     return layers;
 }
 
@@ -119,7 +109,7 @@ bool CompositedWindowStack::removeWindows(Bitmap& pixels, int x, int y, const st
     for (unsigned long window : windows) {
         if (const Window top = topLevelOf(display_, window)) removed.insert(top);
     }
-    const auto layers = stackedLayers(display_);
+    const auto layers = stackedLayers(windows_);
     if (!layers || trap.failed()) return false;
 
     // Which pixels to repaint, and whether something beneath has covered each yet. Where a translucent window of

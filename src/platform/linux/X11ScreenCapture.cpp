@@ -55,10 +55,14 @@ RootWindowGrabber* X11ScreenCapture::grabber() {
     return grabber_.get();
 }
 
+XcbWindowQueries& X11ScreenCapture::windowQueries() {
+    if (!windowQueries_) windowQueries_ = std::make_unique<XcbWindowQueries>();
+    return *windowQueries_;
+}
+
 std::variant<ShareableContent, PlatformError> X11ScreenCapture::currentContent() {
     Display* display = xDisplay();
     if (!display) return kNoX11;
-    if (!clients_) clients_ = std::make_unique<ClientWindowList>();
     GdkDisplay* gdk = gdk_display_get_default();
     ShareableContent content;
     for (int i = 0; i < gdk_display_get_n_monitors(gdk); ++i) {
@@ -72,7 +76,7 @@ std::variant<ShareableContent, PlatformError> X11ScreenCapture::currentContent()
         content.windows.push_back({id, processIdentifier()});
         listed.insert(id);
     }
-    for (const ShareableWindow& client : clients_->clients()) {
+    for (const ShareableWindow& client : windowQueries().clients()) {
         if (!listed.count(client.windowID)) content.windows.push_back(client);
     }
     return content;
@@ -123,7 +127,7 @@ std::optional<std::variant<Bitmap, PlatformError>> X11ScreenCapture::grabBeneath
         opaqueWindows_ = std::make_unique<SharedImage>(display, DefaultDepth(display, DefaultScreen(display)));
         translucentWindows_ = std::make_unique<SharedImage>(display, 32);
     }
-    if (!CompositedWindowStack(display, opaqueWindows_.get(), translucentWindows_.get())
+    if (!CompositedWindowStack(display, windowQueries(), opaqueWindows_.get(), translucentWindows_.get())
              .removeWindows(*pixels, x, y, windows)) {
         return std::nullopt;
     }

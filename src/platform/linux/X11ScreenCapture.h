@@ -3,7 +3,7 @@
 #include "platform/MainLoop.h"
 #include "platform/ScreenCapture.h"
 #include "platform/linux/CairoImaging.h"
-#include "platform/linux/ClientWindowList.h"
+#include "platform/linux/XcbWindowQueries.h"
 #include "platform/linux/RootWindowGrabber.h"
 
 #include <memory>
@@ -43,6 +43,7 @@ private:
         int x = 0, y = 0, width = 0, height = 0;
     };
 
+    XcbWindowQueries& windowQueries();
     // The request's rectangle in root pixels, or why it cannot be read.
     std::variant<RootRect, PlatformError> rootRect(const ScreenshotRequest& request) const;
     // Opaque pixels to be scaled, rows `width` apart, kept alive by `owner` where they are not lent.
@@ -69,7 +70,7 @@ private:
     MainLoop& mainLoop_;
     CairoImaging imaging_;
     std::unique_ptr<RootWindowGrabber> grabber_;
-    std::unique_ptr<ClientWindowList> clients_;
+    std::unique_ptr<XcbWindowQueries> windowQueries_;
     // Other windows' pixels, read when ours are taken out of a picture.
     std::unique_ptr<SharedImage> opaqueWindows_;
     std::unique_ptr<SharedImage> translucentWindows_;

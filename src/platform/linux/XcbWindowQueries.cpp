@@ -1,4 +1,4 @@
-#include "platform/linux/ClientWindowList.h"
+#include "platform/linux/XcbWindowQueries.h"
 
 #include <gdk/gdkx.h>
 #include <xcb/xcb.h>
@@ -36,7 +36,7 @@ std::vector<std::uint32_t> values(const ReplyPointer<xcb_get_property_reply_t>& 
 
 }  // namespace
 
-ClientWindowList::ClientWindowList() {
+XcbWindowQueries::XcbWindowQueries() {
     GdkDisplay* display = gdk_display_get_default();
     if (!display || !GDK_IS_X11_DISPLAY(display)) return;
     Display* xdisplay = gdk_x11_display_get_xdisplay(display);
@@ -64,11 +64,11 @@ ClientWindowList::ClientWindowList() {
     }
 }
 
-ClientWindowList::~ClientWindowList() {
+XcbWindowQueries::~XcbWindowQueries() {
     if (connection_) xcb_disconnect(connection_);
 }
 
-std::vector<ShareableWindow> ClientWindowList::clients() const {
+std::vector<ShareableWindow> XcbWindowQueries::clients() const {
     if (!connection_) return {};
     const std::vector<std::uint32_t> clients = values(replyTo(
         xcb_get_property_reply, connection_,
@@ -87,6 +87,34 @@ std::vector<ShareableWindow> ClientWindowList::clients() const {
         windows.push_back(window);
     }
     return windows;
+}
+
+std::optional<std::vector<XcbWindowQueries::StackedWindow>> XcbWindowQueries::viewableStack() const {
+    if (!connection_) return std::nullopt;
+    const auto tree = replyTo(xcb_query_tree_reply, connection_, xcb_query_tree(connection_, root_));
+    if (!tree) return std::nullopt;
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    const int count = xcb_query_tree_children_length(tree.get());
+    std::vector<xcb_get_window_attributes_cookie_t> attributes;
+    std::vector<xcb_get_geometry_cookie_t> geometries;
+    for (int i = 0; i < count; ++i) {
+        attributes.push_back(xcb_get_window_attributes(connection_, children[i]));
+        geometries.push_back(xcb_get_geometry(connection_, children[i]));
+    }
+    std::vector<StackedWindow> stack;
+    for (int i = 0; i < count; ++i) {
+        // A window gone meanwhile answers with errors and is left out.
+        const auto shown = replyTo(xcb_get_window_attributes_reply, connection_, attributes[std::size_t(i)]);
+        const auto place = replyTo(xcb_get_geometry_reply, connection_, geometries[std::size_t(i)]);
+        if (!shown || !place || shown->map_state != XCB_MAP_STATE_VIEWABLE ||
+            shown->_class != XCB_WINDOW_CLASS_INPUT_OUTPUT) {
+            continue;
+        }
+        const int border = place->border_width;
+        stack.push_back({children[i], place->x, place->y, place->width + 2 * border, place->height + 2 * border,
+                         place->depth});
+    }
+    return stack;
 }
 
 }  // namespace orbel
