@@ -1,6 +1,8 @@
 // The wait a user sees on a real X display (run under scripts/with-test-desktop): from releasing Alt after drawing a
 // circle to the X server mapping the ask panel, through the whole application as it runs: the monitor's loop
-// detection, the controller, the real grab, scale, mark, PNG and Base64 encoding, and the panel's window.
+// detection, the controller, the real capture and the panel's window. Whatever of the capture follows the panel
+// (scaling, marking, PNG and Base64 encoding) is waited for, untimed, before the next circle; the page faults count
+// the whole circle.
 #include "app/AppDelegate.h"
 #include "platform/linux/DesktopTesting.h"
 #include "platform/linux/LinuxPlatform.h"
@@ -12,6 +14,8 @@
 // After the benchmark library, whose names Xlib's macros would clobber.
 #include <X11/Xlib.h>
 
+#include <sys/resource.h>
+
 #include <cmath>
 #include <numbers>
 
@@ -22,6 +26,13 @@ constexpr int kPictureLeft = 40;
 constexpr int kPictureTop = 40;
 // A loop whose crop with its context is 1040 × 720 pixels, delivered at 920 × 637: the capture pipeline's own size.
 constexpr double kCentreX = 640, kCentreY = 440, kRadiusX = 274, kRadiusY = 172;
+
+// Page faults of the whole process (its worker threads too) so far.
+long pageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
 
 int gArgc = 0;
 char** gArgv = nullptr;
@@ -71,6 +82,7 @@ void AltReleaseToAskPanelMapped(benchmark::State& state) {
                      }),
                      &mapped);
 
+    long faults = 0;
     for (auto _ : state) {
         state.PauseTiming();
         controller.askPanel().closePanel();
@@ -78,11 +90,19 @@ void AltReleaseToAskPanelMapped(benchmark::State& state) {
         drawCircle(monitor);
         settle();  // the trail painted and the pointer's own events handled, as when a user lets go
         mapped = false;
+        const long faultsBefore = pageFaults();
         state.ResumeTiming();
 
         monitor.handleMonitoredEvent({EventType::flagsChanged, 0, 0});
         while (!mapped) g_main_context_iteration(nullptr, TRUE);
+
+        // The rest of the circle, untimed: the picture encoded behind the shown panel.
+        state.PauseTiming();
+        testing::spinUntil([&] { return !controller.capturePending(); });
+        faults += pageFaults() - faultsBefore;
+        state.ResumeTiming();
     }
+    state.counters["page_faults_per_circle"] = double(faults) / double(state.iterations());
     if (const auto& image = controller.latestCapturedImage()) state.counters["data_url_bytes"] = double(image->size());
 }
 BENCHMARK(AltReleaseToAskPanelMapped)->Unit(benchmark::kMillisecond)->Iterations(40);

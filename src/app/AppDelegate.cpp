@@ -280,26 +280,28 @@ void AppDelegate::publishActions() {
 void AppDelegate::startCircleFlow(const DetectedLoop& loop, const Screen& screen) {
     latestLoopRect_ = loop.boundingRect;
     latestScreen_ = screen;
+    const std::uint64_t capture = ++capturesStarted_;
     const std::weak_ptr<AppDelegate*> weak = self_;
-    platform_.mainLoop.post([weak, loop, screen] {
+    platform_.mainLoop.post([weak, capture, loop, screen] {
         auto self = weak.lock();
         if (!self) return;
         // The trail must not be in the captured pixels.
         (*self)->hideTrail();
-        (*self)->regionCapture_.captureCircledRegion(loop.boundingRect, screen,
-                                                     [weak, loop, screen](CaptureResult result) {
-                                                         if (auto alive = weak.lock())
-                                                             (*alive)->captureFinished(loop, screen, result);
-                                                     });
+        (*self)->regionCapture_.captureCircledRegion(
+            loop.boundingRect, screen,
+            [weak, capture](CaptureResult result) {
+                if (auto alive = weak.lock()) (*alive)->captureFinished(capture, std::move(result));
+            },
+            [weak, capture, loop, screen] {
+                if (auto alive = weak.lock()) (*alive)->pixelsTaken(capture, loop, screen);
+            });
     });
 }
 
-void AppDelegate::captureFinished(const DetectedLoop& loop, const Screen& screen, const CaptureResult& result) {
-    if (const auto* error = std::get_if<ScreenCaptureError>(&result)) {
-        showScreenRecordingAlert(error->description());
-        return;
-    }
-    latestCapturedImage_ = std::get<std::string>(result);
+// Nothing of ours can enter the picture any more: the loop and the panel show while it is encoded.
+void AppDelegate::pixelsTaken(std::uint64_t capture, const DetectedLoop& loop, const Screen& screen) {
+    pendingCapture_ = capture;
+    waitingQuestion_.reset();
     if (!monitor_->trailWindow) {
         monitor_->trailWindow = std::make_unique<CircleTrailWindow>(platform_.trailSurfaces, screen);
     }
@@ -307,8 +309,33 @@ void AppDelegate::captureFinished(const DetectedLoop& loop, const Screen& screen
     askPanel_->showNearLoop(screen, loop.boundingRect);
 }
 
+void AppDelegate::captureFinished(std::uint64_t capture, CaptureResult result) {
+    const bool shown = pendingCapture_ == capture;
+    if (shown) pendingCapture_.reset();
+    if (const auto* error = std::get_if<ScreenCaptureError>(&result)) {
+        if (shown) {
+            // The panel went up for pixels that never became a picture.
+            waitingQuestion_.reset();
+            askPanel_->withdraw();
+            hideTrail();
+        }
+        showScreenRecordingAlert(error->description());
+        return;
+    }
+    latestCapturedImage_ = std::move(std::get<std::string>(result));
+    if (shown && waitingQuestion_) {
+        const std::string question = std::move(*waitingQuestion_);
+        waitingQuestion_.reset();
+        submit(question);
+    }
+}
+
 // Hands the latest capture and the question on to the explanation panel.
 void AppDelegate::submit(const std::string& question) {
+    if (pendingCapture_) {
+        waitingQuestion_ = question;
+        return;
+    }
     if (!latestCapturedImage_) return;
     const std::optional<Screen> screen = latestScreen_ ? latestScreen_ : platform_.screens.mainScreen();
     if (!screen) return;

@@ -79,6 +79,8 @@ public:
     const std::optional<std::string>& latestCapturedImage() const { return latestCapturedImage_; }
     const Rect& latestLoopRect() const { return latestLoopRect_; }
     const std::optional<Screen>& latestScreen() const { return latestScreen_; }
+    // Whether the ask panel shows a capture whose picture is still being encoded.
+    bool capturePending() const { return pendingCapture_.has_value(); }
 
 private:
     void createHudPanel();
@@ -91,7 +93,8 @@ private:
     void buildStatusMenu();
     void publishActions();
     void startCircleFlow(const DetectedLoop& loop, const Screen& screen);
-    void captureFinished(const DetectedLoop& loop, const Screen& screen, const CaptureResult& result);
+    void pixelsTaken(std::uint64_t capture, const DetectedLoop& loop, const Screen& screen);
+    void captureFinished(std::uint64_t capture, CaptureResult result);
     void submit(const std::string& question);
     void hudVisibilityChanged(bool visible);
     void mergeFoundClips(const std::vector<NotchRagClip>& clips);
@@ -136,6 +139,11 @@ private:
     std::optional<std::string> latestCapturedImage_;
     Rect latestLoopRect_;
     std::optional<Screen> latestScreen_;
+    // The ask panel shows as soon as the pixels are taken, while they are still being encoded. Until the capture
+    // it shows for has finished, a question waits here: it cannot be sent without its picture.
+    std::uint64_t capturesStarted_ = 0;
+    std::optional<std::uint64_t> pendingCapture_;
+    std::optional<std::string> waitingQuestion_;
 };
 
 }  // namespace orbel

@@ -96,6 +96,73 @@ TEST_F(CircleFlow, AFailedCaptureShowsTheAlertAndKeepsThePreviousImage) {
     EXPECT_EQ(controller.latestCapturedImage(), firstImage);
 }
 
+// The panel goes up as soon as the pixels are taken; a question asked before they are encoded waits for its own
+// picture, never taking the previous capture's.
+TEST_F(CircleFlow, TheAskPanelShowsWhileThePictureIsEncodedAndAQuestionWaitsForIt) {
+    completeLoop(loopAt(500, 300));
+    const auto firstImage = controller.latestCapturedImage();
+    ASSERT_TRUE(firstImage);
+    sim.askPanelWindow.press(AskPanelControl::close);
+    hudWindow().web.post(R"({"type":"ready"})");
+    sim.mainLoop.runPending();
+
+    sim.imaging.holdEncodings = true;
+    sim.screenCapture.fill = 0xff224466;
+    completeLoop(loopAt(900, 500));
+    EXPECT_TRUE(controller.capturePending());
+    EXPECT_TRUE(sim.askPanelWindow.isVisible());
+    EXPECT_EQ(sim.askPanelWindow.frame().origin(), (Point{1032, 464}));
+    ASSERT_FALSE(sim.trailSurfaces.created.empty());
+    EXPECT_TRUE(sim.trailSurfaces.created.back()->isVisible());
+
+    sim.askPanelWindow.press(AskPanelControl::why);
+    sim.mainLoop.runPending();
+    EXPECT_FALSE(sim.askPanelWindow.isVisible());
+    EXPECT_FALSE(hudWindow().isVisible()) << "nothing is sent before the picture exists";
+    EXPECT_TRUE(startCalls().empty());
+
+    sim.imaging.releaseEncodings();
+    sim.mainLoop.runPending();
+    EXPECT_FALSE(controller.capturePending());
+    ASSERT_TRUE(controller.latestCapturedImage());
+    EXPECT_NE(controller.latestCapturedImage(), firstImage);
+    EXPECT_TRUE(hudWindow().isVisible());
+    EXPECT_FALSE(sim.trailSurfaces.created.back()->isVisible());
+    ASSERT_EQ(startCalls().size(), 1u);
+    EXPECT_NE(startCalls()[0].find(*controller.latestCapturedImage()), std::string::npos);
+    EXPECT_NE(startCalls()[0].find(CircleAskPanel::kWhyQuestion), std::string::npos);
+}
+
+// A picture that cannot be encoded takes the panel it brought up away again, and its waiting question with it.
+TEST_F(CircleFlow, AnEncodingFailureAfterThePanelShowedWithdrawsItAndShowsTheAlert) {
+    sim.imaging.holdEncodings = true;
+    sim.imaging.encodingFails = true;
+    completeLoop(loopAt(500, 300));
+    ASSERT_TRUE(sim.askPanelWindow.isVisible());
+    sim.askPanelWindow.type("what is this?");
+    EXPECT_TRUE(sim.askPanelWindow.pressKey(KeyCode::returnKey));
+
+    sim.imaging.releaseEncodings();
+    sim.mainLoop.runPending();
+    ASSERT_EQ(sim.alerts.shown.size(), 1u);
+    EXPECT_NE(sim.alerts.shown[0].informativeText.find("PNG encoding failed"), std::string::npos);
+    EXPECT_FALSE(sim.askPanelWindow.isVisible());
+    EXPECT_FALSE(sim.trailSurfaces.created.back()->isVisible());
+    EXPECT_FALSE(controller.latestCapturedImage());
+    EXPECT_FALSE(hudWindow().isVisible());
+    EXPECT_FALSE(controller.capturePending());
+
+    // Shown again and dismissed before its picture is ready, a panel leaves nothing waiting.
+    sim.imaging.encodingFails = false;
+    sim.imaging.holdEncodings = true;
+    completeLoop(loopAt(500, 300));
+    sim.askPanelWindow.press(AskPanelControl::close);
+    sim.imaging.releaseEncodings();
+    sim.mainLoop.runPending();
+    EXPECT_TRUE(controller.latestCapturedImage());
+    EXPECT_FALSE(hudWindow().isVisible());
+}
+
 TEST_F(CircleFlow, ClipsFoundByThePageAreMergedIntoTheIslandWithTheListSpring) {
     std::vector<std::optional<Spring>> springs;
     const auto observation = controller.notchState().observe([&](const Change& change) {

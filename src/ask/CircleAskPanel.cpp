@@ -72,21 +72,21 @@ void CircleAskPanel::outsideClick() {
 void CircleAskPanel::submitInput() {
     std::string question = trimmed(window_.inputText());
     if (question.empty()) question = kExplainQuestion;
-    hideForClosing();
+    withdraw();
     if (onSubmit) onSubmit(question);
 }
 
 void CircleAskPanel::sendPreset(const std::string& question) {
-    hideForClosing();
+    withdraw();
     if (onSubmit) onSubmit(question);
 }
 
 void CircleAskPanel::closePanel() {
-    hideForClosing();
+    withdraw();
     if (onDismiss) onDismiss();
 }
 
-void CircleAskPanel::hideForClosing() {
+void CircleAskPanel::withdraw() {
     removeOutsideClickMonitor();
     window_.orderOut();
 }

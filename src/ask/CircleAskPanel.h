@@ -34,6 +34,8 @@ public:
     void submitInput();
     void sendPreset(const std::string& question);
     void closePanel();
+    // Hides the panel without reporting either way: its caller knows why it goes.
+    void withdraw();
 
     void tapExplain() { sendPreset(kExplainQuestion); }
     void tapWhy() { sendPreset(kWhyQuestion); }
@@ -58,7 +60,6 @@ public:
 private:
     CircleAskPanel(AskPanelWindow& window, EventMonitors& eventMonitors, MainLoop& mainLoop, Screens& screens);
 
-    void hideForClosing();
     void refocusInput();
     void removeOutsideClickMonitor();
     void outsideClick();

@@ -17,6 +17,7 @@ AskPanelView CircleAskPanel::view() {
     v.contentSize = kContentSize;
     v.background = kAskBackground;
     v.cornerRadius = 16;
+    v.shadow = true;
     v.border = kWhite.withAlpha(0.16);
     v.borderWidth = 1;
     v.inset = 10;

@@ -212,6 +212,7 @@ TEST(CircleAskPanelView, TheWindowIsConfiguredWithThePanelsLook) {
     const AskPanelView& v = *sim.askPanelWindow.configuredView;
     EXPECT_EQ(v.contentSize, (Size{356, 96}));
     EXPECT_EQ(v.background, (Color{0.055, 0.072, 0.105, 0.97}));
+    EXPECT_TRUE(v.shadow);
     EXPECT_EQ(v.sendBackground, (Color{0.91, 0.75, 0.34, 1}));
     EXPECT_EQ(v.placeholder, "Ask about this… (Enter = Zizeriv)");
     // The button row fills what the input row leaves: 96 − 10 − 38 − 8 − 10 = 30 points for 28-point pills.

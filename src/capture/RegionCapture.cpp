@@ -47,6 +47,7 @@ struct RegionCapture::Task {
     Rect loop;
     Screen screen;
     std::function<void(CaptureResult)> done;
+    std::function<void()> pixelsTaken;
 
     Rect primaryFrame() const {
         const auto screens = capture.roles_.screens->screens();
@@ -59,9 +60,10 @@ RegionCapture::RegionCapture(ScreenCapture& screenCapture, ScreenshotTool& tool,
                              Screens& screens)
     : roles_{&screenCapture, &tool, &imaging, &codecs, &screens, defaultTemporaryFolder()} {}
 
-void RegionCapture::captureCircledRegion(const Rect& loop, const Screen& screen,
-                                         std::function<void(CaptureResult)> done) const {
-    auto task = std::make_shared<const Task>(Task{*this, loop, screen, std::move(done)});
+void RegionCapture::captureCircledRegion(const Rect& loop, const Screen& screen, std::function<void(CaptureResult)> done,
+                                         std::function<void()> pixelsTaken) const {
+    if (!pixelsTaken) pixelsTaken = [] {};
+    auto task = std::make_shared<const Task>(Task{*this, loop, screen, std::move(done), std::move(pixelsTaken)});
     roles_.screenCapture->shareableContent([task](auto content) { onContent(task, std::move(content)); });
 }
 
@@ -83,15 +85,22 @@ void RegionCapture::onContent(std::shared_ptr<const Task> task, std::variant<Sha
     }
 
     const Rect normalised = normalisedLoopRect(local, crop);
-    task->capture.roles_.screenCapture->captureImage(request, [task, crop, normalised](auto image) {
-        if (auto* bitmap = std::get_if<Bitmap>(&image))
-            return finish(task, std::move(*bitmap), normalised, kEncodingFailed);
-        // Fallback B: the display is known, so the crop stands; only the grab changes.
-        const std::string error = std::get<PlatformError>(image).description;
-        auto tool = task->capture.captureWithTool(toolRect(crop, task->screen.frame, task->primaryFrame()));
-        if (!tool) return task->fail(error);
-        finish(task, std::move(*tool), normalised, kEncodingFailed);
-    });
+    task->capture.roles_.screenCapture->captureImage(
+        request, task->pixelsTaken, [task, crop, normalised](std::variant<Bitmap, PlatformError> image) {
+            if (auto* bitmap = std::get_if<Bitmap>(&image))
+                return finish(task, std::move(*bitmap), normalised, kEncodingFailed);
+            // Fallback B: the display is known, so the crop stands; only the grab changes.
+            const std::string error = std::get<PlatformError>(image).description;
+            auto tool = toolPicture(task, crop);
+            if (!tool) return task->fail(error);
+            finish(task, std::move(*tool), normalised, kEncodingFailed);
+        });
+}
+
+std::optional<Bitmap> RegionCapture::toolPicture(const std::shared_ptr<const Task>& task, const Rect& crop) {
+    auto image = task->capture.captureWithTool(toolRect(crop, task->screen.frame, task->primaryFrame()));
+    if (image) task->pixelsTaken();
+    return image;
 }
 
 void RegionCapture::fallbackA(std::shared_ptr<const Task> task, const std::string& error) {
@@ -99,7 +108,7 @@ void RegionCapture::fallbackA(std::shared_ptr<const Task> task, const std::strin
     const Rect local = displayLocalLoopRect(task->loop, task->screen.frame);
     const Rect crop = cropRect(local, task->screen.frame.size());
     if (isTooSmallToCapture(crop)) return task->fail(error);
-    auto image = task->capture.captureWithTool(toolRect(crop, task->screen.frame, task->primaryFrame()));
+    auto image = toolPicture(task, crop);
     if (!image) return task->fail(error);
     finish(task, std::move(*image), normalisedLoopRect(local, crop), error);
 }
@@ -111,7 +120,9 @@ void RegionCapture::finish(std::shared_ptr<const Task> task, Bitmap image, const
     roles.imaging->encodePng(task->capture.markCircledArea(std::move(image), normalisedLoop),
                              [task, codecs, encodingFailure](std::optional<std::string> png) {
                                  if (!png || png->empty()) return task->fail(encodingFailure);
-                                 task->done(kDataUrlPrefix + codecs->base64Encode(*png));
+                                 std::string url = kDataUrlPrefix;
+                                 url += codecs->base64Encode(*png);
+                                 task->done(std::move(url));
                              });
 }
 

@@ -35,8 +35,11 @@ public:
     RegionCapture(ScreenCapture& screenCapture, ScreenshotTool& tool, Imaging& imaging, Codecs& codecs,
                   Screens& screens);
 
-    // `done` runs on the main loop once, after this call has returned.
-    void captureCircledRegion(const Rect& loop, const Screen& screen, std::function<void(CaptureResult)> done) const;
+    // `done` runs on the main loop once, after this call has returned. `pixelsTaken`, when given, runs before it as
+    // soon as the screen's pixels are read (windows shown from then on are not in the picture), so that the picture
+    // can be encoded while the user already sees what comes next; it does not run when no pixels were read.
+    void captureCircledRegion(const Rect& loop, const Screen& screen, std::function<void(CaptureResult)> done,
+                              std::function<void()> pixelsTaken = {}) const;
 
     // Runs the screenshot tool for a rectangle in tool coordinates; none when it gives no picture. Blocks while the
     // tool runs. Its file is gone afterwards, whatever happened.
@@ -50,6 +53,7 @@ private:
 
     static void onContent(std::shared_ptr<const Task> task, std::variant<ShareableContent, PlatformError> content);
     static void fallbackA(std::shared_ptr<const Task> task, const std::string& error);
+    static std::optional<Bitmap> toolPicture(const std::shared_ptr<const Task>& task, const Rect& crop);
     static void finish(std::shared_ptr<const Task> task, Bitmap image, const Rect& normalisedLoop,
                        const std::string& encodingFailure);
 

@@ -34,9 +34,17 @@ protected:
             {&sim.screenCapture, &sim.screenshotTool, &sim.imaging, &sim.codecs, &sim.screens, folder});
     }
 
+    // Also records, in `events`, when the pixels were taken and when the capture finished.
     CaptureResult run(Rect loop) {
         std::optional<CaptureResult> result;
-        capture().captureCircledRegion(loop, screen, [&](CaptureResult r) { result = std::move(r); });
+        events.clear();
+        capture().captureCircledRegion(
+            loop, screen,
+            [&](CaptureResult r) {
+                result = std::move(r);
+                events.push_back("done");
+            },
+            [&] { events.push_back(sim.screenshotTool.runs.empty() ? "taken" : "taken by the tool"); });
         EXPECT_FALSE(result) << "the capture must finish later, on the main loop";
         sim.mainLoop.runPending();
         EXPECT_TRUE(result) << "the capture never finished";
@@ -65,6 +73,7 @@ protected:
     SimPlatform sim;
     fs::path folder;
     Screen screen;
+    std::vector<std::string> events;
 };
 
 ScreenCaptureError failed(const std::string& message) { return ScreenCaptureError::captureFailed(message); }
@@ -92,6 +101,44 @@ TEST_F(RegionCaptureTest, TheWorkedExampleTakesOneScreenshotOfTheCropWithoutOwnW
     EXPECT_EQ(mark.color, (Color{0.784, 0.337, 0.259, 0.95}));
     EXPECT_DOUBLE_EQ(mark.lineWidth, 3.5);
     EXPECT_TRUE(sim.screenshotTool.runs.empty());
+}
+
+// The pixels are taken before the picture is encoded, by the screenshot or else by the tool, and never when no
+// picture was read; a failure to encode still follows them.
+TEST_F(RegionCaptureTest, ThePixelsAreReportedTakenBeforeTheCaptureFinishesAndOnlyWhenRead) {
+    struct Case {
+        const char* name;
+        std::function<void(SimPlatform&)> arrange;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        {"screenshot", [](SimPlatform&) {}, {"taken", "done"}},
+        {"encoding fails", [](SimPlatform& s) { s.imaging.encodingFails = true; }, {"taken", "done"}},
+        {"screenshot refused, the tool reads",
+         [](SimPlatform& s) { s.screenCapture.screenshotError = PlatformError{"refused"}; },
+         {"taken by the tool", "done"}},
+        {"no content, the tool reads",
+         [](SimPlatform& s) { s.screenCapture.content = PlatformError{"no content"}; },
+         {"taken by the tool", "done"}},
+        {"screenshot refused, the tool fails",
+         [](SimPlatform& s) {
+             s.screenCapture.screenshotError = PlatformError{"refused"};
+             s.screenshotTool.exitStatus = 1;
+         },
+         {"done"}},
+        {"no display", [](SimPlatform& s) { s.screenCapture.content = ShareableContent{}; }, {"done"}},
+    };
+    const auto content = sim.screenCapture.content;
+    for (const auto& c : cases) {
+        sim.screenCapture.content = content;
+        sim.screenCapture.screenshotError.reset();
+        sim.imaging.encodingFails = false;
+        sim.screenshotTool = SimScreenshotTool{};
+        toolWrites(Bitmap(1040, 720));
+        c.arrange(sim);
+        run(kWorkedLoop);
+        EXPECT_EQ(events, c.events) << c.name;
+    }
 }
 
 TEST_F(RegionCaptureTest, TheDisplayIsChosenByTheScreensNumber) {

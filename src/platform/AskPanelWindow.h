@@ -29,6 +29,7 @@ struct AskPanelView {
     Size contentSize;
     Color background;
     double cornerRadius = 0;
+    bool shadow = false;  // cast around the container, outside the content size
     Color border;
     double borderWidth = 0;
     double inset = 0;  // container edge to the input row and to the button row

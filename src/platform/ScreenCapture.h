@@ -53,7 +53,9 @@ public:
     virtual ~ScreenCapture() = default;
 
     virtual void shareableContent(ContentCompletion done) = 0;
-    virtual void captureImage(const ScreenshotRequest& request, ImageCompletion done) = 0;
+    // `taken` runs once the screen's pixels are read, before `done`: what appears on screen afterwards is not in
+    // the picture, and the screenshot no longer fails. A screenshot that fails never calls it.
+    virtual void captureImage(const ScreenshotRequest& request, std::function<void()> taken, ImageCompletion done) = 0;
     virtual std::int64_t processIdentifier() const = 0;
 };
 

@@ -103,6 +103,20 @@ def visible_window_geometry(title):
                  ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
 
 
+# The ask panel's window reaches this far beyond its card on every side where a compositor shows its shadow.
+ASK_PANEL_SHADOW_MARGIN = 20 if os.environ.get("ORBEL_TEST_COMPOSITOR", "1") == "1" else 0
+
+
+def ask_panel_card():
+    """(x, y, width, height) on the root window of the shown ask panel's card, without its shadow, or None."""
+    window = visible_window_geometry("Ask about this")
+    if not window:
+        return None
+    x, y, width, height = window
+    m = ASK_PANEL_SHADOW_MARGIN
+    return x + m, y + m, width - 2 * m, height - 2 * m
+
+
 def screenshot():
     """The root window as a function of (x, y) giving (r, g, b), through ImageMagick as a person would take it."""
     raw = subprocess.run(["import", "-window", "root", "-depth", "8", "rgb:-"], capture_output=True, check=True).stdout

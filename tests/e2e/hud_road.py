@@ -7,7 +7,7 @@ import tempfile
 import time
 import unittest
 
-from desktop import (APPLICATION_ID, HEIGHT, circle_moves, owns_bus_name, screenshot, start_orbel,
+from desktop import (APPLICATION_ID, HEIGHT, ask_panel_card, circle_moves, owns_bus_name, screenshot, start_orbel,
                      visible_window_geometry, wait_for, xdotool)
 from service import configure_server
 
@@ -51,7 +51,7 @@ class HudRoad(unittest.TestCase):
     def circle_and_ask_why(self):
         self.circle()
         self.assertTrue(wait_for(lambda: visible_window_geometry(ASK_PANEL)), "the ask panel appears")
-        x, y, _, _ = visible_window_geometry(ASK_PANEL)
+        x, y, _, _ = ask_panel_card()
         # "Why?" is the second pill of the bottom row.
         xdotool("mousemove", str(x + 10 + 62 + 6 + 31), str(y + 71), "click", "1")
         self.assertTrue(wait_for(lambda: visible_window_geometry(HUD)), "the HUD appears")

@@ -7,8 +7,8 @@ import subprocess
 import time
 import unittest
 
-from desktop import (APPLICATION_ID, HEIGHT, WIDTH, circle_moves as circle_path, owns_bus_name, screenshot,
-                     start_orbel, visible_window_geometry, wait_for, xdotool)
+from desktop import (APPLICATION_ID, HEIGHT, WIDTH, ask_panel_card, circle_moves as circle_path, owns_bus_name,
+                     screenshot, start_orbel, visible_window_geometry, wait_for, xdotool)
 
 # Without a compositor nothing can blend: the loop is drawn as a solid ring and its inside left untouched.
 COMPOSITED = os.environ.get("ORBEL_TEST_COMPOSITOR", "1") == "1"
@@ -81,7 +81,8 @@ class CircleGesture(unittest.TestCase):
         xdotool("keyup", "alt")
         self.assertTrue(wait_for(lambda: visible_window_geometry(ASK_PANEL)), "the ask panel appears")
         # Beside the loop on the right, tops aligned: the loop's right edge plus the 12-point margin.
-        x, y, width, height = panel = visible_window_geometry(ASK_PANEL)
+        x, y, width, height = ask_panel_card()
+        panel = visible_window_geometry(ASK_PANEL)  # with its shadow
         self.assertEqual((width, height), (356, 96))
         self.assertAlmostEqual(x, CENTRE[0] + RADIUS + 12, delta=3)
         self.assertAlmostEqual(y, CENTRE[1] - RADIUS, delta=3)

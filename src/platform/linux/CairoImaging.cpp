@@ -1,9 +1,10 @@
 #include "platform/linux/CairoImaging.h"
 
 #include "platform/linux/PngEncoder.h"
+#include "platform/linux/WorkerThread.h"
 
 #include <cairo.h>
-#include <gio/gio.h>
+#include <glib.h>
 
 #include <cstring>
 #include <memory>
@@ -37,11 +38,21 @@ cairo_status_t readPng(void* closure, unsigned char* data, unsigned int length) 
     return CAIRO_STATUS_SUCCESS;
 }
 
-struct EncodeJob {
-    Bitmap image;
-    std::optional<std::string> png;
-    std::function<void(std::optional<std::string>)> done;
-};
+// The source drawn scaled over the whole of `into`.
+bool paintScaled(cairo_surface_t* from, int width, int height, Bitmap& into) {
+    if (into.empty()) return false;
+    Surface to = surfaceOver(into);
+    if (!usable(from) || !usable(to.get())) return false;
+    Context cr(cairo_create(to.get()), cairo_destroy);
+    cairo_scale(cr.get(), double(into.width) / width, double(into.height) / height);
+    cairo_set_source_surface(cr.get(), from, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr.get()), CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(cairo_get_source(cr.get()), CAIRO_EXTEND_PAD);  // no dark fringe at the edges
+    cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr.get());
+    cairo_surface_flush(to.get());
+    return cairo_status(cr.get()) == CAIRO_STATUS_SUCCESS;
+}
 
 }  // namespace
 
@@ -69,17 +80,16 @@ std::optional<Bitmap> CairoImaging::scaled(const Bitmap& image, int width, int h
     // A source surface is only read; cairo merely takes its pixels through a non-const pointer.
     Surface from = surfaceOver(const_cast<Bitmap&>(image));
     Bitmap result(width, height);
-    Surface to = surfaceOver(result);
-    if (!usable(from.get()) || !usable(to.get())) return std::nullopt;
-    Context cr(cairo_create(to.get()), cairo_destroy);
-    cairo_scale(cr.get(), double(width) / image.width, double(height) / image.height);
-    cairo_set_source_surface(cr.get(), from.get(), 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr.get()), CAIRO_FILTER_GOOD);
-    cairo_pattern_set_extend(cairo_get_source(cr.get()), CAIRO_EXTEND_PAD);  // no dark fringe at the edges
-    cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr.get());
-    cairo_surface_flush(to.get());
+    if (!paintScaled(from.get(), image.width, image.height, result)) return std::nullopt;
     return result;
+}
+
+bool CairoImaging::scaleOpaque(const std::uint32_t* pixels, int width, int height, Bitmap& into) {
+    if (width <= 0 || height <= 0) return false;
+    Surface from(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(pixels)),
+                                                     CAIRO_FORMAT_RGB24, width, height, width * 4),
+                 cairo_surface_destroy);
+    return paintScaled(from.get(), width, height, into);
 }
 
 bool CairoImaging::strokeEllipse(Bitmap& image, const Rect& box, const Color& color, double lineWidth) const {
@@ -102,21 +112,13 @@ bool CairoImaging::strokeEllipse(Bitmap& image, const Rect& box, const Color& co
 }
 
 void CairoImaging::encodePng(Bitmap image, std::function<void(std::optional<std::string>)> done) {
-    auto* job = new EncodeJob{std::move(image), std::nullopt, std::move(done)};
-    GTask* task = g_task_new(
-        nullptr, nullptr,
-        [](GObject*, GAsyncResult* result, gpointer) {
-            auto* finished = static_cast<EncodeJob*>(g_task_get_task_data(G_TASK(result)));
-            finished->done(std::move(finished->png));
-        },
-        nullptr);
-    g_task_set_task_data(task, job, [](gpointer data) { delete static_cast<EncodeJob*>(data); });
-    g_task_run_in_thread(task, [](GTask* running, gpointer, gpointer data, GCancellable*) {
-        auto* work = static_cast<EncodeJob*>(data);
-        work->png = orbel::encodePng(work->image);
-        g_task_return_boolean(running, TRUE);
-    });
-    g_object_unref(task);
+    struct Job {
+        Bitmap image;
+        std::optional<std::string> png;
+    };
+    auto job = std::make_shared<Job>(Job{std::move(image), std::nullopt});
+    runOnWorkerThread([job] { job->png = orbel::encodePng(job->image); },
+                      [job, done = std::move(done)] { done(std::move(job->png)); });
 }
 
 }  // namespace orbel

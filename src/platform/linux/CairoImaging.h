@@ -12,6 +12,10 @@ public:
     std::optional<Bitmap> scaled(const Bitmap& image, int width, int height) const override;
     bool strokeEllipse(Bitmap& image, const Rect& box, const Color& color, double lineWidth) const override;
     void encodePng(Bitmap image, std::function<void(std::optional<std::string>)> done) override;
+
+    // Draws opaque 0x__RRGGBB pixels (the top byte ignored, rows `width` apart) scaled to fill `into`, as scaled()
+    // does. Safe on any thread. False, with `into` undefined, when cairo cannot.
+    static bool scaleOpaque(const std::uint32_t* pixels, int width, int height, Bitmap& into);
 };
 
 }  // namespace orbel

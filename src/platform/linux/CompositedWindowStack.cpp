@@ -8,6 +8,7 @@
 #include <X11/extensions/shape.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -47,23 +48,37 @@ Window topLevelOf(Display* display, Window window) {
 }
 
 // The viewable windows on the root, bottom first.
-std::optional<std::vector<Layer>> stackedLayers(Display* display) {
-    Window rootReturn = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &rootReturn, &parent, &children, &count)) return std::nullopt;
+std::optional<std::vector<Layer>> stackedLayers(const XcbWindowQueries& windows) {
+    const auto stack = windows.viewableStack();
+    if (!stack) return std::nullopt;
     std::vector<Layer> layers;
-    for (unsigned i = 0; i < count; ++i) {
-        XWindowAttributes attributes;
-        if (!XGetWindowAttributes(display, children[i], &attributes)) continue;
-        if (attributes.map_state != IsViewable || attributes.c_class != InputOutput) continue;
-        const int border = attributes.border_width;
-        layers.push_back({children[i],
-                          {attributes.x, attributes.y, attributes.width + 2 * border, attributes.height + 2 * border},
-                          attributes.depth});
-    }
-    if (children) XFree(children);
+    layers.reserve(stack->size());
+    for (const auto& w : *stack) layers.push_back({w.window, {w.x, w.y, w.width, w.height}, w.depth});
     return layers;
+}
+
+// An image read into a shared segment belongs to the segment; one read over the connection to its holder.
+using Pixels = std::unique_ptr<XImage, void (*)(XImage*)>;
+
+void keep(XImage*) {}
+void destroy(XImage* image) { XDestroyImage(image); }
+
+// The window's own pixels over `part` (root pixels), from its pixmap, through `shared` where given; null when they
+// cannot be read.
+Pixels windowPixels(Display* display, SharedImage* shared, const Layer& layer, const Box& part) {
+    const Pixmap content = XCompositeNameWindowPixmap(display, layer.window);
+    const int x = part.x - layer.box.x, y = part.y - layer.box.y;
+    Pixels image = shared ? Pixels(shared->read(content, x, y, part.width, part.height), keep)
+                          : Pixels(XGetImage(display, content, x, y, unsigned(part.width), unsigned(part.height),
+                                             AllPlanes, ZPixmap),
+                                   destroy);
+    XFreePixmap(display, content);
+    if (image && (image->bits_per_pixel != 32 || image->byte_order != LSBFirst)) return Pixels(nullptr, keep);
+    return image;
+}
+
+const std::uint32_t* rowOf(const XImage* image, int y) {
+    return reinterpret_cast<const std::uint32_t*>(image->data + std::size_t(y) * image->bytes_per_line);
 }
 
 bool shaped(Display* display, Window window) {
@@ -94,27 +109,40 @@ bool CompositedWindowStack::removeWindows(Bitmap& pixels, int x, int y, const st
     for (unsigned long window : windows) {
         if (const Window top = topLevelOf(display_, window)) removed.insert(top);
     }
-    const auto layers = stackedLayers(display_);
+    const auto layers = stackedLayers(windows_);
     if (!layers || trap.failed()) return false;
 
-    // Which pixels to repaint, and whether something beneath has covered each yet.
+    // Which pixels to repaint, and whether something beneath has covered each yet. Where a translucent window of
+    // ours is wholly clear the compositor shows what lies beneath already: only what it paints is repainted.
     const Box area{x, y, pixels.width, pixels.height};
     std::vector<std::uint8_t> toRepaint(pixels.pixels.size(), 0);
-    Box repaint;
-    bool any = false;
+    int left = x + area.width, top = y + area.height, right = x, bottom = y;
+    const auto mark = [&](int column, int line) {
+        toRepaint[std::size_t(line - y) * pixels.width + (column - x)] = 1;
+        left = std::min(left, column);
+        top = std::min(top, line);
+        right = std::max(right, column + 1);
+        bottom = std::max(bottom, line + 1);
+    };
     for (const Layer& layer : *layers) {
         if (!removed.count(layer.window)) continue;
         const Box part = layer.box.intersected(area);
         if (part.empty()) continue;
-        for (int row = part.y; row < part.y + part.height; ++row)
-            std::fill_n(&toRepaint[std::size_t(row - y) * pixels.width + (part.x - x)], part.width, 1);
-        repaint = any ? Box{std::min(repaint.x, part.x), std::min(repaint.y, part.y),
-                            std::max(repaint.x + repaint.width, part.x + part.width) - std::min(repaint.x, part.x),
-                            std::max(repaint.y + repaint.height, part.y + part.height) - std::min(repaint.y, part.y)}
-                      : part;
-        any = true;
+        if (layer.depth != 32) {
+            for (int line = part.y; line < part.y + part.height; ++line)
+                for (int column = part.x; column < part.x + part.width; ++column) mark(column, line);
+            continue;
+        }
+        const Pixels own = windowPixels(display_, translucent_, layer, part);
+        if (!own) return false;
+        for (int line = 0; line < part.height; ++line) {
+            const std::uint32_t* source = rowOf(own.get(), line);
+            for (int column = 0; column < part.width; ++column)
+                if (source[column] >> 24) mark(part.x + column, part.y + line);
+        }
     }
-    if (!any) return true;
+    if (right <= left || bottom <= top) return !trap.failed();
+    const Box repaint{left, top, right - left, bottom - top};
 
     Bitmap beneath(repaint.width, repaint.height);
     std::vector<std::uint8_t> covered(std::size_t(repaint.width) * repaint.height, 0);
@@ -123,19 +151,12 @@ bool CompositedWindowStack::removeWindows(Bitmap& pixels, int x, int y, const st
         const Box part = layer.box.intersected(repaint);
         if (part.empty()) continue;
         if (shaped(display_, layer.window)) return false;
-        const Pixmap content = XCompositeNameWindowPixmap(display_, layer.window);
-        XImage* image = XGetImage(display_, content, part.x - layer.box.x, part.y - layer.box.y, unsigned(part.width),
-                                  unsigned(part.height), AllPlanes, ZPixmap);
-        XFreePixmap(display_, content);
-        if (!image) return false;
-        if (image->bits_per_pixel != 32 || image->byte_order != LSBFirst) {
-            XDestroyImage(image);
-            return false;
-        }
         const bool translucent = layer.depth == 32;
-        for (int row = 0; row < part.height; ++row) {
-            const auto* source = reinterpret_cast<const std::uint32_t*>(image->data + std::size_t(row) * image->bytes_per_line);
-            const int by = part.y - repaint.y + row;
+        const Pixels image = windowPixels(display_, translucent ? translucent_ : opaque_, layer, part);
+        if (!image) return false;
+        for (int line = 0; line < part.height; ++line) {
+            const std::uint32_t* source = rowOf(image.get(), line);
+            const int by = part.y - repaint.y + line;
             for (int column = 0; column < part.width; ++column) {
                 const int bx = part.x - repaint.x + column;
                 const std::size_t at = std::size_t(by) * repaint.width + bx;
@@ -148,7 +169,6 @@ bool CompositedWindowStack::removeWindows(Bitmap& pixels, int x, int y, const st
                 }
             }
         }
-        XDestroyImage(image);
     }
     if (trap.failed()) return false;
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/Bitmap.h"
+#include "platform/linux/SharedImage.h"
+#include "platform/linux/XcbWindowQueries.h"
 
 #include <vector>
 
@@ -15,7 +17,11 @@ namespace orbel {
 // where it would show, the answer is that it cannot be known.
 class CompositedWindowStack {
 public:
-    explicit CompositedWindowStack(Display* display) : display_(display) {}
+    // The stack of windows comes from `windows`. Their pixels are read through the shared images, for opaque (the
+    // root's depth) and translucent (32-bit) windows, where given; else through the X connection.
+    CompositedWindowStack(Display* display, const XcbWindowQueries& windows, SharedImage* opaque,
+                          SharedImage* translucent)
+        : display_(display), windows_(windows), opaque_(opaque), translucent_(translucent) {}
 
     // `pixels` holds the root window's pixels from (x, y). Repaints, in place, every pixel that one of `windows`
     // (client or top-level windows) covers with what the windows beneath it show. False, with `pixels` untouched,
@@ -25,6 +31,9 @@ public:
 
 private:
     Display* display_;
+    const XcbWindowQueries& windows_;
+    SharedImage* opaque_;
+    SharedImage* translucent_;
 };
 
 }  // namespace orbel

@@ -5,11 +5,14 @@
 #include "platform/linux/DesktopCoordinates.h"
 #include "platform/linux/GdkScreens.h"
 #include "platform/linux/RoundedWindowShape.h"
+#include "platform/linux/SoftShadow.h"
+#include "platform/linux/UnmanagedKeyboardFocus.h"
 #include "platform/linux/X11Keyboard.h"
 
 #include <gdk/gdkkeysyms.h>
-#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
+
+#include <cmath>
 
 namespace orbel {
 
@@ -28,25 +31,92 @@ GtkWidget* styled(GtkWidget* widget, const char* name) {
     return widget;
 }
 
+// Darker than a menu's: the panel floats over whatever the user circled.
+constexpr double kShadowBlur = 14;
+constexpr double kShadowOffsetY = 5;
+constexpr double kShadowOpacity = 0.5;
+
 }  // namespace
 
 struct GtkAskPanelWindow::Widgets {
     GtkAskPanelWindow* owner;
     GtkWidget* window = nullptr;
+    GtkWidget* container = nullptr;
     GtkWidget* entry = nullptr;
     GtkCssProvider* css = nullptr;
+    std::unique_ptr<UnmanagedKeyboardFocus> focus;
+    cairo_surface_t* shadow = nullptr;  // the mask for `shadowScale`, made when first drawn
+    int shadowScale = 0;
+    double margin = 0;
+    gulong compositedHandler = 0;
 
     explicit Widgets(GtkAskPanelWindow* panel) : owner(panel) { build(); }
     ~Widgets() {
+        g_signal_handler_disconnect(gtk_widget_get_screen(window), compositedHandler);
         gtk_widget_destroy(window);
         g_object_unref(css);
+        if (shadow) cairo_surface_destroy(shadow);
     }
 
     void build();
     GtkWidget* button(const std::string& title, const char* name, AskPanelControl control);
-    void shapeWhenNotComposited();
+    void fitToCompositing();
+    void place();
+    void applyInputShape();
+    void drawShadow(cairo_t* cr);
     void drawPlaceholder(GtkWidget* field, cairo_t* cr) const;
 };
+
+// The window grows by the margin on every side; the container stays the content size, and alone takes clicks.
+void GtkAskPanelWindow::Widgets::fitToCompositing() {
+    const AskPanelView& v = owner->view_;
+    const bool composited = gdk_screen_is_composited(gtk_widget_get_screen(window));
+    margin = composited && v.shadow ? kShadowMargin : 0;
+    const int width = int(v.contentSize.width), height = int(v.contentSize.height), m = int(margin);
+    gtk_widget_set_margin_start(container, m);
+    gtk_widget_set_margin_end(container, m);
+    gtk_widget_set_margin_top(container, m);
+    gtk_widget_set_margin_bottom(container, m);
+    gtk_widget_set_size_request(window, width + 2 * m, height + 2 * m);
+    gtk_window_resize(GTK_WINDOW(window), width + 2 * m, height + 2 * m);
+    shapeToRoundedCardUnlessComposited(window, width, height, v.cornerRadius);
+    applyInputShape();
+    place();
+}
+
+// On the GDK window itself, once it exists: GTK's own toplevel handling sets a toplevel's input shape anew.
+void GtkAskPanelWindow::Widgets::applyInputShape() {
+    GdkWindow* native = gtk_widget_get_window(window);
+    if (!native) return;
+    const AskPanelView& v = owner->view_;
+    const cairo_rectangle_int_t card{int(margin), int(margin), int(v.contentSize.width), int(v.contentSize.height)};
+    cairo_region_t* input = cairo_region_create_rectangle(&card);
+    gdk_window_input_shape_combine_region(native, input, 0, 0);
+    cairo_region_destroy(input);
+}
+
+// The container, not the window, goes where the panel is placed.
+void GtkAskPanelWindow::Widgets::place() {
+    const AskPanelView& v = owner->view_;
+    const Rect desktop = desktopFromGlobal({owner->origin_.x, owner->origin_.y, v.contentSize.width, v.contentSize.height},
+                                           GdkScreens::primaryDesktopFrame());
+    gtk_window_move(GTK_WINDOW(window), int(std::lround(desktop.x - margin)), int(std::lround(desktop.y - margin)));
+}
+
+void GtkAskPanelWindow::Widgets::drawShadow(cairo_t* cr) {
+    if (margin <= 0) return;
+    const AskPanelView& v = owner->view_;
+    const int scale = gtk_widget_get_scale_factor(window);
+    if (!shadow || shadowScale != scale) {
+        if (shadow) cairo_surface_destroy(shadow);
+        shadow = softShadowMask(v.contentSize.width, v.contentSize.height, margin, scale,
+                                {v.cornerRadius, kShadowBlur, kShadowOffsetY, kShadowOpacity});
+        shadowScale = scale;
+    }
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_mask_surface(cr, shadow, 0, 0);
+}
 
 void GtkAskPanelWindow::Widgets::drawPlaceholder(GtkWidget* field, cairo_t* cr) const {
     if (gtk_entry_get_text_length(GTK_ENTRY(field)) > 0) return;
@@ -89,32 +159,27 @@ void GtkAskPanelWindow::Widgets::build() {
     gtk_widget_set_name(window, "orbel-ask-panel");
     gtk_window_set_decorated(GTK_WINDOW(window), FALSE);
     gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
-    gtk_window_set_keep_above(GTK_WINDOW(window), TRUE);
-    gtk_window_set_skip_taskbar_hint(GTK_WINDOW(window), TRUE);
-    gtk_window_set_skip_pager_hint(GTK_WINDOW(window), TRUE);
-    gtk_window_set_type_hint(GTK_WINDOW(window), GDK_WINDOW_TYPE_HINT_UTILITY);
-    gtk_window_stick(GTK_WINDOW(window));
-    gtk_window_set_default_size(GTK_WINDOW(window), int(v.contentSize.width), int(v.contentSize.height));
-    gtk_widget_set_size_request(window, int(v.contentSize.width), int(v.contentSize.height));
     gtk_widget_set_app_paintable(window, TRUE);
     if (GdkVisual* rgba = gdk_screen_get_rgba_visual(gtk_widget_get_screen(window))) {
         gtk_widget_set_visual(window, rgba);
     }
-    // Keep the window's own background clear; the container draws the visible shape.
-    g_signal_connect(window, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t* cr, gpointer) {
+    // Keep the window's own background clear but for the shadow; the container draws the visible shape.
+    g_signal_connect(window, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t* cr, gpointer data) {
                          cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
                          cairo_set_source_rgba(cr, 0, 0, 0, 0);
                          cairo_paint(cr);
+                         static_cast<Widgets*>(data)->drawShadow(cr);
                          return FALSE;
                      }),
-                     nullptr);
+                     this);
 
     css = gtk_css_provider_new();
     gtk_css_provider_load_from_data(css, askPanelCss(v).c_str(), -1, nullptr);
     gtk_style_context_add_provider_for_screen(gtk_widget_get_screen(window), GTK_STYLE_PROVIDER(css),
                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 
-    GtkWidget* container = styled(gtk_box_new(GTK_ORIENTATION_VERTICAL, int(v.rowGap)), "orbel-ask-container");
+    container = styled(gtk_box_new(GTK_ORIENTATION_VERTICAL, int(v.rowGap)), "orbel-ask-container");
+    gtk_widget_set_size_request(container, int(v.contentSize.width), int(v.contentSize.height));
     gtk_container_add(GTK_CONTAINER(window), container);
 
     GtkWidget* inputRow = styled(gtk_box_new(GTK_ORIENTATION_HORIZONTAL, int(v.fieldToSendGap)), "orbel-ask-input-row");
@@ -162,16 +227,21 @@ void GtkAskPanelWindow::Widgets::build() {
                          return delegate->keyDown(X11Keyboard::keyCodeFor(key->keyval).value_or(-1));
                      }),
                      this);
-    g_signal_connect(window, "delete-event", G_CALLBACK(gtk_widget_hide_on_delete), nullptr);
-    g_signal_connect(
-        window, "realize",
-        G_CALLBACK(+[](GtkWidget*, gpointer data) { static_cast<Widgets*>(data)->shapeWhenNotComposited(); }), this);
+    // Unmanaged, a click on the panel does not give it the keyboard by itself.
+    g_signal_connect(window, "button-press-event", G_CALLBACK(+[](GtkWidget*, GdkEventButton*, gpointer data) {
+                         static_cast<Widgets*>(data)->focus->take();
+                         return FALSE;
+                     }),
+                     this);
     gtk_widget_show_all(container);
-}
-
-void GtkAskPanelWindow::Widgets::shapeWhenNotComposited() {
-    const AskPanelView& v = owner->view_;
-    shapeToRoundedCardUnlessComposited(window, int(v.contentSize.width), int(v.contentSize.height), v.cornerRadius);
+    // Sized before it is realized: GDK takes a toplevel's size for finding the widget under a click from then on.
+    fitToCompositing();
+    gtk_widget_realize(window);
+    gdk_window_set_override_redirect(gtk_widget_get_window(window), TRUE);
+    focus = std::make_unique<UnmanagedKeyboardFocus>(window);
+    compositedHandler = g_signal_connect_swapped(
+        gtk_widget_get_screen(window), "composited-changed",
+        G_CALLBACK(+[](gpointer data) { static_cast<Widgets*>(data)->fitToCompositing(); }), this);
 }
 
 GtkAskPanelWindow::GtkAskPanelWindow() = default;
@@ -184,6 +254,8 @@ GtkAskPanelWindow::Widgets& GtkAskPanelWindow::widgets() {
 }
 
 void* GtkAskPanelWindow::nativeWindow() const { return widgets_ ? widgets_->window : nullptr; }
+
+double GtkAskPanelWindow::shadowMargin() const { return widgets_ ? widgets_->margin : 0; }
 
 void GtkAskPanelWindow::configure(const AskPanelView& view) {
     view_ = view;
@@ -202,9 +274,7 @@ std::string GtkAskPanelWindow::inputText() const {
 
 void GtkAskPanelWindow::setFrameOrigin(Point origin) {
     origin_ = origin;
-    const Rect desktop = desktopFromGlobal(Rect{origin.x, origin.y, view_.contentSize.width, view_.contentSize.height},
-                                           GdkScreens::primaryDesktopFrame());
-    gtk_window_move(GTK_WINDOW(widgets().window), int(std::lround(desktop.x)), int(std::lround(desktop.y)));
+    widgets().place();
 }
 
 Rect GtkAskPanelWindow::frame() const {
@@ -214,18 +284,19 @@ Rect GtkAskPanelWindow::frame() const {
 bool GtkAskPanelWindow::isVisible() const { return widgets_ && gtk_widget_get_visible(widgets_->window); }
 
 void GtkAskPanelWindow::showAndFocus() {
-    GtkWidget* window = widgets().window;
-    gtk_widget_show(window);
-    // A current server time lets the window manager hand focus to a window of an application in the background.
-    GdkWindow* native = gtk_widget_get_window(window);
-    const guint32 time = native && GDK_IS_X11_WINDOW(native) ? gdk_x11_get_server_time(native) : GDK_CURRENT_TIME;
-    gtk_window_present_with_time(GTK_WINDOW(window), time);
-    gtk_widget_grab_focus(widgets_->entry);
-    gtk_editable_set_position(GTK_EDITABLE(widgets_->entry), -1);
+    Widgets& w = widgets();
+    gtk_widget_show(w.window);
+    w.applyInputShape();
+    gdk_window_raise(gtk_widget_get_window(w.window));
+    w.focus->take();
+    gtk_widget_grab_focus(w.entry);
+    gtk_editable_set_position(GTK_EDITABLE(w.entry), -1);
 }
 
 void GtkAskPanelWindow::orderOut() {
-    if (widgets_) gtk_widget_hide(widgets_->window);
+    if (!widgets_) return;
+    widgets_->focus->giveBack();
+    gtk_widget_hide(widgets_->window);
 }
 
 }  // namespace orbel

@@ -6,9 +6,12 @@
 
 namespace orbel {
 
-// The ask panel as a GTK window: undecorated, kept above, on every workspace, off the task bar, transparent outside
-// its rounded container (shaped to it when no compositor runs). It takes keyboard focus when shown. Built on first
-// use, so that it can be constructed before GTK starts.
+// The ask panel as a GTK window that no window manager handles (override-redirect), so that showing it is one map
+// request to the X server rather than a round through the window manager: above the other windows and on every
+// workspace by being unmanaged, it takes the keyboard from the server itself and gives it back on closing. Where a
+// compositor runs, the window reaches a margin beyond the rounded container, in which it casts a soft shadow and
+// takes no clicks; without one it is cut to the container. Built on first use, so that it can be constructed
+// before GTK starts.
 class GtkAskPanelWindow final : public AskPanelWindow {
 public:
     GtkAskPanelWindow();
@@ -26,6 +29,10 @@ public:
 
     // The toolkit window, for tests that look at it from outside; null before the first use.
     void* nativeWindow() const;
+    // How far the window reaches beyond the container on each side, in points: room for the shadow.
+    double shadowMargin() const;
+
+    static constexpr double kShadowMargin = 20;
 
 private:
     struct Widgets;

@@ -7,6 +7,7 @@
 #include "platform/linux/NotchPlayerView.h"
 #include "platform/linux/NotchStyleSheet.h"
 #include "platform/linux/SpringAnimator.h"
+#include "platform/linux/UnmanagedKeyboardFocus.h"
 
 #include <X11/Xlib.h>
 #include <gdk/gdkx.h>
@@ -14,6 +15,7 @@
 #include <webkit2/webkit2.h>
 
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace orbel {
@@ -74,41 +76,8 @@ struct GtkNotchWindow::State {
     Rect activeRect;  // window coordinates, y up
     guint tick = 0;
     gulong compositedHandler = 0;
-    Window focusBefore = 0;  // who had the keyboard before the island took it
-
-    Display* display() const { return GDK_DISPLAY_XDISPLAY(gtk_widget_get_display(window)); }
-    Window xid() const { return gdk_x11_window_get_xid(gtk_widget_get_window(window)); }
-
-    Window focused() const {
-        Window focus = 0;
-        int revert = 0;
-        XGetInputFocus(display(), &focus, &revert);
-        return focus;
-    }
-
-    // An unmanaged window gets the keyboard only by asking the X server itself.
-    void takeFocus() {
-        if (!gtk_widget_get_mapped(window)) return;
-        const Window current = focused();
-        if (current == xid()) return;
-        focusBefore = current;
-        GdkDisplay* gdkDisplay = gtk_widget_get_display(window);
-        gdk_x11_display_error_trap_push(gdkDisplay);
-        XSetInputFocus(display(), xid(), RevertToParent, gdk_x11_get_server_time(gtk_widget_get_window(window)));
-        gdk_x11_display_error_trap_pop_ignored(gdkDisplay);
-    }
-
     // The closed island hands the keyboard back, so that typing goes where it went before.
-    void releaseFocus() {
-        if (!gtk_widget_get_mapped(window) || focused() != xid()) return;
-        GdkDisplay* gdkDisplay = gtk_widget_get_display(window);
-        gdk_x11_display_error_trap_push(gdkDisplay);
-        XSetInputFocus(display(), focusBefore > PointerRoot ? focusBefore : PointerRoot, RevertToPointerRoot,
-                       CurrentTime);
-        if (gdk_x11_display_error_trap_pop(gdkDisplay))
-            XSetInputFocus(display(), PointerRoot, RevertToPointerRoot, CurrentTime);
-        focusBefore = 0;
-    }
+    std::optional<UnmanagedKeyboardFocus> keyboard;
 
     bool composited() const { return gdk_screen_is_composited(gtk_widget_get_screen(window)); }
     NotchIslandLook look() const { return rendered ? lookOf(animator.valuesAt(seconds()), target) : target; }
@@ -204,7 +173,7 @@ GdkFilterReturn onRootEvent(GdkXEvent* xevent, GdkEvent*, gpointer data) {
 
 // A press in one of the island's fields is the user turning to it: the field gets the keyboard.
 gboolean onFieldPress(GtkWidget*, GdkEventButton*, gpointer data) {
-    static_cast<State*>(data)->takeFocus();
+    static_cast<State*>(data)->keyboard->take();
     return FALSE;
 }
 
@@ -244,6 +213,7 @@ GtkNotchWindow::GtkNotchWindow(GtkWidget* relatedWebView) : state_(std::make_uni
     if (relatedWebView) g_object_add_weak_pointer(G_OBJECT(relatedWebView), reinterpret_cast<gpointer*>(&s.relatedWebView));
 
     s.window = gtk_window_new(GTK_WINDOW_POPUP);
+    s.keyboard.emplace(s.window);
     g_object_ref_sink(s.window);
     GtkWindow* window = GTK_WINDOW(s.window);
     gtk_window_set_title(window, "Orbel island");
@@ -310,7 +280,7 @@ void GtkNotchWindow::orderFrontRegardless() {
 
 void GtkNotchWindow::makeKeyAndOrderFront(bool) {
     orderFrontRegardless();
-    state_->takeFocus();
+    state_->keyboard->take();
 }
 
 void GtkNotchWindow::setActiveRect(const Rect& rect) {
@@ -330,7 +300,7 @@ void GtkNotchWindow::render(const NotchBarViewModel& model, std::optional<Spring
     s.target = model.island;
     s.rendered = true;
     s.content->update(model, animation);
-    if (model.content == NotchContent::collapsedPill) s.releaseFocus();
+    if (model.content == NotchContent::collapsedPill) s.keyboard->giveBack();
     s.layoutContent();
     gtk_widget_queue_draw(s.window);
     if (gtk_widget_get_realized(s.window)) s.updateShapes();

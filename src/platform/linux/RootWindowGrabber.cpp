@@ -5,19 +5,10 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
-#include <sys/ipc.h>
-#include <sys/shm.h>
 
 #include <cstring>
 
 namespace orbel {
-
-struct RootWindowGrabber::Segment {
-    XShmSegmentInfo info{};
-    XImage* image = nullptr;
-    int capacityWidth = 0;
-    int capacityHeight = 0;
-};
 
 namespace {
 
@@ -30,12 +21,16 @@ int shiftOf(unsigned long mask) {
     return shift;
 }
 
+// Whether the image's pixels are already 0x__RRGGBB words of this machine.
+bool direct(const XImage* image) {
+    return image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 &&
+           image->blue_mask == 0xFF && image->byte_order == LSBFirst;
+}
+
 // Copies an X image into the bitmap's 0xAARRGGBB layout, opaque.
 Bitmap toBitmap(XImage* image, int width, int height) {
     Bitmap bitmap(width, height);
-    const bool direct = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 &&
-                        image->blue_mask == 0xFF && image->byte_order == LSBFirst;
-    if (direct) {
+    if (direct(image)) {
         for (int y = 0; y < height; ++y) {
             const auto* row =
                 reinterpret_cast<const std::uint32_t*>(image->data + std::size_t(y) * image->bytes_per_line);
@@ -59,92 +54,44 @@ Bitmap toBitmap(XImage* image, int width, int height) {
 
 }  // namespace
 
-RootWindowGrabber::RootWindowGrabber(Display* display) : display_(display), shared_(XShmQueryExtension(display)) {}
+RootWindowGrabber::RootWindowGrabber(Display* display) : display_(display) {
+    if (XShmQueryExtension(display)) shared_ = std::make_unique<SharedImage>(display, DefaultDepth(display, DefaultScreen(display)));
+}
 
-RootWindowGrabber::~RootWindowGrabber() { releaseSegment(); }
+RootWindowGrabber::~RootWindowGrabber() = default;
 
-void RootWindowGrabber::disableSharedMemory() {
-    releaseSegment();
-    shared_ = false;
+void RootWindowGrabber::disableSharedMemory() { shared_.reset(); }
+
+bool RootWindowGrabber::inRoot(int x, int y, int width, int height) const {
+    const int rootWidth = DisplayWidth(display_, DefaultScreen(display_));
+    const int rootHeight = DisplayHeight(display_, DefaultScreen(display_));
+    return width > 0 && height > 0 && x >= 0 && y >= 0 && x + width <= rootWidth && y + height <= rootHeight;
 }
 
 std::optional<Bitmap> RootWindowGrabber::grab(int x, int y, int width, int height) {
-    const int rootWidth = DisplayWidth(display_, DefaultScreen(display_));
-    const int rootHeight = DisplayHeight(display_, DefaultScreen(display_));
-    if (width <= 0 || height <= 0 || x < 0 || y < 0 || x + width > rootWidth || y + height > rootHeight) {
-        return std::nullopt;
-    }
-    if (shared_) {
+    if (!inRoot(x, y, width, height)) return std::nullopt;
+    if (shared_ && !lent_) {
         if (auto bitmap = grabShared(x, y, width, height)) return bitmap;
         disableSharedMemory();  // attaching failed, for example on a remote server: stay with the plain path
     }
     return grabPlain(x, y, width, height);
 }
 
-bool RootWindowGrabber::ensureSegment(int width, int height) {
-    if (segment_ && width <= segment_->capacityWidth && height <= segment_->capacityHeight) return true;
-    releaseSegment();
-    auto* segment = new Segment;
-    const int screen = DefaultScreen(display_);
-    segment->image = XShmCreateImage(display_, DefaultVisual(display_, screen), DefaultDepth(display_, screen), ZPixmap,
-                                     nullptr, &segment->info, width, height);
-    if (!segment->image) {
-        delete segment;
-        return false;
-    }
-    const std::size_t bytes = std::size_t(segment->image->bytes_per_line) * std::size_t(height);
-    segment->info.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-    if (segment->info.shmid < 0) {
-        XDestroyImage(segment->image);
-        delete segment;
-        return false;
-    }
-    segment->info.shmaddr = segment->image->data = static_cast<char*>(shmat(segment->info.shmid, nullptr, 0));
-    // Marked for removal at once: the kernel frees it when the last user detaches, even if this process dies.
-    shmctl(segment->info.shmid, IPC_RMID, nullptr);
-    segment->info.readOnly = False;
-    bool attached = segment->info.shmaddr != reinterpret_cast<char*>(-1);
-    if (attached) {
-        X11ErrorTrap trap(display_);
-        attached = XShmAttach(display_, &segment->info) && !trap.failed();
-    }
-    if (!attached) {
-        if (segment->info.shmaddr != reinterpret_cast<char*>(-1)) shmdt(segment->info.shmaddr);
-        segment->image->data = nullptr;
-        XDestroyImage(segment->image);
-        delete segment;
-        return false;
-    }
-    segment->capacityWidth = width;
-    segment->capacityHeight = height;
-    segment_ = segment;
-    return true;
+std::optional<RootWindowGrabber::LentPixels> RootWindowGrabber::lend(int x, int y, int width, int height) {
+    if (!shared_ || lent_ || !inRoot(x, y, width, height)) return std::nullopt;
+    XImage* image = readShared(x, y, width, height);
+    if (!image || !direct(image)) return std::nullopt;
+    lent_ = true;
+    return LentPixels{reinterpret_cast<const std::uint32_t*>(image->data), width, height};
 }
 
-void RootWindowGrabber::releaseSegment() {
-    if (!segment_) return;
-    XShmDetach(display_, &segment_->info);
-    XSync(display_, False);
-    shmdt(segment_->info.shmaddr);
-    segment_->image->data = nullptr;
-    XDestroyImage(segment_->image);
-    delete segment_;
-    segment_ = nullptr;
+XImage* RootWindowGrabber::readShared(int x, int y, int width, int height) {
+    return shared_->read(DefaultRootWindow(display_), x, y, width, height);
 }
 
 std::optional<Bitmap> RootWindowGrabber::grabShared(int x, int y, int width, int height) {
-    // Keep the segment as large as the largest grab so far, so that alternating sizes do not reallocate.
-    const int capacityWidth = segment_ ? std::max(width, segment_->capacityWidth) : width;
-    const int capacityHeight = segment_ ? std::max(height, segment_->capacityHeight) : height;
-    if (!ensureSegment(capacityWidth, capacityHeight)) return std::nullopt;
-    XImage* image = segment_->image;
-    // XShmGetImage reads image->width × image->height; narrow the image over the same memory for this grab.
-    image->width = width;
-    image->height = height;
-    image->bytes_per_line = width * (image->bits_per_pixel / 8);
-    X11ErrorTrap trap(display_);
-    const bool read = XShmGetImage(display_, DefaultRootWindow(display_), image, x, y, AllPlanes);
-    if (!read || trap.failed()) return std::nullopt;
+    XImage* image = readShared(x, y, width, height);
+    if (!image) return std::nullopt;
     return toBitmap(image, width, height);
 }
 

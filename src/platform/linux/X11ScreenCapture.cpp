@@ -1,11 +1,11 @@
 #include "platform/linux/X11ScreenCapture.h"
 
 #include "platform/linux/CompositedWindowStack.h"
+#include "platform/linux/WorkerThread.h"
 
 #include <gdk/gdkx.h>
 #include <unistd.h>
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <cmath>
@@ -22,22 +22,6 @@ const PlatformError kNoMonitor{"the display is not connected"};
 Display* xDisplay() {
     GdkDisplay* display = gdk_display_get_default();
     return display && GDK_IS_X11_DISPLAY(display) ? gdk_x11_display_get_xdisplay(display) : nullptr;
-}
-
-std::vector<unsigned long> cardinals(Display* display, Window window, const char* property, Atom type) {
-    Atom actualType;
-    int format;
-    unsigned long count = 0, remaining = 0;
-    unsigned char* data = nullptr;
-    std::vector<unsigned long> values;
-    if (XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 4096, False, type, &actualType,
-                           &format, &count, &remaining, &data) == Success &&
-        data && format == 32) {
-        const auto* items = reinterpret_cast<const unsigned long*>(data);
-        values.assign(items, items + count);
-    }
-    if (data) XFree(data);
-    return values;
 }
 
 // The visible windows of this application, with their frames where a window manager adds one.
@@ -71,7 +55,12 @@ RootWindowGrabber* X11ScreenCapture::grabber() {
     return grabber_.get();
 }
 
-std::variant<ShareableContent, PlatformError> X11ScreenCapture::currentContent() const {
+XcbWindowQueries& X11ScreenCapture::windowQueries() {
+    if (!windowQueries_) windowQueries_ = std::make_unique<XcbWindowQueries>();
+    return *windowQueries_;
+}
+
+std::variant<ShareableContent, PlatformError> X11ScreenCapture::currentContent() {
     Display* display = xDisplay();
     if (!display) return kNoX11;
     GdkDisplay* gdk = gdk_display_get_default();
@@ -87,12 +76,8 @@ std::variant<ShareableContent, PlatformError> X11ScreenCapture::currentContent()
         content.windows.push_back({id, processIdentifier()});
         listed.insert(id);
     }
-    for (unsigned long client : cardinals(display, DefaultRootWindow(display), "_NET_CLIENT_LIST", XA_WINDOW)) {
-        if (listed.count(client)) continue;
-        ShareableWindow window{client, std::nullopt};
-        const auto pid = cardinals(display, client, "_NET_WM_PID", XA_CARDINAL);
-        if (!pid.empty()) window.owningProcessID = static_cast<std::int64_t>(pid.front());
-        content.windows.push_back(window);
+    for (const ShareableWindow& client : windowQueries().clients()) {
+        if (!listed.count(client.windowID)) content.windows.push_back(client);
     }
     return content;
 }
@@ -103,36 +88,115 @@ void X11ScreenCapture::shareableContent(ContentCompletion done) {
 
 std::variant<Bitmap, PlatformError> X11ScreenCapture::grab(const ScreenshotRequest& request) {
     auto grabbed = grabBeneath(request, {});
-    return grabbed ? std::move(*grabbed) : kUnreadable;
+    if (!grabbed) return kUnreadable;
+    if (auto* error = std::get_if<PlatformError>(&*grabbed)) return *error;
+    Bitmap& pixels = std::get<Bitmap>(*grabbed);
+    if (pixels.width == request.width && pixels.height == request.height) return std::move(pixels);
+    auto sized = imaging_.scaled(pixels, request.width, request.height);
+    if (!sized) return kUnreadable;
+    return std::move(*sized);
 }
 
-std::optional<std::variant<Bitmap, PlatformError>> X11ScreenCapture::grabBeneath(
-    const ScreenshotRequest& request, const std::vector<unsigned long>& windows) {
+std::variant<X11ScreenCapture::RootRect, PlatformError> X11ScreenCapture::rootRect(
+    const ScreenshotRequest& request) const {
     GdkDisplay* gdk = gdk_display_get_default();
-    RootWindowGrabber* root = grabber();
-    if (!root) return kNoX11;
+    if (!gdk || !GDK_IS_X11_DISPLAY(gdk)) return kNoX11;
     if (int(request.displayID) >= gdk_display_get_n_monitors(gdk)) return kNoMonitor;
     GdkMonitor* monitor = gdk_display_get_monitor(gdk, int(request.displayID));
     GdkRectangle geometry;
     gdk_monitor_get_geometry(monitor, &geometry);
     const double scale = gdk_monitor_get_scale_factor(monitor);
     // Root pixels are GDK's logical pixels times the scale, the same for every monitor on X11.
-    const int x = roundedPixels(geometry.x + request.sourceRect.x, scale);
-    const int y = roundedPixels(geometry.y + request.sourceRect.y, scale);
-    const int width = roundedPixels(request.sourceRect.width, scale);
-    const int height = roundedPixels(request.sourceRect.height, scale);
-    auto pixels = root->grab(x, y, width, height);
-    if (!pixels) return kUnreadable;
-    if (!windows.empty() && !CompositedWindowStack(xDisplay()).removeWindows(*pixels, x, y, windows)) {
-        return std::nullopt;
-    }
-    if (pixels->width == request.width && pixels->height == request.height) return std::move(*pixels);
-    auto sized = imaging_.scaled(*pixels, request.width, request.height);
-    if (!sized) return kUnreadable;
-    return std::move(*sized);
+    return RootRect{roundedPixels(geometry.x + request.sourceRect.x, scale),
+                    roundedPixels(geometry.y + request.sourceRect.y, scale),
+                    roundedPixels(request.sourceRect.width, scale), roundedPixels(request.sourceRect.height, scale)};
 }
 
-void X11ScreenCapture::captureImage(const ScreenshotRequest& request, ImageCompletion done) {
+std::optional<std::variant<Bitmap, PlatformError>> X11ScreenCapture::grabBeneath(
+    const ScreenshotRequest& request, const std::vector<unsigned long>& windows) {
+    RootWindowGrabber* root = grabber();
+    if (!root) return kNoX11;
+    const auto rect = rootRect(request);
+    if (const auto* error = std::get_if<PlatformError>(&rect)) return *error;
+    const auto [x, y, width, height] = std::get<RootRect>(rect);
+    auto pixels = root->grab(x, y, width, height);
+    if (!pixels) return kUnreadable;
+    if (windows.empty()) return std::move(*pixels);
+    Display* display = xDisplay();
+    if (root->usesSharedMemory() && !opaqueWindows_) {
+        opaqueWindows_ = std::make_unique<SharedImage>(display, DefaultDepth(display, DefaultScreen(display)));
+        translucentWindows_ = std::make_unique<SharedImage>(display, 32);
+    }
+    if (!CompositedWindowStack(display, windowQueries(), opaqueWindows_.get(), translucentWindows_.get())
+             .removeWindows(*pixels, x, y, windows)) {
+        return std::nullopt;
+    }
+    return std::move(*pixels);
+}
+
+bool X11ScreenCapture::grabInPlace(const ScreenshotRequest& request, std::function<void()>& taken,
+                                   ImageCompletion& done) {
+    RootWindowGrabber* root = grabber();
+    const auto rect = rootRect(request);
+    if (!root || !std::holds_alternative<RootRect>(rect)) return false;
+    const auto [x, y, width, height] = std::get<RootRect>(rect);
+    const auto pixels = root->lend(x, y, width, height);
+    if (!pixels) return false;
+    // The shared segment stays lent until the picture has left it.
+    scaleOnWorker({pixels->pixels, pixels->width, pixels->height, nullptr}, request, std::move(taken),
+                  [this, done = std::move(done)](std::variant<Bitmap, PlatformError> image) {
+                      grabber_->giveBack();
+                      done(std::move(image));
+                  });
+    return true;
+}
+
+void X11ScreenCapture::scaleOnWorker(Source source, const ScreenshotRequest& request, std::function<void()> taken,
+                                     ImageCompletion done) {
+    if (request.width <= 0 || request.height <= 0) {
+        mainLoop_.post([done = std::move(done)] { done(kUnreadable); });
+        return;
+    }
+    struct Scaling {
+        Bitmap picture;
+        bool ok = false;
+        bool takenReported = false;
+        std::function<void()> taken;
+    };
+    auto scaling = std::make_shared<Scaling>(Scaling{Bitmap(request.width, request.height), false, false, std::move(taken)});
+    const auto reportTaken = [scaling] {
+        if (scaling->takenReported) return;
+        scaling->takenReported = true;
+        scaling->taken();
+    };
+    mainLoop_.post(reportTaken);
+    runOnWorkerThread(
+        [scaling, source = std::move(source)] {
+            Bitmap& picture = scaling->picture;
+            if (picture.width != source.width || picture.height != source.height) {
+                scaling->ok = CairoImaging::scaleOpaque(source.pixels, source.width, source.height, picture);
+                return;
+            }
+            for (std::size_t i = 0; i < picture.pixels.size(); ++i) picture.pixels[i] = source.pixels[i] | 0xFF000000u;
+            scaling->ok = true;
+        },
+        [scaling, reportTaken, done = std::move(done)] {
+            reportTaken();
+            if (!scaling->ok) return done(kUnreadable);
+            done(std::move(scaling->picture));
+        });
+}
+
+void X11ScreenCapture::deliver(std::variant<Bitmap, PlatformError> image, std::function<void()> taken,
+                               ImageCompletion done) {
+    mainLoop_.post([image = std::move(image), taken = std::move(taken), done = std::move(done)]() mutable {
+        if (std::holds_alternative<Bitmap>(image)) taken();
+        done(std::move(image));
+    });
+}
+
+void X11ScreenCapture::captureImage(const ScreenshotRequest& request, std::function<void()> taken,
+                                    ImageCompletion done) {
     std::vector<GdkWindow*> hidden;
     GdkDisplay* gdk = gdk_display_get_default();
     if (gdk && GDK_IS_X11_DISPLAY(gdk) && int(request.displayID) < gdk_display_get_n_monitors(gdk)) {
@@ -149,7 +213,7 @@ void X11ScreenCapture::captureImage(const ScreenshotRequest& request, ImageCompl
         }
     }
     if (hidden.empty()) {
-        mainLoop_.post([image = grab(request), done = std::move(done)] { done(image); });
+        if (!grabInPlace(request, taken, done)) deliver(grab(request), std::move(taken), std::move(done));
         return;
     }
     // Under a compositor the windows stay where they are, and what lies beneath them is read from the others.
@@ -157,8 +221,10 @@ void X11ScreenCapture::captureImage(const ScreenshotRequest& request, ImageCompl
         std::vector<unsigned long> windows;
         for (GdkWindow* window : hidden) windows.push_back(GDK_WINDOW_XID(window));
         if (auto image = grabBeneath(request, windows)) {
-            mainLoop_.post([image = std::move(*image), done = std::move(done)] { done(image); });
-            return;
+            if (auto* error = std::get_if<PlatformError>(&*image)) return deliver(*error, std::move(taken), std::move(done));
+            auto pixels = std::make_shared<const Bitmap>(std::move(std::get<Bitmap>(*image)));
+            return scaleOnWorker({pixels->pixels.data(), pixels->width, pixels->height, pixels}, request,
+                                 std::move(taken), std::move(done));
         }
     }
     for (GdkWindow* window : hidden) {
@@ -166,13 +232,14 @@ void X11ScreenCapture::captureImage(const ScreenshotRequest& request, ImageCompl
         gdk_window_hide(window);
     }
     gdk_display_sync(gdk);
-    mainLoop_.runAfter(kRepaintWait, [this, request, hidden, done = std::move(done)] {
+    mainLoop_.runAfter(kRepaintWait, [this, request, hidden, taken = std::move(taken), done = std::move(done)] {
         auto image = grab(request);
         for (GdkWindow* window : hidden) {
             if (!gdk_window_is_destroyed(window)) gdk_window_show_unraised(window);
             g_object_unref(window);
         }
-        done(image);
+        if (std::holds_alternative<Bitmap>(image)) taken();
+        done(std::move(image));
     });
 }
 

@@ -63,14 +63,30 @@ protected:
         }));
     }
 
-    // Waits for one screenshot request.
+    // Waits for one screenshot request; the pixels are reported taken before a picture, and never for a failure.
     std::variant<Bitmap, PlatformError> shoot(const ScreenshotRequest& request) {
         std::optional<std::variant<Bitmap, PlatformError>> result;
-        capture.captureImage(request, [&](auto image) { result = std::move(image); });
-        EXPECT_FALSE(result) << "completions come later, on the main loop";
+        int taken = 0;
+        bool takenFirst = false;
+        capture.captureImage(
+            request, [&] { ++taken; },
+            [&](std::variant<Bitmap, PlatformError> image) {
+                takenFirst = taken == 1;
+                result = std::move(image);
+            });
+        EXPECT_FALSE(result || taken) << "completions come later, on the main loop";
         EXPECT_TRUE(testing::spinUntil([&] { return result.has_value(); }));
+        if (result && std::holds_alternative<Bitmap>(*result)) {
+            EXPECT_TRUE(takenFirst) << "the pixels were not reported taken before the picture";
+        } else {
+            EXPECT_EQ(taken, 0) << "a failed screenshot reported its pixels taken";
+        }
+        EXPECT_LE(taken, 1);
         return result.value_or(PlatformError{"no answer"});
     }
+
+    // Shows the window, takes a picture around it that excludes it, and destroys it.
+    void expectExactlyBeneath(GtkWidget* own);
 
     CaptureResult circle(const Rect& loop) {
         std::optional<CaptureResult> result;
@@ -216,22 +232,43 @@ TEST_F(CaptureOnScreen, TheApplicationsOwnWindowOverTheCropIsNotInThePicture) {
     gtk_widget_destroy(own);
 }
 
-// A compositor holds every other window's pixels: ours stay on screen through the grab instead of blinking, and
-// the picture is still exactly what lies beneath them.
-TEST_F(CaptureOnScreen, UnderACompositorOwnWindowsStayMappedAndThePictureIsExactlyWhatLiesBeneath) {
+// A magenta window of ours at root (500, 300), 200 × 120 pixels; a translucent one is clear but for a 40-pixel
+// square at its centre, as the island is clear around its body.
+GtkWidget* magentaWindow(bool translucent) {
     const int s = scale();
-    GtkWidget* own = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    GtkWidget* own = gtk_window_new(translucent ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
     gtk_window_set_decorated(GTK_WINDOW(own), FALSE);
     gtk_window_set_keep_above(GTK_WINDOW(own), TRUE);
     gtk_widget_set_size_request(own, 200 / s, 120 / s);
     gtk_window_move(GTK_WINDOW(own), 500 / s, 300 / s);
     gtk_widget_set_app_paintable(own, TRUE);
-    g_signal_connect(own, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t* cr, gpointer) {
-                         cairo_set_source_rgb(cr, 1, 0, 1);
+    GdkVisual* rgba = gdk_screen_get_rgba_visual(gdk_screen_get_default());
+    if (translucent && rgba) gtk_widget_set_visual(own, rgba);
+    g_signal_connect(own, "draw", G_CALLBACK(+[](GtkWidget* widget, cairo_t* cr, gpointer) {
+                         const bool clear = gdk_visual_get_depth(gtk_widget_get_visual(widget)) == 32;
+                         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+                         cairo_set_source_rgba(cr, 1, 0, 1, clear ? 0 : 1);
                          cairo_paint(cr);
+                         cairo_set_source_rgb(cr, 1, 0, 1);
+                         cairo_rectangle(cr, 80.0 / scale(), 40.0 / scale(), 40.0 / scale(), 40.0 / scale());
+                         cairo_fill(cr);
                          return TRUE;
                      }),
                      nullptr);
+    return own;
+}
+
+// A compositor holds every other window's pixels: ours stay on screen through the grab instead of blinking, and
+// the picture is still exactly what lies beneath them, whether they are opaque or clear in places.
+TEST_F(CaptureOnScreen, UnderACompositorOwnWindowsStayMappedAndThePictureIsExactlyWhatLiesBeneath) {
+    for (const bool translucent : {false, true}) {
+        SCOPED_TRACE(translucent ? "translucent" : "opaque");
+        expectExactlyBeneath(magentaWindow(translucent));
+    }
+}
+
+void CaptureOnScreen::expectExactlyBeneath(GtkWidget* own) {
+    const int s = scale();
     int unmapped = 0;
     g_signal_connect(own, "unmap-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer count) -> gboolean {
                          ++*static_cast<int*>(count);
@@ -252,6 +289,7 @@ TEST_F(CaptureOnScreen, UnderACompositorOwnWindowsStayMappedAndThePictureIsExact
     const auto shot = shoot(request);
     ASSERT_TRUE(std::holds_alternative<Bitmap>(shot)) << std::get<PlatformError>(shot).description;
     const Bitmap& image = std::get<Bitmap>(shot);
+    ASSERT_EQ(image.width, width);
     int wrong = 0;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) wrong += image.at(x, y) != picture.at(left + x - kLeft, top + y - kTop);

@@ -50,7 +50,18 @@ bool SimImaging::strokeEllipse(Bitmap&, const Rect& box, const Color& color, dou
 void SimImaging::encodePng(Bitmap image, std::function<void(std::optional<std::string>)> done) {
     std::optional<std::string> bytes;
     if (!encodingFails) bytes = encoded(image);
-    loop_.post([bytes = std::move(bytes), done = std::move(done)] { done(bytes); });
+    auto finish = [bytes = std::move(bytes), done = std::move(done)] { done(bytes); };
+    if (holdEncodings) {
+        heldEncodings_.push_back(std::move(finish));
+    } else {
+        loop_.post(std::move(finish));
+    }
+}
+
+void SimImaging::releaseEncodings() {
+    holdEncodings = false;
+    for (auto& finish : heldEncodings_) loop_.post(std::move(finish));
+    heldEncodings_.clear();
 }
 
 }  // namespace orbel

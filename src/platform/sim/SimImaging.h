@@ -27,6 +27,10 @@ public:
     // The bytes encodePng gives for a picture.
     static std::string encoded(const Bitmap& image);
 
+    // While set, encodings finish only at releaseEncodings(), as on a slow machine.
+    bool holdEncodings = false;
+    void releaseEncodings();
+
     bool encodingFails = false;
     bool scalingFails = false;
     bool drawingFails = false;
@@ -34,6 +38,7 @@ public:
 
 private:
     SimMainLoop& loop_;
+    std::vector<std::function<void()>> heldEncodings_;
 };
 
 }  // namespace orbel
