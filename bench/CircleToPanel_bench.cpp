@@ -4,6 +4,7 @@
 // (scaling, marking, PNG and Base64 encoding) is waited for, untimed, before the next circle; the page faults count
 // the whole circle.
 #include "app/AppDelegate.h"
+#include "app/Settings.h"
 #include "platform/linux/DesktopTesting.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/TestPicture.h"
@@ -60,6 +61,8 @@ void drawCircle(GlobalCircleMonitor& monitor) {
 void AltReleaseToAskPanelMapped(benchmark::State& state) {
     LinuxPlatform desktop(gArgc, gArgv);
     Platform platform = desktop.platform();
+    // A returning user, as circles are drawn day to day: the first-run window is not over the loop.
+    Settings(platform.defaults).setOnboardingCompleted();
     AppDelegate controller(platform);
     controller.applicationDidFinishLaunching();
     GlobalCircleMonitor& monitor = controller.monitor();
