@@ -285,6 +285,10 @@ WebKitHudView::WebKitHudView(Options options) : state_(std::make_unique<State>()
     s.owner = this;
     s.options = std::move(options);
 
+    // WebKit's memory monitor in this process reads the system's memory figures every second, all day, even with
+    // nothing shown; without it each web process still watches its own memory, now and then. Read when the first
+    // context starts; a value the user set stands.
+    g_setenv("WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR", "1", FALSE);
     WebKitWebsiteDataManager* data = nullptr;
     if (s.options.dataDirectory.empty()) {
         data = webkit_website_data_manager_new_ephemeral();
