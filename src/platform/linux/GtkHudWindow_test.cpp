@@ -67,6 +67,7 @@ guint32 pixelAt(GdkPixbuf* shot, int x, int y) {
 }
 
 constexpr guint32 kBackdrop = 0x17191f;  // the card's own colour, opaque
+constexpr double kPagePaintSeconds = 30;
 
 // The real panel on the real window, against a page on loopback.
 class GtkHudWindowTest : public ::testing::Test {
@@ -95,8 +96,8 @@ protected:
                 double(gtk_widget_get_allocated_height(window->widget()))};
     }
     // A screenshot once the page has painted over the backdrop at a point of the card (the page may be slow to
-    // paint on a busy machine).
-    GdkPixbuf* screenshotOfThePage(const std::string& name, int x, int y) {
+    // paint on a busy machine: a web process starting beside a dozen others has taken more than ten seconds).
+    GdkPixbuf* screenshotOfThePage(const std::string& name, int x, int y, double seconds = kPagePaintSeconds) {
         GdkPixbuf* shot = nullptr;
         spinUntil(
             [&] {
@@ -108,7 +109,7 @@ protected:
                 }
                 return false;
             },
-            10);
+            seconds);
         return shot;
     }
     GdkPixbuf* screenshot(const std::string& name) {
@@ -164,7 +165,7 @@ TEST_F(GtkHudWindowTest, WhatThePageStopsDrawingLeavesNoTrace) {
         if (shot) g_object_unref(shot);
         return p;
     };
-    ASSERT_TRUE(spinUntil([&] { return pixel() == 0xffffff; }, 10)) << "the bar is drawn first";
+    ASSERT_TRUE(spinUntil([&] { return pixel() == 0xffffff; }, kPagePaintSeconds)) << "the bar is drawn first";
     guint32 after = 0;
     const bool gone = spinUntil(
         [&] {
@@ -174,7 +175,7 @@ TEST_F(GtkHudWindowTest, WhatThePageStopsDrawingLeavesNoTrace) {
             }
             return true;
         },
-        10);
+        kPagePaintSeconds);
     EXPECT_TRUE(gone) << "the hidden bar still shows: " << std::hex << after;
 }
 
@@ -193,7 +194,8 @@ TEST_F(GtkHudWindowTest, WhereTheCompositorOffersABlurTheCardAsksForItAndStaysTr
     EXPECT_NE(asked.find(", 0, 19, 640, 652,"), std::string::npos) << asked;
     EXPECT_EQ(asked.find("= 0, 0, "), std::string::npos) << asked;
 
-    GdkPixbuf* shot = screenshotOfThePage("orbel-hud-blurred.png", 314 + 320, 196 + 600);
+    // Over the blur the tinted card comes within a few levels of the bare backdrop, so this mostly waits.
+    GdkPixbuf* shot = screenshotOfThePage("orbel-hud-blurred.png", 314 + 320, 196 + 600, 10);
     ASSERT_TRUE(shot);
     const guint32 behind = pixelAt(shot, 314 - 3, 196 + 600);
     const guint32 card = pixelAt(shot, 314 + 320, 196 + 600);
