@@ -39,13 +39,11 @@ document.addEventListener('keydown', function (event) {
 window.webkit.messageHandlers.orbelHud.postMessage({type: 'ready'});
 </script></body></html>)";
 
-// A white bar that the page hides a moment after the question arrives, as the service's page hides its
-// loading placeholder when the answer comes; nothing else is painted, so the card shows the backdrop there.
+// A white bar on an otherwise unpainted page; the test hides it once it has seen it, as the service's page hides
+// its loading placeholder when the answer comes. The card then shows only the backdrop there.
 constexpr const char* kVanishingPage = R"(<!doctype html><html><body style="margin:0"><div id="bar"
 style="position:absolute;left:40px;top:300px;width:400px;height:40px;background:#fff"></div><script>
-window.__orbelTranslateStart = function () {
-  setTimeout(function () { document.getElementById('bar').hidden = true; }, 1500);
-};
+window.__orbelTranslateStart = function () {};
 window.webkit.messageHandlers.orbelHud.postMessage({type: 'ready'});
 </script></body></html>)";
 
@@ -166,6 +164,7 @@ TEST_F(GtkHudWindowTest, WhatThePageStopsDrawingLeavesNoTrace) {
         return p;
     };
     ASSERT_TRUE(spinUntil([&] { return pixel() == 0xffffff; }, kPagePaintSeconds)) << "the bar is drawn first";
+    window->webKitView().evaluateScript("document.getElementById('bar').hidden = true;");
     guint32 after = 0;
     const bool gone = spinUntil(
         [&] {
