@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 
 namespace orbel {
 namespace {
@@ -47,11 +46,7 @@ TEST(AppDelegate, LaunchStartsTheGestureMonitorWithItsCallbacksAndPublishesItsCo
     sim.screens.movePointer({600, 400});
     ASSERT_TRUE(sim.application.triggerAction("trigger-manual"));
     EXPECT_TRUE(monitor.manualMode());
-    for (int i = 0; i <= 36; ++i) {
-        const double angle = 2 * 3.14159265358979 * i / 36;
-        sim.screens.movePointer({540 + 60 * std::cos(angle), 400 + 60 * std::sin(angle)});
-        sim.eventMonitors.sendToOwnWindow({EventType::mouseMoved, 0, 0});
-    }
+    sim.circleOverOwnWindow({540, 400}, 60);
     EXPECT_TRUE(sim.eventMonitors.sendToOwnWindow({EventType::leftMouseDown, 0, 0}));
     EXPECT_NEAR(controller.latestLoopRect().width, 120, 2);
     EXPECT_EQ(controller.latestScreen(), sim.screens.mainScreen());

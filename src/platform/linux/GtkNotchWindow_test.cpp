@@ -178,6 +178,15 @@ protected:
         settle();
     }
 
+    // The island started with `embed` as the player's origin, playing one clip whose embed page has `body`.
+    void playFrom(testing::LoopbackPages& embed, const std::string& body) {
+        embed.page("/embed/vid-a", "<html><body style='background:#0a0'>" + body + "</body></html>");
+        start(NotchPlayerOrigins{embed.origin(), embed.origin()});
+        const auto a = clip("a", "Fourier series, part 1");
+        controller->setRecentClips({a});
+        controller->playClip(a);
+    }
+
     // Lets the springs come to rest and the window draw.
     void settle() { testing::spinUntil([] { return false; }, 1.2); }
 
@@ -401,11 +410,7 @@ TEST_F(IslandOnScreen, ProfilePaneShowsEachSignInStateAndTheAccount) {
 
 TEST_F(IslandOnScreen, PlayingAClipGrowsTheIslandAndLoadsTheEmbedPageFromTheEmbedOrigin) {
     testing::LoopbackPages embed;
-    embed.page("/embed/vid-a", "<html><body style='background:#0a0'>stand-in player</body></html>");
-    start(NotchPlayerOrigins{embed.origin(), embed.origin()});
-    const auto a = clip("a", "Fourier series, part 1");
-    controller->setRecentClips({a});
-    controller->playClip(a);
+    playFrom(embed, "stand-in player");
     ASSERT_TRUE(testing::spinUntil([&] { return embed.wasAskedFor("/embed/vid-a"); }, 20))
         << "the player never asked the embed origin";
     settle();
@@ -569,11 +574,7 @@ class PlayerCornersOnScreen : public IslandOnScreen, public ::testing::WithParam
 
 TEST_P(PlayerCornersOnScreen, AreRounded) {
     testing::LoopbackPages embed;
-    embed.page("/embed/vid-a", "<html><body style='background:#0a0'></body></html>");
-    start(NotchPlayerOrigins{embed.origin(), embed.origin()});
-    const auto a = clip("a", "Fourier series, part 1");
-    controller->setRecentClips({a});
-    controller->playClip(a);
+    playFrom(embed, "");
     const auto video = [](Pixel p) { return p.green > 120 && p.red < 60; };  // not the grey desktop
     ASSERT_TRUE(testing::spinUntil([&] { return video(screenPixel(kMid, 150)); }, 20));
     if (GetParam()) {

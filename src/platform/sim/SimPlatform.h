@@ -28,6 +28,9 @@
 #include "platform/sim/SimTrailSurfaces.h"
 #include "platform/sim/SimWorkspace.h"
 
+#include <cmath>
+#include <numbers>
+
 namespace orbel {
 
 // Every simulated role in one place; tests reach each one directly to script it or read what happened.
@@ -90,6 +93,15 @@ struct SimPlatform {
             .statusBar = statusBar,
             .loginItem = loginItem,
         };
+    }
+
+    // The pointer taken once around a circle over one of our own windows, as the manual gesture is drawn.
+    void circleOverOwnWindow(Point centre, double radius, int steps = 36) {
+        for (int i = 0; i <= steps; ++i) {
+            const double angle = 2 * std::numbers::pi * i / steps;
+            screens.movePointer({centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle)});
+            eventMonitors.sendToOwnWindow({EventType::mouseMoved, 0, 0});
+        }
     }
 };
 
