@@ -5,9 +5,9 @@
 // the whole circle.
 #include "app/AppDelegate.h"
 #include "app/Settings.h"
-#include "platform/linux/DesktopTesting.h"
-#include "platform/linux/LinuxPlatform.h"
-#include "platform/linux/TestPicture.h"
+#include "backends/testing/DesktopTesting.h"
+#include "backends/linux/LinuxPlatform.h"
+#include "backends/testing/TestPicture.h"
 
 #include <benchmark/benchmark.h>
 #include <gdk/gdkx.h>

@@ -1,10 +1,10 @@
 #include "HudBenchRig.h"
 
 #include "ProcessUsage.h"
-#include "platform/linux/DesktopTesting.h"
-#include "platform/linux/GtkHudWindow.h"
-#include "platform/linux/PngEncoder.h"
-#include "platform/linux/TestPicture.h"
+#include "backends/testing/DesktopTesting.h"
+#include "backends/gtk/hud/GtkHudWindow.h"
+#include "backends/gtk/PngEncoder.h"
+#include "backends/testing/TestPicture.h"
 
 #include <gtk/gtk.h>
 #include <unistd.h>

@@ -2,9 +2,9 @@
 
 #include "ServiceProcess.h"
 #include "hud/TranslateHudPanel.h"
-#include "platform/linux/GdkScreens.h"
-#include "platform/linux/GlibCodecs.h"
-#include "platform/linux/GlibMainLoop.h"
+#include "backends/gtk/GdkScreens.h"
+#include "backends/freedesktop/GlibCodecs.h"
+#include "backends/freedesktop/GlibMainLoop.h"
 
 #include <memory>
 #include <string>

@@ -1,5 +1,5 @@
 #include "gesture/CircleTrailView.h"
-#include "platform/linux/CairoTrailPainter.h"
+#include "backends/gtk/trail/CairoTrailPainter.h"
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>

@@ -4,9 +4,9 @@
 // move, as the trail once was.
 #include "ProcessUsage.h"
 #include "gesture/CircleTrailView.h"
-#include "platform/linux/CairoTrailPainter.h"
-#include "platform/linux/DesktopTesting.h"
-#include "platform/linux/GtkTrailSurface.h"
+#include "backends/gtk/trail/CairoTrailPainter.h"
+#include "backends/testing/DesktopTesting.h"
+#include "backends/gtk/trail/GtkTrailSurface.h"
 
 #include <benchmark/benchmark.h>
 #include <gdk/gdk.h>

@@ -2,7 +2,7 @@
 // Base64 holds (the test platform's decoder is the reference).
 #include "DataUrl.h"
 #include "FuzzCheck.h"
-#include "platform/sim/SimCodecs.h"
+#include "backends/sim/SimCodecs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view url = orbel::fuzz::textOf(data, size);

@@ -2,8 +2,8 @@
 // the test platform wherever the contract fixes them, so that tests on the simulated platform stand for the desktop.
 #include "CodecChecks.h"
 #include "FuzzCheck.h"
-#include "platform/linux/GlibCodecs.h"
-#include "platform/sim/SimCodecs.h"
+#include "backends/freedesktop/GlibCodecs.h"
+#include "backends/sim/SimCodecs.h"
 
 #include <algorithm>
 #include <string>

@@ -3,7 +3,7 @@
 // end at the NUL, as no header of a parsed request holds one.
 #include "FuzzCheck.h"
 #include "HttpSupport.h"
-#include "platform/sim/SimCodecs.h"
+#include "backends/sim/SimCodecs.h"
 
 #include <cctype>
 #include <string>

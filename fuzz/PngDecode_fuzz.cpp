@@ -1,8 +1,8 @@
 // The screenshot tool's PNG file, decoded with cairo: any bytes decode or are refused, a decoded picture is a whole
 // premultiplied bitmap, and it survives the encoder and decoder unchanged.
 #include "FuzzCheck.h"
-#include "platform/linux/CairoImaging.h"
-#include "platform/linux/PngEncoder.h"
+#include "backends/gtk/CairoImaging.h"
+#include "backends/gtk/PngEncoder.h"
 
 #include <algorithm>
 

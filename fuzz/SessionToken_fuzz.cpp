@@ -1,7 +1,7 @@
 // Token bytes read back from the keychain: only non-empty, strictly valid UTF-8 is a token, and it is the stored
 // bytes exactly.
 #include "FuzzCheck.h"
-#include "platform/sim/SimSecureStore.h"
+#include "backends/sim/SimSecureStore.h"
 #include "service/SessionTokenStore.h"
 
 #include <string>

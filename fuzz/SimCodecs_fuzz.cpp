@@ -1,7 +1,7 @@
 // The test platform's Base64 and URL reading, held to the same contract as the desktop's.
 #include "CodecChecks.h"
 #include "FuzzCheck.h"
-#include "platform/sim/SimCodecs.h"
+#include "backends/sim/SimCodecs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text = orbel::fuzz::textOf(data, size);

@@ -1,7 +1,7 @@
 // The sign-in code as the client reads it from the code field: the numeric characters kept whole and in order,
 // each a well-formed piece of the typed text, and reading the kept text again keeps all of it.
 #include "FuzzCheck.h"
-#include "platform/icu/IcuUnicodeText.h"
+#include "backends/icu/IcuUnicodeText.h"
 #include "service/CodeDigits.h"
 
 #include <string>

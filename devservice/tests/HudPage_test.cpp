@@ -1,7 +1,7 @@
 // The HUD page in a real WebKit view, talking to the real service over its bridge exactly as the client does.
 #include "ServiceProcess.h"
 #include "TestImages.h"
-#include "platform/linux/DesktopTesting.h"
+#include "backends/testing/DesktopTesting.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>

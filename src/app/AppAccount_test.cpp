@@ -2,7 +2,7 @@
 #include "app/OnboardingGate.h"
 #include "onboarding/OnboardingViewActions.h"
 
-#include "platform/sim/SimPlatform.h"
+#include "backends/sim/SimPlatform.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The controller's own road from a completed loop to the HUD, on the simulated desktop.
 #include "app/AppDelegate.h"
 #include "app/ScreenRecordingAlert.h"
-#include "platform/sim/SimPlatform.h"
+#include "backends/sim/SimPlatform.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

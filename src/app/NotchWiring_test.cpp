@@ -1,6 +1,6 @@
 // The island as the application controller wires it, on the simulated desktop.
 #include "app/AppDelegate.h"
-#include "platform/sim/SimPlatform.h"
+#include "backends/sim/SimPlatform.h"
 
 #include <gtest/gtest.h>
 

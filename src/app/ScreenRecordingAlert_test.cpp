@@ -1,7 +1,7 @@
 #include "app/ScreenRecordingAlert.h"
 
 #include "capture/ScreenCaptureError.h"
-#include "platform/sim/SimPlatformTerms.h"
+#include "backends/sim/SimPlatformTerms.h"
 
 #include <gtest/gtest.h>
 

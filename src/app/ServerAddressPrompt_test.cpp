@@ -1,7 +1,7 @@
 #include "app/ServerAddressPrompt.h"
 
 #include "app/AppDelegate.h"
-#include "platform/sim/SimPlatform.h"
+#include "backends/sim/SimPlatform.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The tray menu as the controller builds and keeps it, on the simulated desktop.
 #include "app/AppDelegate.h"
-#include "platform/sim/SimPlatform.h"
+#include "backends/sim/SimPlatform.h"
 
 #include <gtest/gtest.h>
 

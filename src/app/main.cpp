@@ -1,5 +1,5 @@
 #include "app/AppDelegate.h"
-#include "platform/linux/LinuxPlatform.h"
+#include "backends/linux/LinuxPlatform.h"
 
 int main(int argc, char** argv) {
     orbel::LinuxPlatform desktop(argc, argv);

@@ -1,6 +1,6 @@
 #include "ask/CircleAskPanel.h"
 
-#include "platform/sim/SimPlatform.h"
+#include "backends/sim/SimPlatform.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "gesture/CircleTrailWindow.h"
 
-#include "platform/sim/SimTrailSurfaces.h"
+#include "backends/sim/SimTrailSurfaces.h"
 
 #include <gtest/gtest.h>
 

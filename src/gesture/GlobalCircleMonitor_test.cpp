@@ -1,6 +1,6 @@
 #include "gesture/GlobalCircleMonitor.h"
 
-#include "platform/sim/SimPlatform.h"
+#include "backends/sim/SimPlatform.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "hud/TranslateHudPanel.h"
 
-#include "platform/sim/SimHudWindow.h"
-#include "platform/sim/SimPlatform.h"
+#include "backends/sim/SimHudWindow.h"
+#include "backends/sim/SimPlatform.h"
 
 #include <nlohmann/json.hpp>
 

@@ -3,8 +3,8 @@
 // Shared by the island's tests: the controller on the simulated desktop, with the real service client and sign-in
 // flows over the simulated HTTP client.
 #include "notch/NotchPanelController.h"
-#include "platform/sim/SimNotchWindow.h"
-#include "platform/sim/SimPlatform.h"
+#include "backends/sim/SimNotchWindow.h"
+#include "backends/sim/SimPlatform.h"
 #include "service/ServiceClientTestBed.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #include "onboarding/NativeAppBundleDragView.h"
 
-#include "platform/sim/SimAppBundleDrag.h"
-#include "platform/sim/SimHaptics.h"
+#include "backends/sim/SimAppBundleDrag.h"
+#include "backends/sim/SimHaptics.h"
 
 #include <gtest/gtest.h>
 

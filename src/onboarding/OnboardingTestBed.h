@@ -4,8 +4,8 @@
 // client over the simulated HTTP client.
 #include "app/Settings.h"
 #include "onboarding/OnboardingWindowController.h"
-#include "platform/sim/SimOnboardingWindow.h"
-#include "platform/sim/SimPlatform.h"
+#include "backends/sim/SimOnboardingWindow.h"
+#include "backends/sim/SimPlatform.h"
 #include "service/AccountApi.h"
 #include "service/SignInFlow.h"
 

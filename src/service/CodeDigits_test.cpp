@@ -1,6 +1,6 @@
 #include "service/CodeDigits.h"
 
-#include "platform/icu/IcuUnicodeText.h"
+#include "backends/icu/IcuUnicodeText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "service/ServiceTransport.h"
 
-#include "platform/sim/SimPlatform.h"
+#include "backends/sim/SimPlatform.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "service/SessionTokenStore.h"
 
-#include "platform/sim/SimSecureStore.h"
+#include "backends/sim/SimSecureStore.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,37 @@
+#include "backends/freedesktop/LinuxPlatformTerms.h"
+
+#include <gtest/gtest.h>
+
+namespace orbel {
+namespace {
+
+// Every text that names the other desktop, its settings or its keys reads naturally here.
+TEST(LinuxPlatformTerms, TheTextsThatNameTheOtherDesktopReadAsThisDesktopSaysThem) {
+    const LinuxPlatformTerms terms;
+    const std::pair<const char*, const char*> cases[] = {
+        {"Open System Settings", "Open Settings"},
+        {"Screen capture failed (x). Enable Screen Recording for Orbel Zizeriv in System Settings.",
+         "Screen capture failed (x). Enable Screen Recording for Orbel Zizeriv in Settings."},
+        {"Could not find the active macOS display.", "Could not find the active display."},
+        {"Hold-⌥ circling works (Accessibility is ON!), but macOS also requires Screen & System Audio Recording to "
+         "read the circled area.",
+         "Hold-Alt circling works (Accessibility is ON!), but the desktop also requires Screen Recording to read "
+         "the circled area."},
+        {"Grab the icon below and drop it into Screen & System Audio Recording so we can read only what you circle.",
+         "Grab the icon below and drop it into Screen Recording so we can read only what you circle."},
+        {"2. Click \"Relaunch App\" (macOS only activates Screen Recording after restart).",
+         "2. Click \"Relaunch App\" (the desktop only activates Screen Recording after restart)."},
+        {"Drag-to-allow macOS permissions →", "Drag-to-allow desktop permissions →"},
+        {"Orbel Zizeriv — Hold ⌥ and circle anything · ⌘ + Arrows to move",
+         "Orbel Zizeriv — Hold Alt and circle anything · Super + Arrows to move"},
+        {"Orbel — Hold ⌥ & circle · ⌘↑↓←→ move", "Orbel — Hold Alt & circle · Super+↑↓←→ move"},
+        {"Show / Hide Overlay (⌘\\)", "Show / Hide Overlay (Super+\\)"},
+        {"Drag / ⌘↑↓←→", "Drag / Super+↑↓←→"},
+        {"⌥ + Circle", "Alt + Circle"},
+        {"Hold ⌥ to Circle: ON", "Hold Alt to Circle: ON"},
+    };
+    for (const auto& [original, local] : cases) EXPECT_EQ(withPlatformTerms(terms, original), local) << original;
+}
+
+}  // namespace
+}  // namespace orbel

@@ -1,0 +1,235 @@
+#include "backends/gtk/PngEncoder.h"
+
+#include <isa-l/crc.h>
+#include <isa-l/igzip_lib.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace orbel {
+
+namespace {
+
+constexpr std::array<unsigned char, 8> kSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr unsigned char kSubFilter = 1;
+// On screen pictures level 2 is about 1.5 % smaller than level 1 for a few per cent more time.
+constexpr int kCompressionLevel = 2;
+constexpr std::size_t kLevelBufferSize = ISAL_DEF_LVL2_DEFAULT;
+// A zlib header for a 32 KiB window and the fastest level, its check bits included.
+constexpr std::array<unsigned char, 2> kZlibHeader = {0x78, 0x01};
+// Below this many filtered bytes a stripe costs more in thread start-up and lost matches than it saves.
+constexpr std::size_t kMinStripeBytes = 128 * 1024;
+// Keeps every count within zlib's 32 bits and the chunk, even incompressible, under the format's 2 GiB.
+constexpr std::size_t kMaxFilteredBytes = std::size_t(1) << 30;
+
+struct Layout {
+    bool opaque;
+    std::size_t channels;
+    std::size_t rowBytes;  // with the filter byte
+};
+
+// One horizontal band of the picture, compressed on its own into a byte-aligned piece of the deflate stream.
+struct Stripe {
+    int firstRow = 0;
+    int endRow = 0;
+    bool last = false;
+    // Left uninitialised: only the bytes written are ever touched, or read.
+    std::unique_ptr<std::uint8_t[]> deflated;
+    std::size_t deflatedSize = 0;
+    uLong adler = 1;  // of the filtered bytes
+    uLong crc = 0;    // of the deflated bytes
+    std::size_t filteredSize = 0;
+    bool ok = false;
+};
+
+void appendBigEndian(std::string& out, std::uint32_t value) {
+    out.push_back(static_cast<char>(value >> 24));
+    out.push_back(static_cast<char>(value >> 16));
+    out.push_back(static_cast<char>(value >> 8));
+    out.push_back(static_cast<char>(value));
+}
+
+const Bytef* bytes(const std::string& text) { return reinterpret_cast<const Bytef*>(text.data()); }
+
+void appendChunk(std::string& out, const char (&type)[5], const std::string& data) {
+    appendBigEndian(out, static_cast<std::uint32_t>(data.size()));
+    out.append(type, 4);
+    out.append(data);
+    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
+    appendBigEndian(out, static_cast<std::uint32_t>(crc32(crc, bytes(data), static_cast<uInt>(data.size()))));
+}
+
+bool isOpaque(const Bitmap& image) {
+    // A branch-free reduction, so that the compiler can vectorise it.
+    std::uint32_t all = 0xFFFFFFFF;
+    for (const std::uint32_t p : image.pixels) all &= p;
+    return (all >> 24) == 0xFF;
+}
+
+unsigned char unpremultiplied(std::uint32_t component, std::uint32_t alpha) {
+    return alpha == 0 ? 0
+                      : static_cast<unsigned char>(std::min<std::uint32_t>(255, (component * 255 + alpha / 2) / alpha));
+}
+
+// Filtered scan lines: a filter byte, then each byte minus the same byte of the pixel to its left.
+void filterRows(const Bitmap& image, const Layout& layout, int firstRow, int endRow, unsigned char* out) {
+    for (int y = firstRow; y < endRow; ++y) {
+        const std::uint32_t* row = image.pixels.data() + std::size_t(y) * std::size_t(image.width);
+        *out++ = kSubFilter;
+        if (layout.opaque) {
+            unsigned char pr = 0, pg = 0, pb = 0;
+            for (int x = 0; x < image.width; ++x) {
+                const std::uint32_t p = row[x];
+                const auto r = static_cast<unsigned char>(p >> 16), g = static_cast<unsigned char>(p >> 8),
+                           b = static_cast<unsigned char>(p);
+                out[0] = static_cast<unsigned char>(r - pr);
+                out[1] = static_cast<unsigned char>(g - pg);
+                out[2] = static_cast<unsigned char>(b - pb);
+                out += 3;
+                pr = r, pg = g, pb = b;
+            }
+            continue;
+        }
+        unsigned char previous[4] = {0, 0, 0, 0};
+        for (int x = 0; x < image.width; ++x) {
+            const std::uint32_t p = row[x];
+            const std::uint32_t a = p >> 24;
+            unsigned char px[4] = {static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8),
+                                   static_cast<unsigned char>(p), static_cast<unsigned char>(a)};
+            if (a != 0xFF) {
+                for (int c = 0; c < 3; ++c) px[c] = unpremultiplied(px[c], a);
+            }
+            for (int c = 0; c < 4; ++c) {
+                *out++ = static_cast<unsigned char>(px[c] - previous[c]);
+                previous[c] = px[c];
+            }
+        }
+    }
+}
+
+// Raw deflate of one stripe. All but the last end on a full flush: an empty stored block that byte-aligns the
+// output and leaves the stream open, so the stripes can simply be laid end to end.
+bool deflateStripe(const std::uint8_t* filtered, std::size_t size, Stripe& stripe) {
+    std::vector<std::uint8_t> levelBuffer(kLevelBufferSize);  // the match finder's tables
+    isal_zstream stream;
+    isal_deflate_stateless_init(&stream);
+    stream.level = kCompressionLevel;
+    stream.level_buf = levelBuffer.data();
+    stream.level_buf_size = static_cast<std::uint32_t>(levelBuffer.size());
+    stream.flush = stripe.last ? NO_FLUSH : FULL_FLUSH;
+    stream.end_of_stream = stripe.last ? 1 : 0;
+    // Never more than the stored form: five header bytes a 64 KiB block, and the flush marker.
+    const std::size_t room = size + (size / 0xFFFF + 2) * 5 + 64;
+    stripe.deflated = std::make_unique_for_overwrite<std::uint8_t[]>(room);
+    stream.next_in = const_cast<std::uint8_t*>(filtered);
+    stream.avail_in = static_cast<std::uint32_t>(size);
+    stream.next_out = stripe.deflated.get();
+    stream.avail_out = static_cast<std::uint32_t>(room);
+    if (isal_deflate_stateless(&stream) != COMP_OK || stream.avail_in != 0) return false;
+    stripe.deflatedSize = stream.total_out;
+    return true;
+}
+
+void encodeStripe(const Bitmap& image, const Layout& layout, Stripe& stripe) {
+    try {
+        stripe.filteredSize = layout.rowBytes * std::size_t(stripe.endRow - stripe.firstRow);
+        const auto filtered = std::make_unique_for_overwrite<std::uint8_t[]>(stripe.filteredSize);
+        filterRows(image, layout, stripe.firstRow, stripe.endRow, filtered.get());
+        stripe.adler = isal_adler32(1, filtered.get(), stripe.filteredSize);
+        stripe.ok = deflateStripe(filtered.get(), stripe.filteredSize, stripe);
+        if (stripe.ok) stripe.crc = crc32_gzip_refl(0, stripe.deflated.get(), stripe.deflatedSize);
+    } catch (const std::bad_alloc&) {
+        stripe.ok = false;
+    }
+}
+
+std::vector<Stripe> stripesFor(const Bitmap& image, const Layout& layout, unsigned maxThreads) {
+    const std::size_t filteredBytes = layout.rowBytes * std::size_t(image.height);
+    const std::size_t machine = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t count = std::max<std::size_t>(
+        1, std::min({std::size_t(maxThreads), machine, std::size_t(image.height), filteredBytes / kMinStripeBytes}));
+    std::vector<Stripe> stripes(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        stripes[i].firstRow = static_cast<int>(std::size_t(image.height) * i / count);
+        stripes[i].endRow = static_cast<int>(std::size_t(image.height) * (i + 1) / count);
+    }
+    stripes.back().last = true;
+    return stripes;
+}
+
+// The stripes on threads of their own, the first on the calling thread. A thread that cannot be started leaves its
+// stripe to the calling thread too.
+void encodeStripes(const Bitmap& image, const Layout& layout, std::vector<Stripe>& stripes) {
+    std::vector<std::jthread> workers;
+    workers.reserve(stripes.size() - 1);
+    std::vector<Stripe*> here = {&stripes.front()};
+    for (std::size_t i = 1; i < stripes.size(); ++i) {
+        try {
+            workers.emplace_back([&image, &layout, &stripe = stripes[i]] { encodeStripe(image, layout, stripe); });
+        } catch (const std::system_error&) {
+            here.push_back(&stripes[i]);
+        }
+    }
+    for (Stripe* stripe : here) encodeStripe(image, layout, *stripe);
+}
+
+// The IDAT chunk: one zlib stream made of the stripes, with the checksum of all their filtered bytes. Its CRC is put
+// together from the stripes' own, so no byte is read twice.
+void appendIdat(std::string& png, const std::vector<Stripe>& stripes) {
+    std::size_t deflatedSize = 0;
+    uLong adler = 1;
+    uLong crc = crc32(0, reinterpret_cast<const Bytef*>("IDAT"), 4);
+    crc = crc32(crc, kZlibHeader.data(), kZlibHeader.size());
+    for (const Stripe& stripe : stripes) {
+        deflatedSize += stripe.deflatedSize;
+        adler = adler32_combine(adler, stripe.adler, static_cast<z_off_t>(stripe.filteredSize));
+        crc = crc32_combine(crc, stripe.crc, static_cast<z_off_t>(stripe.deflatedSize));
+    }
+    std::string trailer;
+    appendBigEndian(trailer, static_cast<std::uint32_t>(adler));
+    crc = crc32(crc, bytes(trailer), 4);
+
+    png.reserve(png.size() + 4 + 4 + kZlibHeader.size() + deflatedSize + trailer.size() + 4 + 12);
+    appendBigEndian(png, static_cast<std::uint32_t>(kZlibHeader.size() + deflatedSize + trailer.size()));
+    png.append("IDAT");
+    png.append(reinterpret_cast<const char*>(kZlibHeader.data()), kZlibHeader.size());
+    for (const Stripe& stripe : stripes) {
+        png.append(reinterpret_cast<const char*>(stripe.deflated.get()), stripe.deflatedSize);
+    }
+    png.append(trailer);
+    appendBigEndian(png, static_cast<std::uint32_t>(crc));
+}
+
+}  // namespace
+
+std::optional<std::string> encodePng(const Bitmap& image, unsigned maxThreads) {
+    if (image.empty() || image.pixels.size() != std::size_t(image.width) * std::size_t(image.height))
+        return std::nullopt;
+    const bool opaque = isOpaque(image);
+    const Layout layout{opaque, opaque ? 3u : 4u, 1 + std::size_t(image.width) * (opaque ? 3 : 4)};
+    if (layout.rowBytes * std::size_t(image.height) > kMaxFilteredBytes) return std::nullopt;
+
+    std::vector<Stripe> stripes = stripesFor(image, layout, maxThreads);
+    encodeStripes(image, layout, stripes);
+    if (!std::all_of(stripes.begin(), stripes.end(), [](const Stripe& stripe) { return stripe.ok; }))
+        return std::nullopt;
+
+    std::string header;
+    appendBigEndian(header, static_cast<std::uint32_t>(image.width));
+    appendBigEndian(header, static_cast<std::uint32_t>(image.height));
+    header += {8, opaque ? '\x02' : '\x06', 0, 0, 0};  // bits per channel, truecolour (with alpha), the standards
+
+    std::string png(reinterpret_cast<const char*>(kSignature.data()), kSignature.size());
+    appendChunk(png, "IHDR", header);
+    appendIdat(png, stripes);
+    appendChunk(png, "IEND", "");
+    return png;
+}
+
+}  // namespace orbel

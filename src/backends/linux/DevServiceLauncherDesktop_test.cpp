@@ -1,0 +1,121 @@
+// The launcher with the real application and the real development service on the test desktop: what it starts,
+// in which order, what it says, and what it leaves behind once the application has quit.
+#include "backends/linux/DevServiceLauncher.h"
+#include "backends/testing/LoopbackPages.h"
+
+#include <gio/gio.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace orbel {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+std::string userFolder(const char* variable) { return g_getenv(variable); }
+
+void configureServer(const std::string& url) {
+    const std::string folder = userFolder("XDG_CONFIG_HOME") + "/orbel";
+    g_mkdir_with_parents(folder.c_str(), 0700);
+    std::ofstream(folder + "/settings.ini") << "[orbel]\norbel.serverBaseURL=" << url
+                                            << "\norbel.onboardingCompleted=true\n";
+}
+
+constexpr const char* kTrayWatcher = "org.kde.StatusNotifierWatcher";
+
+bool callBus(GDBusConnection* bus, const char* method, GVariant* arguments) {
+    GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                  "org.freedesktop.DBus", method, arguments, nullptr,
+                                                  G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+    if (reply) g_variant_unref(reply);
+    return reply != nullptr;
+}
+
+int freePort() {
+    const orbel::testing::SilentPort taken(false);
+    return taken.port();
+}
+
+struct Launch {
+    int status = -1;
+    std::string said;
+    bool serviceAnsweredAsTheApplicationAppeared = false;
+};
+
+// Runs the launcher and quits the application as soon as it owns its name, as a user choosing Quit would.
+Launch launchAndQuit(DevServiceLauncher& launcher, int servicePort) {
+    struct Observer {
+        Launch launch;
+        int port;
+    } observer{{}, servicePort};
+    const guint watcher = g_bus_watch_name(
+        G_BUS_TYPE_SESSION, ORBEL_APPLICATION_ID, G_BUS_NAME_WATCHER_FLAGS_NONE,
+        +[](GDBusConnection*, const gchar*, const gchar*, gpointer data) {
+            auto* o = static_cast<Observer*>(data);
+            o->launch.serviceAnsweredAsTheApplicationAppeared = DevServiceLauncher::answers(o->port);
+            const gchar* quit[] = {ORBEL_APPLICATION_PROGRAM, "--action", "quit", nullptr};
+            g_spawn_async(nullptr, const_cast<gchar**>(quit), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr,
+                          nullptr);
+        },
+        nullptr, &observer, nullptr);
+    ::testing::internal::CaptureStdout();
+    observer.launch.status = launcher.run({});
+    observer.launch.said = ::testing::internal::GetCapturedStdout();
+    g_bus_unwatch_name(watcher);
+    return observer.launch;
+}
+
+const std::string kNoTray = std::string("Orbel Zizeriv is running: no tray host runs on this desktop, so there is no "
+                                        "tray icon; the island hangs from the top centre of the screen and the "
+                                        "commands run with: ") + ORBEL_APPLICATION_PROGRAM + " --action NAME";
+
+TEST(DevServiceLauncherDesktop, StartsTheServiceBeforeTheApplicationAndStopsItOnceTheApplicationHasQuit) {
+    const int port = freePort();
+    const std::string url = "http://127.0.0.1:" + std::to_string(port);
+    const std::string data = userFolder("XDG_DATA_HOME") + "/launched-service";
+    configureServer(url);
+    DevServiceLauncher launcher({ORBEL_APPLICATION_PROGRAM, ORBEL_DEVSERVICE_PROGRAM}, {url, data}, url);
+
+    const Launch launch = launchAndQuit(launcher, port);
+
+    EXPECT_EQ(launch.status, 0);
+    EXPECT_TRUE(launch.serviceAnsweredAsTheApplicationAppeared);
+    EXPECT_FALSE(DevServiceLauncher::answers(port)) << "the service outlived the application";
+    EXPECT_TRUE(g_file_test(data.c_str(), G_FILE_TEST_IS_DIR)) << "the service kept its data elsewhere";
+    EXPECT_THAT(launch.said,
+                HasSubstr("The development service is running at " + url + " (data and log in " + data + ").\n"));
+    gchar* log = nullptr;
+    ASSERT_TRUE(g_file_get_contents((data + "/" + DevServiceLauncher::kServiceLogName).c_str(), &log, nullptr, nullptr));
+    EXPECT_THAT(log, HasSubstr("orbel-devservice listening on " + url)) << "what the service says goes to its log";
+    EXPECT_THAT(launch.said, Not(HasSubstr("GET /")));
+    g_free(log);
+    EXPECT_THAT(launch.said, HasSubstr(kNoTray + " (see the README). Hold Alt and circle anything. Ctrl+C here "
+                                                 "quits it too.\n"));
+    EXPECT_LT(launch.said.find("The development service"), launch.said.find("Orbel Zizeriv is running"));
+}
+
+TEST(DevServiceLauncherDesktop, LeavesAServerThatAlreadyAnswersAloneAndPointsAtTheTray) {
+    const orbel::testing::LoopbackPages server;
+    configureServer(server.origin());
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    ASSERT_NE(bus, nullptr);
+    ASSERT_TRUE(callBus(bus, "RequestName", g_variant_new("(su)", kTrayWatcher, 4))) << "a panel's tray watcher";
+    DevServiceLauncher launcher({ORBEL_APPLICATION_PROGRAM, "/nonexistent/orbel-devservice"},
+                                {server.origin(), userFolder("XDG_DATA_HOME") + "/unused"}, server.origin());
+
+    const Launch launch = launchAndQuit(launcher, server.port());
+
+    callBus(bus, "ReleaseName", g_variant_new("(s)", kTrayWatcher));
+    g_object_unref(bus);
+    EXPECT_EQ(launch.status, 0);
+    EXPECT_TRUE(DevServiceLauncher::answers(server.port()));
+    EXPECT_THAT(launch.said, Not(HasSubstr("The development service")));
+    EXPECT_THAT(launch.said, HasSubstr("Orbel Zizeriv is running: its glyph is in the panel's tray (the status area); "
+                                       "its menu has every command and Quit. Hold Alt"));
+}
+
+}  // namespace
+}  // namespace orbel

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "hud/TranslateHudPanel.h"
+#include "platform/Platform.h"
+#include "backends/icu/IcuUnicodeText.h"
+#include "backends/freedesktop/AyatanaStatusBar.h"
+#include "backends/gtk/CairoImaging.h"
+#include "backends/freedesktop/CommandScreenshotTool.h"
+#include "backends/freedesktop/DBusRunningCopies.h"
+#include "backends/gtk/GdkScreens.h"
+#include "backends/freedesktop/GioWorkspace.h"
+#include "backends/freedesktop/GlibCodecs.h"
+#include "backends/freedesktop/GlibMainLoop.h"
+#include "backends/gtk/GtkAlerts.h"
+#include "backends/gtk/GtkApplicationHost.h"
+#include "backends/gtk/hud/GtkHudWindows.h"
+#include "backends/gtk/onboarding/GtkOnboardingWindow.h"
+#include "backends/gtk/ask/GtkAskPanelWindow.h"
+#include "backends/gtk/notch/GtkNotchWindows.h"
+#include "backends/gtk/trail/GtkTrailSurface.h"
+#include "backends/freedesktop/KeyFileDefaults.h"
+#include "backends/freedesktop/LinuxPlatformTerms.h"
+#include "backends/freedesktop/SecretServiceStore.h"
+#include "backends/linux/SilentHaptics.h"
+#include "backends/freedesktop/SoupHttpClient.h"
+#include "backends/x11/X11EventMonitors.h"
+#include "backends/x11/X11HotKeys.h"
+#include "backends/x11/X11KeyboardEventTap.h"
+#include "backends/x11/X11Permissions.h"
+#include "backends/x11/X11ScreenCapture.h"
+#include "backends/x11/X11Session.h"
+#include "backends/freedesktop/XdgAutostartEntry.h"
+
+namespace orbel {
+
+// Every role of the X11 desktop. Construct once in main, before the controller.
+class LinuxPlatform {
+public:
+    LinuxPlatform(int argc, char** argv)
+        : runningCopies_(argc, argv, mainLoop_), application_(argc, argv, runningCopies_.takesOver()) {}
+
+    Platform platform() {
+        return Platform{
+            .application = application_,
+            .mainLoop = mainLoop_,
+            .screens = screens_,
+            .alerts = alerts_,
+            .codecs = codecs_,
+            .defaults = defaults_,
+            .http = http_,
+            .secureStore = secureStore_,
+            .screenCapture = screenCapture_,
+            .screenshotTool = screenshotTool_,
+            .imaging = imaging_,
+            .askPanelWindow = askPanelWindow_,
+            .eventMonitors = eventMonitors_,
+            .hotKeys = hotKeys_,
+            .keyboardEventTap = keyboardEventTap_,
+            .trailSurfaces = trailSurfaces_,
+            .hudWindows = hudWindows_,
+            .permissions = permissions_,
+            .workspace = workspace_,
+            .haptics = haptics_,
+            .runningCopies = runningCopies_,
+            .platformTerms = platformTerms_,
+            .unicodeText = unicodeText_,
+            .notchWindows = notchWindows_,
+            .onboardingWindow = onboardingWindow_,
+            .statusBar = statusBar_,
+            .loginItem = loginItem_,
+        };
+    }
+    Application& application() { return application_; }
+
+private:
+    // The copies come first: the running copy is learned before the application takes its name over.
+    GlibMainLoop mainLoop_;
+    DBusRunningCopies runningCopies_;
+    GtkApplicationHost application_;
+    GdkScreens screens_;
+    GtkAlerts alerts_;
+    GlibCodecs codecs_;
+    KeyFileDefaults defaults_;
+    // The service hands out the session as a cookie too; the Secret Service alone keeps it.
+    SoupHttpClient http_{SoupHttpClient::defaultCookieJarPath(), {TranslateHudPanel::kSessionCookieName}};
+    SecretServiceStore secureStore_;
+    X11ScreenCapture screenCapture_{mainLoop_};
+    CommandScreenshotTool screenshotTool_;
+    CairoImaging imaging_;
+    GtkAskPanelWindow askPanelWindow_;
+    X11Session session_;
+    X11EventMonitors eventMonitors_{session_};
+    X11HotKeys hotKeys_{session_};
+    X11KeyboardEventTap keyboardEventTap_;
+    GtkTrailSurfaces trailSurfaces_;
+    GtkHudWindows hudWindows_;
+    GtkNotchWindows notchWindows_{hudWindows_};
+    X11Permissions permissions_{session_};
+    GioWorkspace workspace_;
+    SilentHaptics haptics_;
+    LinuxPlatformTerms platformTerms_;
+    IcuUnicodeText unicodeText_;
+    GtkOnboardingWindow onboardingWindow_{haptics_};
+    AyatanaStatusBar statusBar_;
+    XdgAutostartEntry loginItem_ = XdgAutostartEntry::forThisProgram();
+};
+
+}  // namespace orbel

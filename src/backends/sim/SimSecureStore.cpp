@@ -1,0 +1,44 @@
+#include "backends/sim/SimSecureStore.h"
+
+#include <algorithm>
+
+namespace orbel {
+
+namespace {
+bool sameName(const SecureItem& item, const SecureItemQuery& query) {
+    return item.identity.itemClass == query.itemClass && item.identity.service == query.service &&
+           item.identity.account == query.account;
+}
+
+bool matches(const SecureItem& item, const SecureItemQuery& query) {
+    if (!sameName(item, query)) return false;
+    for (const auto& [name, value] : query.attributes) {
+        const auto found = item.identity.attributes.find(name);
+        if (found == item.identity.attributes.end() || found->second != value) return false;
+    }
+    return true;
+}
+}  // namespace
+
+SecureStoreLookup SimSecureStore::copyMatching(const SecureItemQuery& query) {
+    if (!available) return {SecureStoreStatus::unavailable, std::nullopt};
+    const auto found = std::find_if(items.begin(), items.end(), [&](const auto& item) { return matches(item, query); });
+    if (found == items.end()) return {SecureStoreStatus::itemNotFound, std::nullopt};
+    return {SecureStoreStatus::success, found->data};
+}
+
+SecureStoreStatus SimSecureStore::add(const SecureItem& item) {
+    if (!available) return SecureStoreStatus::unavailable;
+    if (std::any_of(items.begin(), items.end(), [&](const auto& held) { return sameName(held, item.identity); }))
+        return SecureStoreStatus::duplicateItem;
+    items.push_back(item);
+    return SecureStoreStatus::success;
+}
+
+SecureStoreStatus SimSecureStore::deleteItems(const SecureItemQuery& query) {
+    if (!available) return SecureStoreStatus::unavailable;
+    const auto removed = std::erase_if(items, [&](const auto& item) { return matches(item, query); });
+    return removed ? SecureStoreStatus::success : SecureStoreStatus::itemNotFound;
+}
+
+}  // namespace orbel

@@ -1,0 +1,87 @@
+#include "backends/testing/DesktopTesting.h"
+
+#include <glib.h>
+
+#include <csignal>
+#include <cstdlib>
+
+namespace orbel::testing {
+
+bool spinUntil(const std::function<bool()>& done, double seconds) {
+    const gint64 deadline = g_get_monotonic_time() + static_cast<gint64>(seconds * G_USEC_PER_SEC);
+    while (!done()) {
+        if (g_get_monotonic_time() > deadline) return false;
+        g_main_context_iteration(nullptr, FALSE);
+        g_usleep(1000);
+    }
+    return true;
+}
+
+int shell(const std::string& command) { return std::system(command.c_str()); }
+
+bool shellWhileSpinning(const std::string& command, double seconds) {
+    const gchar* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
+    GPid pid = 0;
+    if (!g_spawn_async(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr, &pid,
+                       nullptr)) {
+        return false;
+    }
+    struct Exit {
+        bool done = false;
+        int status = -1;
+    } exit;
+    g_child_watch_add(
+        pid,
+        +[](GPid child, gint status, gpointer data) {
+            auto* result = static_cast<Exit*>(data);
+            result->done = true;
+            result->status = status;
+            g_spawn_close_pid(child);
+        },
+        &exit);
+    const bool finished = spinUntil([&] { return exit.done; }, seconds);
+    if (!finished) {
+        kill(pid, SIGKILL);
+        spinUntil([&] { return exit.done; }, 60);  // SIGKILL always ends it; the watch must not outlive `exit`
+    }
+    return finished && g_spawn_check_wait_status(exit.status, nullptr);
+}
+
+namespace {
+
+void collectShowing(AtkObject* object, std::vector<AtkObject*>& found) {
+    if (!hasState(object, ATK_STATE_SHOWING)) return;
+    found.push_back(object);
+    const int count = atk_object_get_n_accessible_children(object);
+    for (int i = 0; i < count; ++i) {
+        AtkObject* child = atk_object_ref_accessible_child(object, i);
+        if (!child) continue;
+        collectShowing(child, found);
+        g_object_unref(child);
+    }
+}
+
+}  // namespace
+
+bool hasState(AtkObject* object, AtkStateType state) {
+    AtkStateSet* states = atk_object_ref_state_set(object);
+    const bool result = atk_state_set_contains_state(states, state);
+    g_object_unref(states);
+    return result;
+}
+
+std::vector<AtkObject*> showingAccessibles(AtkObject* root) {
+    std::vector<AtkObject*> found;
+    if (root) collectShowing(root, found);
+    return found;
+}
+
+AtkObject* findShowing(AtkObject* root, const std::string& name, AtkRole role) {
+    for (AtkObject* object : showingAccessibles(root)) {
+        const char* objectName = atk_object_get_name(object);
+        if (objectName && name == objectName && atk_object_get_role(object) == role) return object;
+    }
+    return nullptr;
+}
+
+}  // namespace orbel::testing
