@@ -62,11 +62,11 @@ void AltReleaseToAskPanelMapped(benchmark::State& state) {
     LinuxPlatform desktop(gArgc, gArgv);
     Platform platform = desktop.platform();
     // A returning user, as circles are drawn day to day: the first-run window is not over the loop.
-    Settings(platform.defaults).setOnboardingCompleted();
+    Settings(platform.system.defaults).setOnboardingCompleted();
     AppDelegate controller(platform);
     controller.applicationDidFinishLaunching();
     GlobalCircleMonitor& monitor = controller.monitor();
-    auto& panelWindow = dynamic_cast<GtkAskPanelWindow&>(platform.askPanelWindow);
+    auto& panelWindow = dynamic_cast<GtkAskPanelWindow&>(platform.windows.askPanelWindow);
     auto settle = [] { testing::spinUntil([] { return false; }, 0.1); };
     settle();
 

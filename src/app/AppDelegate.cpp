@@ -11,22 +11,22 @@ namespace orbel {
 
 AppDelegate::AppDelegate(Platform platform)
     : platform_(platform),
-      settings_(platform.defaults),
-      tokenStore_(platform.secureStore, [this] { return settings_.serverBaseURL(); }),
-      transport_(platform.http, platform.codecs, tokenStore_),
+      settings_(platform.system.defaults),
+      tokenStore_(platform.network.secureStore, [this] { return settings_.serverBaseURL(); }),
+      transport_(platform.network.http, platform.system.codecs, tokenStore_),
       accountApi_(transport_),
-      signInFlow_(accountApi_, tokenStore_, platform.mainLoop, platform.unicodeText),
-      settingsOpener_(platform.permissions, platform.workspace),
-      singleInstance_(platform.runningCopies, platform.application, platform.mainLoop),
+      signInFlow_(accountApi_, tokenStore_, platform.system.mainLoop, platform.system.unicodeText),
+      settingsOpener_(platform.input.permissions, platform.system.workspace),
+      singleInstance_(platform.system.runningCopies, platform.system.application, platform.system.mainLoop),
       self_(std::make_shared<AppDelegate*>(this)),
-      monitor_(std::make_shared<GlobalCircleMonitor>(
-          GlobalCircleMonitor::Roles{platform.mainLoop, platform.screens, platform.eventMonitors, platform.hotKeys,
-                                     platform.keyboardEventTap, platform.trailSurfaces})),
-      askPanel_(
-          CircleAskPanel::create(platform.askPanelWindow, platform.eventMonitors, platform.mainLoop, platform.screens)),
-      regionCapture_(platform.screenCapture, platform.screenshotTool, platform.imaging, platform.codecs,
-                     platform.screens),
-      statusMenu_(platform.statusBar, platform.platformTerms) {}
+      monitor_(std::make_shared<GlobalCircleMonitor>(GlobalCircleMonitor::Roles{
+          platform.system.mainLoop, platform.display.screens, platform.input.eventMonitors, platform.input.hotKeys,
+          platform.input.keyboardEventTap, platform.windows.trailSurfaces})),
+      askPanel_(CircleAskPanel::create(platform.windows.askPanelWindow, platform.input.eventMonitors,
+                                       platform.system.mainLoop, platform.display.screens)),
+      regionCapture_(platform.display.screenCapture, platform.display.screenshotTool, platform.display.imaging,
+                     platform.system.codecs, platform.display.screens),
+      statusMenu_(platform.shell.statusBar, platform.system.platformTerms) {}
 
 AppDelegate::~AppDelegate() = default;
 
@@ -63,8 +63,8 @@ void AppDelegate::applicationDidBecomeActive() {
 }
 
 void AppDelegate::refreshPermissionStatus() {
-    const bool accessibility = platform_.permissions.accessibilityTrusted();
-    const bool screenRecording = platform_.permissions.screenCapturePreflight();
+    const bool accessibility = platform_.input.permissions.accessibilityTrusted();
+    const bool screenRecording = platform_.input.permissions.screenCapturePreflight();
     statusMenu_.showPermissions(accessibility, screenRecording);
     notchState().axGranted = accessibility;
     notchState().srGranted = screenRecording;
@@ -73,7 +73,7 @@ void AppDelegate::refreshPermissionStatus() {
 
 // A key tap the desktop refused earlier is retried whenever Accessibility reads as granted.
 void AppDelegate::permissionsRead(bool accessibility) {
-    if (accessibility && !monitor_->keyTapPort() && platform_.permissions.accessibilityTrusted()) {
+    if (accessibility && !monitor_->keyTapPort() && platform_.input.permissions.accessibilityTrusted()) {
         monitor_->installKeyTap();
     }
 }
@@ -93,16 +93,16 @@ void AppDelegate::fetchUsage() {
 void AppDelegate::relaunch() { singleInstance_.relaunch(); }
 
 void AppDelegate::scheduleOnboardingGate() {
-    const bool show = shouldShowOnboardingAtLaunch(settings_.onboardingCompleted(),
-                                                   tokenStore_.readSessionToken().has_value(), platform_.permissions);
+    const bool show = shouldShowOnboardingAtLaunch(
+        settings_.onboardingCompleted(), tokenStore_.readSessionToken().has_value(), platform_.input.permissions);
     if (!show) return;
-    platform_.mainLoop.runAfter(kOnboardingDelay, [weak = std::weak_ptr<AppDelegate*>(self_)] {
+    platform_.system.mainLoop.runAfter(kOnboardingDelay, [weak = std::weak_ptr<AppDelegate*>(self_)] {
         if (auto self = weak.lock()) (*self)->onboarding_->showOnboarding(false);
     });
 }
 
 void AppDelegate::promptServerURL() {
-    const auto address = ServerAddressPrompt(platform_.alerts, settings_).run();
+    const auto address = ServerAddressPrompt(platform_.system.alerts, settings_).run();
     if (!address) return;
     statusMenu_.showServer(*address);
     notchState().serverURL = *address;
@@ -116,9 +116,10 @@ void AppDelegate::promptServerURL() {
 // The panel belongs to the controller and dies with it, so its callbacks may hold the controller directly.
 void AppDelegate::createHudPanel() {
     const SessionTokenStore& tokens = tokenStore_;
-    hudPanel_ = TranslateHudPanel::create({platform_.mainLoop, platform_.screens, platform_.codecs},
-                                          platform_.hudWindows.create(), settings_.serverBaseURL(),
-                                          [&tokens](const std::string& base) { return tokens.readSessionTokenFor(base); });
+    hudPanel_ =
+        TranslateHudPanel::create({platform_.system.mainLoop, platform_.display.screens, platform_.system.codecs},
+                                  platform_.windows.hudWindows.create(), settings_.serverBaseURL(),
+                                  [&tokens](const std::string& base) { return tokens.readSessionTokenFor(base); });
     hudPanel_->onDismiss = [this] {
         hideTrail();
         notchState().overlayVisible = false;
@@ -134,13 +135,14 @@ void AppDelegate::createHudPanel() {
 
 // The island and its callbacks.
 void AppDelegate::createNotchPanel() {
-    notchPanel_ = NotchPanelController::create({platform_.mainLoop, platform_.screens, platform_.eventMonitors,
-                                                platform_.haptics, platform_.platformTerms, platform_.unicodeText,
-                                                signInFlow_},
-                                               platform_.notchWindows.create(), settings_.playerOrigins());
+    notchPanel_ = NotchPanelController::create(
+        {platform_.system.mainLoop, platform_.display.screens, platform_.input.eventMonitors, platform_.system.haptics,
+         platform_.system.platformTerms, platform_.system.unicodeText, signInFlow_},
+        platform_.windows.notchWindows.create(), settings_.playerOrigins());
     const Settings& settings = settings_;
-    clipCalls_.emplace(platform_.http, platform_.codecs, [&settings] { return settings.serverBaseURL(); },
-                       std::weak_ptr<NotchPanelController>(notchPanel_));
+    clipCalls_.emplace(
+        platform_.network.http, platform_.system.codecs, [&settings] { return settings.serverBaseURL(); },
+        std::weak_ptr<NotchPanelController>(notchPanel_));
     NotchPanelController& notch = *notchPanel_;
     notch.state.serverURL = settings_.serverBaseURL();
     notch.onToggleOverlay = weakly(&AppDelegate::toggleOverlay);
@@ -189,13 +191,13 @@ void AppDelegate::createNotchPanel() {
 // The controller and its model live as long as this controller; the model's callbacks may hold it directly.
 void AppDelegate::createOnboarding() {
     onboarding_ = std::make_unique<OnboardingWindowController>(
-        OnboardingWindowController::Roles{{platform_.mainLoop, platform_.permissions, platform_.haptics, settings_,
-                                           tokenStore_, signInFlow_, accountApi_},
-                                          platform_.onboardingWindow,
-                                          platform_.screens,
+        OnboardingWindowController::Roles{{platform_.system.mainLoop, platform_.input.permissions,
+                                           platform_.system.haptics, settings_, tokenStore_, signInFlow_, accountApi_},
+                                          platform_.windows.onboardingWindow,
+                                          platform_.display.screens,
                                           settingsOpener_,
-                                          platform_.platformTerms,
-                                          platform_.unicodeText},
+                                          platform_.system.platformTerms,
+                                          platform_.system.unicodeText},
         settings_.serverBaseURL());
     OnboardingModel& model = onboarding_->model();
     // The page carries the session as its cookie, so it reloads with every sign-in and sign-out.
@@ -254,7 +256,7 @@ void AppDelegate::buildStatusMenu() {
     statusMenu_.build(commands,
                       {.circlingEnabled = monitor_->enabled,
                        .serverURL = settings_.serverBaseURL(),
-                       .openAtLogin = platform_.loginItem.isEnabled()},
+                       .openAtLogin = platform_.shell.loginItem.isEnabled()},
                       weakly(&AppDelegate::menuWillOpen));
 }
 
@@ -272,7 +274,7 @@ void AppDelegate::publishActions() {
         {kRelaunchAction, &AppDelegate::relaunch},
         {kQuitAction, &AppDelegate::quitApp},
     };
-    for (const auto& [name, method] : actions) platform_.application.addAction(name, weakly(method));
+    for (const auto& [name, method] : actions) platform_.system.application.addAction(name, weakly(method));
 }
 
 // The monitor has drawn the finalized loop. The capture starts on the next turn of the loop, so the monitor gets
@@ -282,7 +284,7 @@ void AppDelegate::startCircleFlow(const DetectedLoop& loop, const Screen& screen
     latestScreen_ = screen;
     const std::uint64_t capture = ++capturesStarted_;
     const std::weak_ptr<AppDelegate*> weak = self_;
-    platform_.mainLoop.post([weak, capture, loop, screen] {
+    platform_.system.mainLoop.post([weak, capture, loop, screen] {
         auto self = weak.lock();
         if (!self) return;
         // The trail must not be in the captured pixels.
@@ -303,7 +305,7 @@ void AppDelegate::pixelsTaken(std::uint64_t capture, const DetectedLoop& loop, c
     pendingCapture_ = capture;
     waitingQuestion_.reset();
     if (!monitor_->trailWindow) {
-        monitor_->trailWindow = std::make_unique<CircleTrailWindow>(platform_.trailSurfaces, screen);
+        monitor_->trailWindow = std::make_unique<CircleTrailWindow>(platform_.windows.trailSurfaces, screen);
     }
     monitor_->trailWindow->show(screen, loop.points, loop.points, true);
     askPanel_->showNearLoop(screen, loop.boundingRect);
@@ -337,7 +339,7 @@ void AppDelegate::submit(const std::string& question) {
         return;
     }
     if (!latestCapturedImage_) return;
-    const std::optional<Screen> screen = latestScreen_ ? latestScreen_ : platform_.screens.mainScreen();
+    const std::optional<Screen> screen = latestScreen_ ? latestScreen_ : platform_.display.screens.mainScreen();
     if (!screen) return;
     hideTrail();
     notchState().overlayVisible = true;
@@ -378,9 +380,9 @@ void AppDelegate::hideTrail() {
 }
 
 void AppDelegate::showScreenRecordingAlert(const std::string& description) {
-    platform_.permissions.requestScreenCaptureAccess();
+    platform_.input.permissions.requestScreenCaptureAccess();
     const AlertResponse answer =
-        platform_.alerts.runModal(ScreenRecordingAlert::request(description, platform_.platformTerms));
+        platform_.system.alerts.runModal(ScreenRecordingAlert::request(description, platform_.system.platformTerms));
     if (answer.buttonIndex == ScreenRecordingAlert::kOpenSystemSettings) {
         openScreenRecordingSettings();
     } else if (answer.buttonIndex == ScreenRecordingAlert::kRelaunchApp) {
@@ -423,19 +425,21 @@ void AppDelegate::setCirclingEnabled(bool on) {
 void AppDelegate::syncSessionCookie() {
     const std::string server = settings_.serverBaseURL();
     if (sessionCookieServer_ && *sessionCookieServer_ != server) {
-        platform_.http.setSessionCookie(*sessionCookieServer_, TranslateHudPanel::kSessionCookieName, std::nullopt);
+        platform_.network.http.setSessionCookie(*sessionCookieServer_, TranslateHudPanel::kSessionCookieName,
+                                                std::nullopt);
     }
-    platform_.http.setSessionCookie(server, TranslateHudPanel::kSessionCookieName, tokenStore_.readSessionToken());
+    platform_.network.http.setSessionCookie(server, TranslateHudPanel::kSessionCookieName,
+                                            tokenStore_.readSessionToken());
     sessionCookieServer_ = server;
 }
 
 void AppDelegate::toggleOpenAtLogin() {
-    platform_.loginItem.setEnabled(!platform_.loginItem.isEnabled());
+    platform_.shell.loginItem.setEnabled(!platform_.shell.loginItem.isEnabled());
     // Whatever the desktop recorded, also when it refused.
-    statusMenu_.showOpenAtLogin(platform_.loginItem.isEnabled());
+    statusMenu_.showOpenAtLogin(platform_.shell.loginItem.isEnabled());
 }
 
-void AppDelegate::quitApp() { platform_.application.terminate(); }
+void AppDelegate::quitApp() { platform_.system.application.terminate(); }
 
 void AppDelegate::menuWillOpen() { refreshPermissionStatus(); }
 

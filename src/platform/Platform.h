@@ -30,36 +30,61 @@
 
 namespace orbel {
 
-// The roles of one desktop, handed to the application controller. The platform owns them and outlives it.
+// The roles of one desktop, handed to the application controller, grouped by what they serve. The platform owns
+// them and outlives the controller.
 struct Platform {
-    Application& application;
-    MainLoop& mainLoop;
-    Screens& screens;
-    Alerts& alerts;
-    Codecs& codecs;
-    Defaults& defaults;
-    HttpClient& http;
-    SecureStore& secureStore;
-    ScreenCapture& screenCapture;
-    ScreenshotTool& screenshotTool;
-    Imaging& imaging;
-    AskPanelWindow& askPanelWindow;
-    EventMonitors& eventMonitors;
-    HotKeys& hotKeys;
-    KeyboardEventTap& keyboardEventTap;
-    TrailSurfaces& trailSurfaces;
-    HudWindows& hudWindows;
-    Permissions& permissions;
-    Workspace& workspace;
-    Haptics& haptics;
-    RunningCopies& runningCopies;
-    PlatformTerms& platformTerms;
-    UnicodeText& unicodeText;
-    NotchWindows& notchWindows;
-    OnboardingWindow& onboardingWindow;
+    // The process and what every part of it shares.
+    struct System {
+        Application& application;
+        MainLoop& mainLoop;
+        RunningCopies& runningCopies;
+        Defaults& defaults;
+        Codecs& codecs;
+        Alerts& alerts;
+        Workspace& workspace;
+        Haptics& haptics;
+        PlatformTerms& platformTerms;
+        UnicodeText& unicodeText;
+    };
+    // What the user does anywhere on the desktop, and whether we may see it.
+    struct Input {
+        EventMonitors& eventMonitors;
+        HotKeys& hotKeys;
+        KeyboardEventTap& keyboardEventTap;
+        Permissions& permissions;
+    };
+    // The screens and their pixels.
+    struct Display {
+        Screens& screens;
+        ScreenCapture& screenCapture;
+        ScreenshotTool& screenshotTool;
+        Imaging& imaging;
+    };
+    // The service: HTTP with its cookies, and where the session is kept.
+    struct Network {
+        HttpClient& http;
+        SecureStore& secureStore;
+    };
+    // Our own windows.
+    struct Windows {
+        AskPanelWindow& askPanelWindow;
+        TrailSurfaces& trailSurfaces;
+        HudWindows& hudWindows;
+        NotchWindows& notchWindows;
+        OnboardingWindow& onboardingWindow;
+    };
     // The tray and start at login.
-    StatusBar& statusBar;
-    LoginItem& loginItem;
+    struct Shell {
+        StatusBar& statusBar;
+        LoginItem& loginItem;
+    };
+
+    System system;
+    Input input;
+    Display display;
+    Network network;
+    Windows windows;
+    Shell shell;
 };
 
 }  // namespace orbel

@@ -41,33 +41,51 @@ public:
 
     Platform platform() {
         return Platform{
-            .application = application_,
-            .mainLoop = mainLoop_,
-            .screens = screens_,
-            .alerts = alerts_,
-            .codecs = codecs_,
-            .defaults = defaults_,
-            .http = http_,
-            .secureStore = secureStore_,
-            .screenCapture = screenCapture_,
-            .screenshotTool = screenshotTool_,
-            .imaging = imaging_,
-            .askPanelWindow = askPanelWindow_,
-            .eventMonitors = eventMonitors_,
-            .hotKeys = hotKeys_,
-            .keyboardEventTap = keyboardEventTap_,
-            .trailSurfaces = trailSurfaces_,
-            .hudWindows = hudWindows_,
-            .permissions = permissions_,
-            .workspace = workspace_,
-            .haptics = haptics_,
-            .runningCopies = runningCopies_,
-            .platformTerms = platformTerms_,
-            .unicodeText = unicodeText_,
-            .notchWindows = notchWindows_,
-            .onboardingWindow = onboardingWindow_,
-            .statusBar = statusBar_,
-            .loginItem = loginItem_,
+            .system =
+                {
+                    .application = application_,
+                    .mainLoop = mainLoop_,
+                    .runningCopies = runningCopies_,
+                    .defaults = defaults_,
+                    .codecs = codecs_,
+                    .alerts = alerts_,
+                    .workspace = workspace_,
+                    .haptics = haptics_,
+                    .platformTerms = platformTerms_,
+                    .unicodeText = unicodeText_,
+                },
+            .input =
+                {
+                    .eventMonitors = eventMonitors_,
+                    .hotKeys = hotKeys_,
+                    .keyboardEventTap = keyboardEventTap_,
+                    .permissions = permissions_,
+                },
+            .display =
+                {
+                    .screens = screens_,
+                    .screenCapture = screenCapture_,
+                    .screenshotTool = screenshotTool_,
+                    .imaging = imaging_,
+                },
+            .network =
+                {
+                    .http = http_,
+                    .secureStore = secureStore_,
+                },
+            .windows =
+                {
+                    .askPanelWindow = askPanelWindow_,
+                    .trailSurfaces = trailSurfaces_,
+                    .hudWindows = hudWindows_,
+                    .notchWindows = notchWindows_,
+                    .onboardingWindow = onboardingWindow_,
+                },
+            .shell =
+                {
+                    .statusBar = statusBar_,
+                    .loginItem = loginItem_,
+                },
         };
     }
     Application& application() { return application_; }

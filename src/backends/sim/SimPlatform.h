@@ -65,33 +65,51 @@ struct SimPlatform {
 
     Platform platform() {
         return Platform{
-            .application = application,
-            .mainLoop = mainLoop,
-            .screens = screens,
-            .alerts = alerts,
-            .codecs = codecs,
-            .defaults = defaults,
-            .http = http,
-            .secureStore = secureStore,
-            .screenCapture = screenCapture,
-            .screenshotTool = screenshotTool,
-            .imaging = imaging,
-            .askPanelWindow = askPanelWindow,
-            .eventMonitors = eventMonitors,
-            .hotKeys = hotKeys,
-            .keyboardEventTap = keyboardEventTap,
-            .trailSurfaces = trailSurfaces,
-            .hudWindows = hudWindows,
-            .permissions = permissions,
-            .workspace = workspace,
-            .haptics = haptics,
-            .runningCopies = runningCopies,
-            .platformTerms = platformTerms,
-            .unicodeText = unicodeText,
-            .notchWindows = notchWindows,
-            .onboardingWindow = onboardingWindow,
-            .statusBar = statusBar,
-            .loginItem = loginItem,
+            .system =
+                {
+                    .application = application,
+                    .mainLoop = mainLoop,
+                    .runningCopies = runningCopies,
+                    .defaults = defaults,
+                    .codecs = codecs,
+                    .alerts = alerts,
+                    .workspace = workspace,
+                    .haptics = haptics,
+                    .platformTerms = platformTerms,
+                    .unicodeText = unicodeText,
+                },
+            .input =
+                {
+                    .eventMonitors = eventMonitors,
+                    .hotKeys = hotKeys,
+                    .keyboardEventTap = keyboardEventTap,
+                    .permissions = permissions,
+                },
+            .display =
+                {
+                    .screens = screens,
+                    .screenCapture = screenCapture,
+                    .screenshotTool = screenshotTool,
+                    .imaging = imaging,
+                },
+            .network =
+                {
+                    .http = http,
+                    .secureStore = secureStore,
+                },
+            .windows =
+                {
+                    .askPanelWindow = askPanelWindow,
+                    .trailSurfaces = trailSurfaces,
+                    .hudWindows = hudWindows,
+                    .notchWindows = notchWindows,
+                    .onboardingWindow = onboardingWindow,
+                },
+            .shell =
+                {
+                    .statusBar = statusBar,
+                    .loginItem = loginItem,
+                },
         };
     }
 
