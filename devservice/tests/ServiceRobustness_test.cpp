@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -208,14 +209,27 @@ TEST(ServiceRobustness, IdleConnectionsLockNobodyOut) {
     TempDir folder;
     ServiceProcess service(folder.path() + "/data");
     const std::string token = service.signIn("crowded@example.org");
-    std::vector<int> idle;
-    for (int i = 0; i < 1100; ++i) {
-        const int fd = connectTo(service.port());
+    // All at once, well within the time the service gives a silent connection.
+    constexpr int kIdle = 1100;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(service.port()));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::vector<pollfd> idle;
+    for (int i = 0; i < kIdle; ++i) {
+        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
         ASSERT_GE(fd, 0) << i;
-        idle.push_back(fd);
+        connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        idle.push_back({fd, POLLOUT, 0});
     }
+    const auto settled = [&] {
+        poll(idle.data(), idle.size(), 0);
+        return std::all_of(idle.begin(), idle.end(), [](const pollfd& p) { return p.revents != 0; });
+    };
+    for (int wait = 0; wait < 400 && !settled(); ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(settled());
     expectPromptAnswers(service, token, 3);
-    for (const int fd : idle) close(fd);
+    for (const pollfd& connection : idle) close(connection.fd);
     EXPECT_EQ(service.stop(), 0);
 }
 
