@@ -43,8 +43,8 @@ double explainSeconds(const std::string& image) {
     auto http = service().process.client();
     http.set_read_timeout(120);
     const auto start = Clock::now();
-    const auto result = postJson(http, "/translate/api/explain", {{"imageBase64", image}, {"question", "What is this?"}},
-                                 service().session);
+    const auto result = postJson(http, "/translate/api/explain",
+                                 {{"imageBase64", image}, {"question", "What is this?"}}, service().session);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     return result && result->status == 200 ? seconds : -1;
 }
@@ -90,7 +90,13 @@ void ExplainCapture(benchmark::State& state) {
     }
 }
 // The ordinary size first: the others are set beside it.
-BENCHMARK(ExplainCapture)->Arg(920)->Arg(230)->Arg(460)->Arg(1380)->Iterations(1)->UseManualTime()
+BENCHMARK(ExplainCapture)
+    ->Arg(920)
+    ->Arg(230)
+    ->Arg(460)
+    ->Arg(1380)
+    ->Iterations(1)
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 // The ordinary capture while other work keeps a fifth of the cores busy.

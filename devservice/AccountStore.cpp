@@ -19,11 +19,9 @@ std::string AccountStore::normalizedEmail(const std::string& typed) {
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     const auto at = email.rfind('@');
     // A leading "-" would read as an option to a mail program.
-    const bool plausible = email.size() <= 254 && at != std::string::npos && at > 0 && at + 1 < email.size() &&
-                           email.front() != '-' &&
-                           std::none_of(email.begin(), email.end(), [](unsigned char c) {
-                               return c < 0x21 || c == 0x7F;
-                           });
+    const bool plausible =
+        email.size() <= 254 && at != std::string::npos && at > 0 && at + 1 < email.size() && email.front() != '-' &&
+        std::none_of(email.begin(), email.end(), [](unsigned char c) { return c < 0x21 || c == 0x7F; });
     return plausible ? email : std::string();
 }
 
@@ -66,7 +64,7 @@ AccountStore::Challenge AccountStore::begin(const std::string& typedEmail, int64
 }
 
 AccountStore::SignIn AccountStore::verify(const std::string& challengeId, const std::string& code,
-                                                        const std::string& client, int64_t nowMs) {
+                                          const std::string& client, int64_t nowMs) {
     const auto digits = asciiDecimalDigits(code);
     using Outcome = SignIn::Outcome;
     return database_.transaction([&](Database& db) -> SignIn {

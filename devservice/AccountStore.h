@@ -43,8 +43,7 @@ public:
     // `nowMs` is milliseconds since the epoch; the store has no clock of its own.
     Challenge begin(const std::string& typedEmail, int64_t nowMs);
     // Only a signed-in outcome carries a token and an account.
-    SignIn verify(const std::string& challengeId, const std::string& code, const std::string& client,
-                                 int64_t nowMs);
+    SignIn verify(const std::string& challengeId, const std::string& code, const std::string& client, int64_t nowMs);
     std::optional<Account> accountForToken(const std::string& token);
     bool endSession(const std::string& token);
     bool completeOnboarding(const std::string& token, int64_t nowMs);

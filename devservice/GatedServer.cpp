@@ -251,7 +251,8 @@ void GatedServer::runGate() {
                 }
                 if (watched.size() >= mostWaiting_) {
                     // The oldest connection still without a head, else the oldest of all, makes room.
-                    auto oldest = std::find_if(watched.begin(), watched.end(), [](const Waiting& w) { return !w.inBody; });
+                    auto oldest =
+                        std::find_if(watched.begin(), watched.end(), [](const Waiting& w) { return !w.inBody; });
                     if (oldest == watched.end()) oldest = watched.begin();
                     close(oldest->fd);
                     watched.erase(oldest);

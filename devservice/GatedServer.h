@@ -41,8 +41,8 @@ private:
         int fd = -1;
         std::string received;  // bytes read ahead of the request that follows
         Clock::time_point deadline;
-        bool idle = false;         // kept alive after an answer, nothing new received yet
-        bool inBody = false;       // the head is in; the deadline is the body's
+        bool idle = false;    // kept alive after an answer, nothing new received yet
+        bool inBody = false;  // the head is in; the deadline is the body's
     };
 
     // Called by httplib's accepting thread for each new connection; it only hands the socket to the gate.

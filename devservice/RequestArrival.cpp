@@ -97,7 +97,7 @@ RequestArrival RequestArrival::of(const std::string& received, std::size_t large
     const std::string_view body = std::string_view(received).substr(arrival.headLength);
     if (chunked) {
         const Chunks chunks = body.size() > largestBody ? Chunks::malformed : chunkedBody(body);
-        arrival.stage = chunks == Chunks::complete   ? Stage::complete
+        arrival.stage = chunks == Chunks::complete    ? Stage::complete
                         : chunks == Chunks::malformed ? Stage::unframed
                                                       : Stage::body;
         return arrival;

@@ -40,7 +40,8 @@ Tile lookAt(Pix* gray, int left, int top, int width, int height) {
         for (int x = left; x < left + width; ++x) ++levels[GET_DATA_BYTE(line, x)];
     }
     std::array<int, kBins> bins{};
-    for (int level = 0; level < 256; ++level) bins[static_cast<size_t>(level / kLevelsPerBin)] += levels[static_cast<size_t>(level)];
+    for (int level = 0; level < 256; ++level)
+        bins[static_cast<size_t>(level / kLevelsPerBin)] += levels[static_cast<size_t>(level)];
     const int mode = static_cast<int>(std::max_element(bins.begin(), bins.end()) - bins.begin());
     const auto modeLevels = levels.begin() + mode * kLevelsPerBin;
     const int level = static_cast<int>(std::max_element(modeLevels, modeLevels + kLevelsPerBin) - levels.begin());
@@ -64,7 +65,8 @@ Tile lookAt(Pix* gray, int left, int top, int width, int height) {
             ++offInRow[static_cast<size_t>(y)];
         }
     }
-    const bool photoEdge = std::max(widestSolidBand(offInColumn, height), widestSolidBand(offInRow, width)) >= kEdgeBand;
+    const bool photoEdge =
+        std::max(widestSolidBand(offInColumn, height), widestSolidBand(offInRow, width)) >= kEdgeBand;
     return {!photoEdge, level};
 }
 

@@ -129,8 +129,8 @@ TEST_F(ClipLibraryHttp, AnonymousLibrariesAndSavesAreBounded) {
 
     for (int i = 0; i < 100; ++i) ASSERT_EQ(anonymous.save(clip("c" + std::to_string(i))), 200) << i;
     auto http = service.client();
-    const auto full = http.Post("/api/translate/clips", anonymous.jar().headers(), clip("one-more").dump(),
-                                "application/json");
+    const auto full =
+        http.Post("/api/translate/clips", anonymous.jar().headers(), clip("one-more").dump(), "application/json");
     ASSERT_TRUE(full);
     EXPECT_EQ(full->status, 403);
     EXPECT_NE(jsonOf(full).at("error").get<std::string>().find("full"), std::string::npos) << full->body;

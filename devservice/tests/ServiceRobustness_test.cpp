@@ -184,13 +184,14 @@ TEST(ServiceRobustness, ClientsThatTrickleTheirRequestStopNobodyAndAreCutOff) {
     ServiceProcess service(folder.path() + "/data");
     const std::string token = service.signIn("patient@example.org");
     constexpr int kSlowClients = 40;
-    const std::string body = std::string(R"({"id": "slow", "title": "Slow", "url": "u", "pad": ")") +
-                             std::string(100, 'x') + "\"}";
+    const std::string body =
+        std::string(R"({"id": "slow", "title": "Slow", "url": "u", "pad": ")") + std::string(100, 'x') + "\"}";
     Tricklers slowHeads(service.port(), kSlowClients, "",
                         "GET /api/translate/usage HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: x");
     Tricklers slowBodies(service.port(), kSlowClients,
                          "POST /api/translate/clips HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
-                         "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n",
+                         "Content-Length: " +
+                             std::to_string(body.size()) + "\r\n\r\n",
                          body);
     // Well past the time a head may take, and until the bodies' time is nearly up.
     expectPromptAnswers(service, token, 16);

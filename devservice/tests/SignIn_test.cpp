@@ -179,8 +179,8 @@ TEST_F(SignIn, TheMailCommandGetsTheAddressAfterTheEndOfOptionsAndTheCodeOnItsIn
     const std::string outbox = folder.path() + "/outbox";
     {
         std::ofstream script(mailer);
-        script << "#!/bin/sh\n{ printf '%s\\n' \"$#\" \"$@\"; cat; } > '" << outbox << ".tmp'\nmv '" << outbox << ".tmp' '"
-               << outbox << "'\n";
+        script << "#!/bin/sh\n{ printf '%s\\n' \"$#\" \"$@\"; cat; } > '" << outbox << ".tmp'\nmv '" << outbox
+               << ".tmp' '" << outbox << "'\n";
     }
     std::filesystem::permissions(mailer, std::filesystem::perms::owner_all);
     start({"--mail-command", mailer});

@@ -52,7 +52,8 @@ void paintPhoto(cairo_surface_t* surface, int left, int top, int width, int heig
                                      100 + 70 * std::sin(9 * u * v + 1)};
             uint32_t pixel = 0;
             for (const double channel : field) {
-                pixel = (pixel << 8) | static_cast<uint32_t>(std::clamp(static_cast<int>(channel) + noise(grain), 0, 255));
+                pixel =
+                    (pixel << 8) | static_cast<uint32_t>(std::clamp(static_cast<int>(channel) + noise(grain), 0, 255));
             }
             row[x] = pixel;
         }
@@ -76,8 +77,8 @@ std::string captureDataUrl(int width, int height, const std::string& heading) {
     cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, 16 * scale);
     const char* lines[] = {"Each step moves the parameters a little", "against the slope of the loss,",
-                           "so the loss falls step by step.",   "A smaller learning rate takes smaller",
-                           "steps and needs more of them.",     "Too large a rate overshoots the valley."};
+                           "so the loss falls step by step.",         "A smaller learning rate takes smaller",
+                           "steps and needs more of them.",           "Too large a rate overshoots the valley."};
     double baseline = 100 * scale;
     for (const char* line : lines) {
         cairo_move_to(cr, 24 * scale, baseline);
