@@ -18,10 +18,10 @@ std::string AccountStore::normalizedEmail(const std::string& typed) {
     std::transform(email.begin(), email.end(), email.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     const auto at = email.rfind('@');
-    const bool plausible = email.size() <= 254 && at != std::string::npos && at > 0 && at + 1 < email.size() &&
-                           std::none_of(email.begin(), email.end(), [](unsigned char c) {
-                               return c < 0x21 || c == 0x7F;
-                           });
+    // A leading "-" would read as an option to a mail program.
+    const bool plausible =
+        email.size() <= 254 && at != std::string::npos && at > 0 && at + 1 < email.size() && email.front() != '-' &&
+        std::none_of(email.begin(), email.end(), [](unsigned char c) { return c < 0x21 || c == 0x7F; });
     return plausible ? email : std::string();
 }
 
@@ -40,7 +40,7 @@ AccountStore::Challenge AccountStore::begin(const std::string& typedEmail, int64
         db.prepare("DELETE FROM code_requests WHERE requested_at <= ?1")
             .bind(1, nowMs - limits_.codeRequestWindowMs)
             .run();
-        db.prepare("DELETE FROM challenges WHERE expires_at <= ?1").bind(1, nowMs).run();
+        db.prepare("DELETE FROM challenges WHERE expires_at <= ?1").bind(1, nowMs - limits_.expiredKeptMs).run();
         auto recent = db.prepare("SELECT COUNT(*) FROM code_requests WHERE email = ?1");
         recent.bind(1, challenge.email).step();
         if (recent.integer(0) >= limits_.codeRequestsPerWindow) {
@@ -63,20 +63,21 @@ AccountStore::Challenge AccountStore::begin(const std::string& typedEmail, int64
     });
 }
 
-std::optional<AccountStore::SignIn> AccountStore::verify(const std::string& challengeId, const std::string& code,
-                                                        const std::string& client, int64_t nowMs) {
+AccountStore::SignIn AccountStore::verify(const std::string& challengeId, const std::string& code,
+                                          const std::string& client, int64_t nowMs) {
     const auto digits = asciiDecimalDigits(code);
-    return database_.transaction([&](Database& db) -> std::optional<SignIn> {
+    using Outcome = SignIn::Outcome;
+    return database_.transaction([&](Database& db) -> SignIn {
         auto found = db.prepare("SELECT email, code_hash, expires_at FROM challenges WHERE id = ?1");
         found.bind(1, challengeId);
-        if (!found.step()) return std::nullopt;
+        if (!found.step()) return {Outcome::ended, {}, {}};
         const std::string email = found.text(0);
         const auto expected = found.blob(1);
         const int64_t expiresAt = found.integer(2);
         auto forget = [&] { db.prepare("DELETE FROM challenges WHERE id = ?1").bind(1, challengeId).run(); };
         if (nowMs >= expiresAt) {
             forget();
-            return std::nullopt;
+            return {Outcome::expired, {}, {}};
         }
         const bool matches = digits && digits->size() == 8 &&
                              secrets::constantTimeEqual(codeDigest(challengeId, *digits), expected);
@@ -88,10 +89,10 @@ std::optional<AccountStore::SignIn> AccountStore::verify(const std::string& chal
                 .bind(1, challengeId)
                 .bind(2, limits_.maxFailedAttempts)
                 .run();
-            return std::nullopt;
+            return {Outcome::wrongCode, {}, {}};
         }
         forget();
-        SignIn signIn{secrets::newToken(), Account{accountFor(db, email, nowMs), email}};
+        SignIn signIn{Outcome::signedIn, secrets::newToken(), Account{accountFor(db, email, nowMs), email}};
         db.prepare("INSERT INTO sessions (token_hash, account_id, client, created_at) VALUES (?1, ?2, ?3, ?4)")
             .bindBlob(1, secrets::sha256(signIn.token))
             .bind(2, signIn.account.id)

@@ -18,6 +18,8 @@ struct SignInLimits {
     int64_t maxFailedAttempts = 5;
     int64_t codeRequestsPerWindow = 5;
     int64_t codeRequestWindowMs = 10 * 60 * 1000;
+    // An expired challenge is remembered this long, so that its code can be answered as expired, not unknown.
+    int64_t expiredKeptMs = 24 * 60 * 60 * 1000;
 };
 
 // Accounts, sign-in challenges and sessions. Codes and session tokens are kept only as SHA-256 digests.
@@ -30,6 +32,8 @@ public:
         std::string email;
     };
     struct SignIn {
+        // ended: no such challenge, or it was used or tried too often.
+        enum class Outcome { signedIn, wrongCode, expired, ended } outcome = Outcome::signedIn;
         std::string token;
         Account account;
     };
@@ -38,9 +42,8 @@ public:
 
     // `nowMs` is milliseconds since the epoch; the store has no clock of its own.
     Challenge begin(const std::string& typedEmail, int64_t nowMs);
-    // Wrong, unknown, expired and exhausted challenges all answer nothing alike.
-    std::optional<SignIn> verify(const std::string& challengeId, const std::string& code, const std::string& client,
-                                 int64_t nowMs);
+    // Only a signed-in outcome carries a token and an account.
+    SignIn verify(const std::string& challengeId, const std::string& code, const std::string& client, int64_t nowMs);
     std::optional<Account> accountForToken(const std::string& token);
     bool endSession(const std::string& token);
     bool completeOnboarding(const std::string& token, int64_t nowMs);

@@ -61,9 +61,19 @@ void AuthApi::verify(const nlohmann::json& body, httplib::Response& response) {
     std::string client = http::textMember(body, "client").value_or("unknown");
     if (client.size() > 32) client.resize(32);
     const auto signIn = accounts_.verify(*id, *code, client, http::nowMillis());
-    if (!signIn) return http::sendError(response, 400, "Invalid code.");
-    http::setCookie(response, http::kSessionCookie, signIn->token);
-    http::sendJson(response, 200, {{"token", signIn->token}, {"account", {{"email", signIn->account.email}}}});
+    using Outcome = AccountStore::SignIn::Outcome;
+    switch (signIn.outcome) {
+        case Outcome::wrongCode:
+            return http::sendError(response, 400, "Invalid code.");
+        case Outcome::expired:
+            return http::sendError(response, 400, "This code has expired. Ask for a new code.");
+        case Outcome::ended:
+            return http::sendError(response, 400, "This code can no longer be used. Ask for a new code.");
+        case Outcome::signedIn:
+            break;
+    }
+    http::setCookie(response, http::kSessionCookie, signIn.token);
+    http::sendJson(response, 200, {{"token", signIn.token}, {"account", {{"email", signIn.account.email}}}});
 }
 
 void AuthApi::logout(const httplib::Request& request, httplib::Response& response) {

@@ -21,11 +21,18 @@ void ClipApi::list(const httplib::Request& request, httplib::Response& response)
 }
 
 void ClipApi::save(const httplib::Request& request, httplib::Response& response) {
+    if (request.body.size() > kLargestClip) return http::sendError(response, 413, "A clip may hold at most 16 KB.");
     const auto body = http::objectBody(request, response);
     if (!body) return;
     const auto clip = Clip::fromJson(*body);
     if (!clip) return http::sendError(response, 400, "A clip needs the text members \"id\", \"title\" and \"url\".");
-    library_.save(clip_owners::ofRequest(accounts_, request, response), *clip);
+    const std::string owner = clip_owners::ofRequest(accounts_, request, response);
+    const std::size_t most = clip_owners::isAnonymous(owner) ? kMostAnonymousClips : ClipLibrary::kUnbounded;
+    if (!library_.save(owner, *clip, most)) {
+        return http::sendError(response, 403,
+                               "This clip library is full. Sign in to keep more than " +
+                                   std::to_string(kMostAnonymousClips) + " clips, or delete some.");
+    }
     http::sendJson(response, 200, {{"clip", clip->toJson()}});
 }
 

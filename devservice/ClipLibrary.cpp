@@ -52,8 +52,14 @@ void ClipLibrary::upsert(Database& db, const std::string& owner, const Clip& cli
         .run();
 }
 
-void ClipLibrary::save(const std::string& owner, const Clip& clip) {
-    database_.transaction([&](Database& db) { upsert(db, owner, clip, false, nextOrder(db, owner)); });
+bool ClipLibrary::save(const std::string& owner, const Clip& clip, std::size_t mostClips) {
+    return database_.transaction([&](Database& db) {
+        auto held = db.prepare("SELECT COUNT(*), COALESCE(SUM(id = ?2), 0) FROM clips WHERE owner = ?1");
+        held.bind(1, owner).bind(2, clip.id).step();
+        if (held.integer(1) == 0 && static_cast<std::size_t>(held.integer(0)) >= mostClips) return false;
+        upsert(db, owner, clip, false, nextOrder(db, owner));
+        return true;
+    });
 }
 
 std::vector<Clip> ClipLibrary::addFound(const std::string& owner, const std::vector<Clip>& found) {

@@ -9,10 +9,12 @@ namespace orbel::devservice::clip_owners {
 
 namespace {
 
+constexpr std::string_view kLibraryPrefix = "library:";
+
 // The cookie is a bearer secret of its own, so only its digest names the library.
 std::string ofLibraryCookie(const std::string& value) {
     static constexpr char kHex[] = "0123456789abcdef";
-    std::string key = "library:";
+    std::string key(kLibraryPrefix);
     for (unsigned char byte : secrets::sha256(value)) {
         key += kHex[byte >> 4];
         key += kHex[byte & 0x0F];
@@ -31,6 +33,8 @@ bool isLibraryCookie(const std::string& value) {
 }  // namespace
 
 std::string ofAccount(int64_t accountId) { return "account:" + std::to_string(accountId); }
+
+bool isAnonymous(const std::string& owner) { return owner.compare(0, kLibraryPrefix.size(), kLibraryPrefix) == 0; }
 
 std::optional<std::string> ofSession(AccountStore& accounts, const httplib::Request& request) {
     const auto token = http::cookie(request, http::kSessionCookie);

@@ -16,5 +16,7 @@ std::optional<std::string> ofSession(AccountStore& accounts, const httplib::Requ
 std::string ofRequest(AccountStore& accounts, const httplib::Request& request, httplib::Response& response);
 
 std::string ofAccount(int64_t accountId);
+// A library that no account owns.
+bool isAnonymous(const std::string& owner);
 
 }  // namespace orbel::devservice::clip_owners

@@ -1,10 +1,13 @@
 #include "GatedServer.h"
 
+#include "RequestArrival.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -23,7 +26,19 @@ public:
     void shutdown() override {}
 };
 
-bool headIsComplete(const std::string& received) { return received.find("\r\n\r\n") != std::string::npos; }
+// Descriptors the process keeps for everything but waiting connections: its workers' connections, the store,
+// the log, the recogniser's files.
+constexpr std::size_t kOtherDescriptors = 64;
+
+std::size_t descriptorLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return SIZE_MAX;
+    return static_cast<std::size_t>(limit.rlim_cur);
+}
+
+void sendText(int fd, std::string_view text) {
+    [[maybe_unused]] const ssize_t sent = send(fd, text.data(), text.size(), MSG_NOSIGNAL);
+}
 
 int millisecondsUntil(std::chrono::steady_clock::time_point when) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(when - std::chrono::steady_clock::now());
@@ -118,7 +133,14 @@ private:
 }  // namespace
 
 GatedServer::GatedServer() {
+    const std::size_t limit = descriptorLimit();
+    const std::size_t reserved = kWorkers + kOtherDescriptors;
+    mostWaiting_ = std::min(kMostWaiting, limit > 2 * reserved ? limit - reserved : reserved);
     new_task_queue = [] { return new InlineQueue; };
+    set_socket_options([this](socket_t sock) {
+        httplib::default_socket_options(sock);
+        listeningFd_ = sock;
+    });
     wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     gate_ = std::thread([this] { runGate(); });
     for (std::size_t i = 0; i < kWorkers; ++i) workers_.emplace_back([this] { runWorker(); });
@@ -130,6 +152,8 @@ GatedServer::~GatedServer() {
 }
 
 bool GatedServer::serve() {
+    // httplib listens with a backlog of 5: a burst of connections beyond it waits a second for each retry.
+    if (listeningFd_ >= 0) ::listen(listeningFd_, SOMAXCONN);
     const bool served = listen_after_bind();
     shutDown();
     return served;
@@ -154,7 +178,7 @@ void GatedServer::shutDown() {
 
 bool GatedServer::process_and_close_socket(socket_t sock) {
     fcntl(sock, F_SETFL, fcntl(sock, F_GETFL) | O_NONBLOCK);
-    admit({sock, {}, Clock::now() + kHeadArrival, false});
+    admit({sock, {}, Clock::now() + kHeadArrival, false, false});
     return true;
 }
 
@@ -175,23 +199,65 @@ void GatedServer::wake() {
     [[maybe_unused]] const ssize_t written = ::write(wakeFd_, &one, sizeof one);
 }
 
+bool GatedServer::receive(Waiting& connection, Clock::time_point now) {
+    char chunk[16 * 1024];
+    for (;;) {
+        const ssize_t got = recv(connection.fd, chunk, sizeof chunk, 0);
+        if (got > 0) {
+            connection.received.append(chunk, static_cast<size_t>(got));
+            if (connection.idle) connection.deadline = now + kHeadArrival;
+            connection.idle = false;
+            // Whatever follows the largest request that may be waiting is read once that one is answered.
+            if (static_cast<size_t>(got) < sizeof chunk ||
+                connection.received.size() > payload_max_length_ + kLargestHead) {
+                return true;
+            }
+            continue;
+        }
+        if (got == 0) return false;
+        return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+    }
+}
+
+bool GatedServer::hasArrived(Waiting& connection, Clock::time_point now) const {
+    const RequestArrival arrival = RequestArrival::of(connection.received, payload_max_length_);
+    if (arrival.stage != RequestArrival::Stage::body) return arrival.stage != RequestArrival::Stage::head;
+    if (!connection.inBody) {
+        connection.inBody = true;
+        connection.deadline = now + kBodyArrival;
+        // The client holds its body back until it is asked for it; the worker must not ask again.
+        if (arrival.expectsContinue) {
+            RequestArrival::dropExpectation(connection.received, arrival.headLength);
+            sendText(connection.fd, "HTTP/1.1 100 Continue\r\n\r\n");
+        }
+    }
+    return false;
+}
+
 void GatedServer::runGate() {
     std::vector<Waiting> watched;
     std::vector<pollfd> polled;
     for (;;) {
+        const Clock::time_point arrivedAt = Clock::now();
         {
             std::lock_guard lock(mutex_);
             if (stopping_) break;
             for (Waiting& incoming : arriving_) {
-                // A pipelined request may already be whole; a flood beyond what we watch is turned away.
-                if (headIsComplete(incoming.received)) {
+                // A pipelined request may already be whole.
+                if (hasArrived(incoming, arrivedAt)) {
                     complete_.push_back(std::move(incoming));
                     ready_.notify_one();
-                } else if (watched.size() >= kMostWaiting) {
-                    close(incoming.fd);
-                } else {
-                    watched.push_back(std::move(incoming));
+                    continue;
                 }
+                if (watched.size() >= mostWaiting_) {
+                    // The oldest connection still without a head, else the oldest of all, makes room.
+                    auto oldest =
+                        std::find_if(watched.begin(), watched.end(), [](const Waiting& w) { return !w.inBody; });
+                    if (oldest == watched.end()) oldest = watched.begin();
+                    close(oldest->fd);
+                    watched.erase(oldest);
+                }
+                watched.push_back(std::move(incoming));
             }
             arriving_.clear();
         }
@@ -212,27 +278,14 @@ void GatedServer::runGate() {
         std::vector<Waiting> still;
         for (std::size_t i = 0; i < watched.size(); ++i) {
             Waiting& w = watched[i];
-            bool closed = false;
-            if (polled[i + 1].revents) {
-                char chunk[4096];
-                const ssize_t got = recv(w.fd, chunk, sizeof chunk, 0);
-                if (got > 0) {
-                    w.received.append(chunk, static_cast<size_t>(got));
-                    if (w.idle) w.deadline = now + kHeadArrival;
-                    w.idle = false;
-                } else if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
-                    closed = true;
-                }
-            }
-            if (!closed && headIsComplete(w.received)) {
+            const bool open = polled[i + 1].revents == 0 || receive(w, now);
+            if (open && hasArrived(w, now)) {
                 std::lock_guard lock(mutex_);
                 complete_.push_back(std::move(w));
                 ready_.notify_one();
-            } else if (closed || now >= w.deadline || w.received.size() > kLargestHead) {
-                if (!closed && !w.idle) {
-                    static const char kTooSlow[] =
-                        "HTTP/1.1 408 Request Timeout\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
-                    [[maybe_unused]] const ssize_t sent = send(w.fd, kTooSlow, sizeof kTooSlow - 1, MSG_NOSIGNAL);
+            } else if (!open || now >= w.deadline || (!w.inBody && w.received.size() > kLargestHead)) {
+                if (open && !w.idle) {
+                    sendText(w.fd, "HTTP/1.1 408 Request Timeout\r\nConnection: close\r\nContent-Length: 0\r\n\r\n");
                 }
                 close(w.fd);
             } else {
@@ -264,7 +317,7 @@ void GatedServer::answer(Waiting connection) {
     bool connectionClosed = false;
     const bool answered = process_request(stream, !is_running(), connectionClosed, nullptr);
     if (answered && !connectionClosed && is_running()) {
-        admit({connection.fd, stream.leftover(), Clock::now() + kKeepAliveIdle, true});
+        admit({connection.fd, stream.leftover(), Clock::now() + kKeepAliveIdle, true, false});
         return;
     }
     shutdown(connection.fd, SHUT_RDWR);

@@ -21,8 +21,9 @@ void MailCommand::deliver(const std::string& recipient, const std::string& code)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
     std::string program = program_;
+    std::string endOfOptions = "--";
     std::string address = recipient;
-    char* argv[] = {program.data(), address.data(), nullptr};
+    char* argv[] = {program.data(), endOfOptions.data(), address.data(), nullptr};
     pid_t child = 0;
     const int status = posix_spawn(&child, program.c_str(), &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);

@@ -4,9 +4,10 @@
 
 namespace orbel::devservice {
 
-// Hands a sign-in code to a mail program chosen by the operator. The program is started without a shell, with the
-// recipient as its only argument, and reads a plain message (headers, blank line, text) on its standard input, as
-// "sendmail -t"-style programs do; the code never appears on a command line.
+// Hands a sign-in code to a mail program chosen by the operator. The program is started without a shell, with "--"
+// and the recipient as its arguments, so that no address is taken for an option, and reads a plain message (headers,
+// blank line, text) on its standard input, as "sendmail -t"-style programs do; the code never appears on a command
+// line.
 class MailCommand {
 public:
     explicit MailCommand(std::string program);

@@ -40,7 +40,7 @@ std::string ServiceOptions::usage() {
            "  --weekly-allowance N   explanations per account and week (default 50)\n"
            "  --code-lifetime S      seconds a sign-in code stays valid (default 600)\n"
            "  --code-requests N      sign-in codes one address may request per 10 minutes (default 5)\n"
-           "  --mail-command PATH    program that mails each code: run with the address as its argument,\n"
+           "  --mail-command PATH    program that mails each code: run with -- and the address as arguments,\n"
            "                         it reads the message on standard input\n"
            "  --video-embed-origin U origin of the video embed player (default https://www.youtube-nocookie.com)\n"
            "  --help                 show this text\n";

@@ -120,5 +120,31 @@ TEST_F(ClipLibraryHttp, ClipsWithoutTheRequiredTextsAreRefused) {
     EXPECT_EQ(session.list(), json::array());
 }
 
+TEST_F(ClipLibraryHttp, AnonymousLibrariesAndSavesAreBounded) {
+    Session anonymous(service);
+    json oversized = clip("big");
+    oversized["title"] = std::string(7 * 1024 * 1024, 't');
+    EXPECT_EQ(anonymous.save(oversized), 413);
+    EXPECT_EQ(anonymous.list(), json::array());
+
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(anonymous.save(clip("c" + std::to_string(i))), 200) << i;
+    auto http = service.client();
+    const auto full =
+        http.Post("/api/translate/clips", anonymous.jar().headers(), clip("one-more").dump(), "application/json");
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->status, 403);
+    EXPECT_NE(jsonOf(full).at("error").get<std::string>().find("full"), std::string::npos) << full->body;
+    // What the library holds can still be starred, and deleting makes room.
+    EXPECT_EQ(anonymous.save(clip("c7", true)), 200);
+    EXPECT_EQ(anonymous.remove("/api/translate/clips?id=c8"), 200);
+    EXPECT_EQ(anonymous.save(clip("one-more")), 200);
+    EXPECT_EQ(anonymous.list().size(), 100u);
+
+    // A signed-in owner's library is not held to the anonymous bound.
+    Session account(service);
+    account.jar().set("orbel_tr_session", service.signIn("keeper@example.org"));
+    for (int i = 0; i <= 100; ++i) ASSERT_EQ(account.save(clip("k" + std::to_string(i))), 200) << i;
+}
+
 }  // namespace
 }  // namespace orbel::devservice::testing

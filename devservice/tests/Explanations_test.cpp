@@ -53,6 +53,14 @@ TEST_F(Explanations, WordsOnTheImageChooseTheConceptOfAPresetQuestion) {
     EXPECT_EQ(answer.at("sections").at(0).at("heading"), "In short");
 }
 
+TEST_F(Explanations, TheTextBesideAPhotoInACaptureIsRead) {
+    for (const int width : {920, 1380}) {
+        const auto result = explain(captureDataUrl(width, width * 637 / 920), "Zizeriv what I circled clearly.");
+        ASSERT_TRUE(result);
+        EXPECT_EQ(jsonOf(result).at("concept"), "Gradient descent") << width << ": " << result->body;
+    }
+}
+
 TEST_F(Explanations, NothingMatchingIsSaidPlainlyAndCostsNothing) {
     const json answer = jsonOf(explain(blank, "Zizeriv what I circled clearly."));
     EXPECT_EQ(answer.at("matched"), false);

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -116,54 +118,119 @@ int connectTo(int port) {
     return fd;
 }
 
-TEST(ServiceRobustness, ClientsThatTrickleTheirRequestStopNobodyAndAreCutOff) {
-    TempDir folder;
-    ServiceProcess service(folder.path() + "/data");
-    const std::string token = service.signIn("patient@example.org");
-
-    // Far more trickling clients than the service has workers, each sending one byte of its head per second.
-    constexpr int kSlowClients = 40;
-    std::vector<int> slow;
-    for (int i = 0; i < kSlowClients; ++i) {
-        const int fd = connectTo(service.port());
-        ASSERT_GE(fd, 0);
-        slow.push_back(fd);
+// Clients that send `opening` at once and then the bytes of `trickled` one a second (its last byte again and again
+// once it is through), until the service hangs up on them.
+class Tricklers {
+public:
+    Tricklers(int port, int count, const std::string& opening, std::string trickled) : trickled_(std::move(trickled)) {
+        for (int i = 0; i < count; ++i) {
+            const int fd = connectTo(port);
+            EXPECT_GE(fd, 0);
+            EXPECT_EQ(send(fd, opening.data(), opening.size(), MSG_NOSIGNAL), static_cast<ssize_t>(opening.size()));
+            fds_.push_back(fd);
+        }
+        thread_ = std::thread([this] { run(); });
     }
-    std::atomic<bool> trickling = true;
-    std::atomic<int> cutOff = 0;
-    std::thread trickle([&] {
-        const std::string head = "GET /api/translate/usage HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ";
-        for (std::size_t sent = 0; trickling; ++sent) {
-            for (int& fd : slow) {
+    ~Tricklers() {
+        trickling_ = false;
+        thread_.join();
+        for (const int fd : fds_)
+            if (fd >= 0) close(fd);
+    }
+    // Waits, up to a minute, until the service has hung up on every one of them.
+    bool allCutOff() {
+        for (int round = 0; round < 600 && cutOff_ < static_cast<int>(fds_.size()); ++round)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return cutOff_ == static_cast<int>(fds_.size());
+    }
+
+private:
+    void run() {
+        for (std::size_t sent = 0; trickling_; ++sent) {
+            for (int& fd : fds_) {
                 if (fd < 0) continue;
-                const char byte = sent < head.size() ? head[sent] : 'x';
+                const char byte = trickled_[std::min(sent, trickled_.size() - 1)];
                 if (send(fd, &byte, 1, MSG_NOSIGNAL) != 1) {
                     close(std::exchange(fd, -1));
-                    ++cutOff;
+                    ++cutOff_;
                 }
             }
-            for (int i = 0; i < 10 && trickling; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            for (int i = 0; i < 10 && trickling_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
-    });
+    }
 
-    // Meanwhile, and well past the time a head may take, everyone else is answered promptly.
+    std::string trickled_;
+    std::vector<int> fds_;
+    std::atomic<bool> trickling_ = true;
+    std::atomic<int> cutOff_ = 0;
+    std::thread thread_;
+};
+
+// Meanwhile, everyone else is answered promptly, round after round a second apart.
+void expectPromptAnswers(const ServiceProcess& service, const std::string& token, int rounds) {
     auto http = service.client();
     http.set_read_timeout(4);
-    for (int round = 0; round < 14; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         const auto usage = http.Get("/api/translate/usage", bearer(token));
         ASSERT_TRUE(usage) << "round " << round << ": " << httplib::to_string(usage.error());
         EXPECT_EQ(usage->status, 200);
         std::this_thread::sleep_for(std::chrono::seconds(1));
     }
+}
 
-    // The service has hung up on every one of them by now; their bytes go nowhere.
-    for (int round = 0; round < 50 && cutOff < kSlowClients; ++round)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    trickling = false;
-    trickle.join();
-    EXPECT_EQ(cutOff, kSlowClients);
-    for (const int fd : slow)
-        if (fd >= 0) close(fd);
+// Far more trickling clients than the service has workers, each slow in its head or in its body.
+TEST(ServiceRobustness, ClientsThatTrickleTheirRequestStopNobodyAndAreCutOff) {
+    TempDir folder;
+    ServiceProcess service(folder.path() + "/data");
+    const std::string token = service.signIn("patient@example.org");
+    constexpr int kSlowClients = 40;
+    const std::string body =
+        std::string(R"({"id": "slow", "title": "Slow", "url": "u", "pad": ")") + std::string(100, 'x') + "\"}";
+    Tricklers slowHeads(service.port(), kSlowClients, "",
+                        "GET /api/translate/usage HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: x");
+    Tricklers slowBodies(service.port(), kSlowClients,
+                         "POST /api/translate/clips HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                         "Content-Length: " +
+                             std::to_string(body.size()) + "\r\n\r\n",
+                         body);
+    // Well past the time a head may take, and until the bodies' time is nearly up.
+    expectPromptAnswers(service, token, 16);
+    EXPECT_TRUE(slowHeads.allCutOff());
+    EXPECT_TRUE(slowBodies.allCutOff());
+    EXPECT_EQ(service.stop(), 0);
+}
+
+TEST(ServiceRobustness, IdleConnectionsLockNobodyOut) {
+    // The test holds more connections than the usual soft limit of descriptors allows.
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+
+    TempDir folder;
+    ServiceProcess service(folder.path() + "/data");
+    const std::string token = service.signIn("crowded@example.org");
+    // All at once, well within the time the service gives a silent connection.
+    constexpr int kIdle = 1100;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(service.port()));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::vector<pollfd> idle;
+    for (int i = 0; i < kIdle; ++i) {
+        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        ASSERT_GE(fd, 0) << i;
+        connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        idle.push_back({fd, POLLOUT, 0});
+    }
+    const auto settled = [&] {
+        poll(idle.data(), idle.size(), 0);
+        return std::all_of(idle.begin(), idle.end(), [](const pollfd& p) { return p.revents != 0; });
+    };
+    for (int wait = 0; wait < 400 && !settled(); ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(settled());
+    expectPromptAnswers(service, token, 3);
+    for (const pollfd& connection : idle) close(connection.fd);
     EXPECT_EQ(service.stop(), 0);
 }
 

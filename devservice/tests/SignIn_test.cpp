@@ -31,10 +31,14 @@ protected:
         return postJson(http, "/api/translate/auth",
                         {{"action", "verify"}, {"id", challenge.at("id")}, {"code", code}, {"client", "mac"}});
     }
-    static void expectInvalidCode(const httplib::Result& result) {
+    static void expectRefused(const httplib::Result& result, const std::string& error) {
         ASSERT_TRUE(result);
         EXPECT_EQ(result->status, 400);
-        EXPECT_EQ(jsonOf(result), (json{{"error", "Invalid code."}}));
+        EXPECT_EQ(jsonOf(result), (json{{"error", error}}));
+    }
+    static void expectInvalidCode(const httplib::Result& result) { expectRefused(result, "Invalid code."); }
+    static void expectEnded(const httplib::Result& result) {
+        expectRefused(result, "This code can no longer be used. Ask for a new code.");
     }
 
     TempDir folder;
@@ -59,7 +63,7 @@ TEST_F(SignIn, DevCodeSignsInWithTokenAccountAndSessionCookie) {
     EXPECT_EQ(jar.value("orbel_tr_session"), token);
 
     // A code signs in once.
-    expectInvalidCode(verify(challenge, challenge.at("devCode")));
+    expectEnded(verify(challenge, challenge.at("devCode")));
 }
 
 TEST_F(SignIn, CodeTypedInAnotherScriptCounts) {
@@ -87,15 +91,18 @@ TEST_F(SignIn, WrongCodesKeepTheChallengeUntilTheFifth) {
     const json careless = begin("careless@example.org");
     const std::string wrong = careless.at("devCode") == "12345678" ? "87654321" : "12345678";
     for (int attempt = 0; attempt < 5; ++attempt) expectInvalidCode(verify(careless, wrong));
-    expectInvalidCode(verify(careless, careless.at("devCode")));
+    expectEnded(verify(careless, careless.at("devCode")));
 }
 
 TEST_F(SignIn, ExpiredAndUnknownChallengesAreRefused) {
     start({"--code-lifetime", "1"});
     const json challenge = begin("late@example.org");
     std::this_thread::sleep_for(std::chrono::milliseconds(1300));
-    expectInvalidCode(verify(challenge, challenge.at("devCode")));
-    expectInvalidCode(verify(json{{"id", "no-such-challenge"}}, "12345678"));
+    // Another address asking for a code meanwhile does not make the late one unknown.
+    begin("other@example.org");
+    expectRefused(verify(challenge, challenge.at("devCode")), "This code has expired. Ask for a new code.");
+    expectEnded(verify(challenge, challenge.at("devCode")));
+    expectEnded(verify(json{{"id", "no-such-challenge"}}, "12345678"));
 }
 
 TEST_F(SignIn, CodeRequestsAreLimitedPerAddress) {
@@ -167,18 +174,22 @@ TEST_F(SignIn, LogoutEndsTheSessionAndOnboardingNeedsOne) {
     }
 }
 
-TEST_F(SignIn, TheMailCommandGetsTheAddressAsOneArgumentAndTheCodeOnItsInput) {
+TEST_F(SignIn, TheMailCommandGetsTheAddressAfterTheEndOfOptionsAndTheCodeOnItsInput) {
     const std::string mailer = folder.path() + "/mailer";
     const std::string outbox = folder.path() + "/outbox";
     {
         std::ofstream script(mailer);
-        script << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" << outbox << ".tmp'\ncat >> '" << outbox
-               << ".tmp'\nmv '" << outbox << ".tmp' '" << outbox << "'\n";
+        script << "#!/bin/sh\n{ printf '%s\\n' \"$#\" \"$@\"; cat; } > '" << outbox << ".tmp'\nmv '" << outbox
+               << ".tmp' '" << outbox << "'\n";
     }
     std::filesystem::permissions(mailer, std::filesystem::perms::owner_all);
     start({"--mail-command", mailer});
+    // A mail program would take these for its options (queue, SMTP session, extra recipients).
+    for (const char* option : {"-oqx@example.org", "-bs@example.org", " -t@example.org"}) {
+        EXPECT_EQ(begin(option, 400).at("error"), "Enter a valid e-mail address.") << option;
+    }
     // A shell would split and run this; the mail program must see it verbatim, as one argument.
-    const std::string address = "x;y|z$(id)'q@example.org";
+    const std::string address = "x;y|z$(id)'-q@example.org";
     const json challenge = begin(address);
     std::string mail;
     for (int wait = 0; wait < 200 && mail.empty(); ++wait) {
@@ -186,7 +197,7 @@ TEST_F(SignIn, TheMailCommandGetsTheAddressAsOneArgumentAndTheCodeOnItsInput) {
         std::ifstream delivered(outbox);
         mail.assign(std::istreambuf_iterator<char>(delivered), std::istreambuf_iterator<char>());
     }
-    EXPECT_EQ(mail.rfind("1\n" + address + "\nTo: " + address + "\n", 0), 0u) << mail;
+    EXPECT_EQ(mail.rfind("2\n--\n" + address + "\nTo: " + address + "\n", 0), 0u) << mail;
     EXPECT_NE(mail.find(challenge.at("devCode").get<std::string>()), std::string::npos);
 }
 
