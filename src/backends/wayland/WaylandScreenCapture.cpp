@@ -40,19 +40,23 @@ std::vector<GdkWindow*> ownVisibleWindows() {
     return windows;
 }
 
+// GTK's own hiding unmaps a layer-shell surface and maps it again with its anchors and margins; hiding only the
+// GdkWindow would leave such a surface unmapped for good.
 std::function<void()> hideToplevels(const std::vector<std::uint64_t>& windowIDs) {
     const std::set<std::uint64_t> excluded(windowIDs.begin(), windowIDs.end());
-    std::vector<GdkWindow*> hidden;
+    std::vector<GtkWidget*> hidden;
     for (GdkWindow* window : ownVisibleWindows()) {
-        if (!excluded.count(WaylandScreenCapture::windowID(window))) continue;
-        g_object_ref(window);
-        gdk_window_hide(window);
-        hidden.push_back(window);
+        gpointer owner = nullptr;
+        gdk_window_get_user_data(window, &owner);
+        if (!excluded.count(WaylandScreenCapture::windowID(window)) || !GTK_IS_WINDOW(owner)) continue;
+        auto* widget = GTK_WIDGET(g_object_ref(owner));
+        gtk_widget_hide(widget);
+        hidden.push_back(widget);
     }
     return [hidden] {
-        for (GdkWindow* window : hidden) {
-            if (!gdk_window_is_destroyed(window)) gdk_window_show_unraised(window);
-            g_object_unref(window);
+        for (GtkWidget* widget : hidden) {
+            if (!gtk_widget_in_destruction(widget)) gtk_widget_show(widget);
+            g_object_unref(widget);
         }
     };
 }
