@@ -97,6 +97,24 @@ TEST_F(WaylandCaptureOnScreen, HoldsGrimsPixelsOfTheRegion) {
     }
 }
 
+// The desktop's second output begins at x = 1440; a region across that edge is copied from both outputs.
+TEST_F(WaylandCaptureOnScreen, ComposesARegionAcrossOutputsAsGrimDoes) {
+    ASSERT_EQ(gdk_display_get_n_monitors(gdk_display_get_default()), 2);
+    const int s = scale();
+    testing::PictureWindow across(picture, (1440 - 200) * s, 100 * s);
+    ASSERT_TRUE(testing::spinUntil(
+        [&] {
+            auto edge = testing::grimScreenshot(1440, 100 + 50, 1, 1);
+            return edge && edge->at(0, 0) == (picture.at(200 * s, 50 * s) | 0xFF000000u);
+        },
+        15));
+    auto image = shoot(inside(1440 - 150, 120, 300, 150));
+    ASSERT_TRUE(std::holds_alternative<Bitmap>(image)) << std::get<PlatformError>(image).description;
+    auto reference = testing::grimScreenshot(1440 - 150, 120, 300, 150);
+    ASSERT_TRUE(reference);
+    EXPECT_EQ(differences(std::get<Bitmap>(image), *reference), 0);
+}
+
 TEST_F(WaylandCaptureOnScreen, ScalesToTheRequestedSize) {
     const int s = scale();
     ScreenshotRequest request = inside(kLeft / s + 10, kTop / s + 10, 200, 100);
