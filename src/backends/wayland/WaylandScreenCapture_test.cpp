@@ -1,0 +1,213 @@
+#include "backends/wayland/WaylandScreenCapture.h"
+
+#include "backends/freedesktop/GlibMainLoop.h"
+#include "backends/testing/DesktopTesting.h"
+#include "backends/testing/GrimScreenshot.h"
+#include "backends/testing/TestPicture.h"
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <gtk-layer-shell.h>
+#include <unistd.h>
+
+#include <optional>
+#include <string>
+
+namespace orbel {
+namespace {
+
+int scale() { return gdk_monitor_get_scale_factor(gdk_display_get_monitor(gdk_display_get_default(), 0)); }
+
+// The picture's place, in the output's pixels.
+constexpr int kLeft = 200;
+constexpr int kTop = 160;
+constexpr std::uint32_t kGreen = 0xFF00FF00;
+
+int differences(const Bitmap& a, const Bitmap& b) {
+    if (a.width != b.width || a.height != b.height) return -1;
+    int count = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i) count += a.pixels[i] != b.pixels[i];
+    return count;
+}
+
+int pixelsOf(const Bitmap& image, std::uint32_t colour) {
+    int count = 0;
+    for (std::uint32_t pixel : image.pixels) count += pixel == colour;
+    return count;
+}
+
+class WaylandCaptureOnScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(window.started());
+        const int s = scale();
+        // Shown once grim sees the picture's far corner where it was asked to be.
+        ASSERT_TRUE(testing::spinUntil(
+            [&] {
+                auto corner = testing::grimScreenshot((kLeft + picture.width) / s - 1, (kTop + picture.height) / s - 1,
+                                                      1, 1);
+                return corner && corner->at(corner->width - 1, corner->height - 1) ==
+                                     (picture.at(picture.width - 1, picture.height - 1) | 0xFF000000u);
+            },
+            15));
+    }
+
+    // Waits for one screenshot request; the pixels are reported taken before a picture, and never for a failure.
+    std::variant<Bitmap, PlatformError> shoot(const ScreenshotRequest& request) {
+        std::optional<std::variant<Bitmap, PlatformError>> result;
+        int taken = 0;
+        bool takenFirst = false;
+        capture.captureImage(
+            request, [&] { ++taken; },
+            [&](std::variant<Bitmap, PlatformError> image) {
+                takenFirst = taken == 1;
+                result = std::move(image);
+            });
+        EXPECT_FALSE(result || taken) << "completions come later, on the main loop";
+        EXPECT_TRUE(testing::spinUntil([&] { return result.has_value(); }));
+        if (result && std::holds_alternative<Bitmap>(*result)) {
+            EXPECT_TRUE(takenFirst) << "the pixels were not reported taken before the picture";
+        } else {
+            EXPECT_EQ(taken, 0) << "a failed screenshot was reported taken";
+        }
+        return result ? std::move(*result) : std::variant<Bitmap, PlatformError>(PlatformError{"no answer"});
+    }
+
+    // A request for a rectangle of points inside the picture, at the output's own density.
+    static ScreenshotRequest inside(int x, int y, int width, int height) {
+        return {0, {double(x), double(y), double(width), double(height)}, width * scale(), height * scale(), {}};
+    }
+
+    Bitmap picture = testing::textAndPhotoPicture(640, 420);
+    testing::PictureWindow window{picture, kLeft, kTop};
+    GlibMainLoop mainLoop;
+    WaylandScreenCapture capture{mainLoop};
+};
+
+TEST_F(WaylandCaptureOnScreen, HoldsGrimsPixelsOfTheRegion) {
+    const int s = scale();
+    // Inside the picture, and across its edge onto the desktop's background.
+    for (const auto& [x, y, width, height] : {std::tuple{kLeft / s + 30, kTop / s + 20, 260, 180},
+                                              std::tuple{kLeft / s - 40, kTop / s - 30, 200, 120}}) {
+        auto image = shoot(inside(x, y, width, height));
+        ASSERT_TRUE(std::holds_alternative<Bitmap>(image)) << std::get<PlatformError>(image).description;
+        auto reference = testing::grimScreenshot(x, y, width, height);
+        ASSERT_TRUE(reference);
+        EXPECT_EQ(differences(std::get<Bitmap>(image), *reference), 0) << "at " << x << "," << y;
+    }
+}
+
+// The desktop's second output begins at x = 1440; a region across that edge is copied from both outputs.
+TEST_F(WaylandCaptureOnScreen, ComposesARegionAcrossOutputsAsGrimDoes) {
+    ASSERT_EQ(gdk_display_get_n_monitors(gdk_display_get_default()), 2);
+    const int s = scale();
+    testing::PictureWindow across(picture, (1440 - 200) * s, 100 * s);
+    ASSERT_TRUE(testing::spinUntil(
+        [&] {
+            auto edge = testing::grimScreenshot(1440, 100 + 50, 1, 1);
+            return edge && edge->at(0, 0) == (picture.at(200 * s, 50 * s) | 0xFF000000u);
+        },
+        15));
+    auto image = shoot(inside(1440 - 150, 120, 300, 150));
+    ASSERT_TRUE(std::holds_alternative<Bitmap>(image)) << std::get<PlatformError>(image).description;
+    auto reference = testing::grimScreenshot(1440 - 150, 120, 300, 150);
+    ASSERT_TRUE(reference);
+    EXPECT_EQ(differences(std::get<Bitmap>(image), *reference), 0);
+}
+
+TEST_F(WaylandCaptureOnScreen, ScalesToTheRequestedSize) {
+    const int s = scale();
+    ScreenshotRequest request = inside(kLeft / s + 10, kTop / s + 10, 200, 100);
+    request.width = 100;
+    request.height = 50;
+    auto image = shoot(request);
+    ASSERT_TRUE(std::holds_alternative<Bitmap>(image));
+    EXPECT_EQ(std::get<Bitmap>(image).width, 100);
+    EXPECT_EQ(std::get<Bitmap>(image).height, 50);
+    EXPECT_EQ(std::get<Bitmap>(image).at(50, 25) >> 24, 0xFFu) << "opaque";
+}
+
+// A green window of ours at (x, y): a plain toplevel that sway is asked to move there, or a layer-shell surface
+// anchored there as the application's panels are.
+GtkWidget* greenWindow(bool layerShell, int x, int y) {
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_decorated(GTK_WINDOW(window), FALSE);
+    gtk_widget_set_size_request(window, 120, 90);
+    gtk_widget_set_app_paintable(window, TRUE);
+    g_signal_connect(window, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t* cr, gpointer) {
+                         cairo_set_source_rgb(cr, 0, 1, 0);
+                         cairo_paint(cr);
+                         return TRUE;
+                     }),
+                     nullptr);
+    if (layerShell) {
+        gtk_layer_init_for_window(GTK_WINDOW(window));
+        gtk_layer_set_layer(GTK_WINDOW(window), GTK_LAYER_SHELL_LAYER_OVERLAY);
+        gtk_layer_set_anchor(GTK_WINDOW(window), GTK_LAYER_SHELL_EDGE_LEFT, TRUE);
+        gtk_layer_set_anchor(GTK_WINDOW(window), GTK_LAYER_SHELL_EDGE_TOP, TRUE);
+        gtk_layer_set_margin(GTK_WINDOW(window), GTK_LAYER_SHELL_EDGE_LEFT, x);
+        gtk_layer_set_margin(GTK_WINDOW(window), GTK_LAYER_SHELL_EDGE_TOP, y);
+    }
+    gtk_widget_show(window);
+    if (!testing::spinUntil([&] { return gtk_widget_get_mapped(window); })) return window;
+    if (!layerShell) {
+        // sway knows the window a little after GTK has mapped it.
+        const std::string place = "swaymsg -q '[pid=" + std::to_string(getpid()) + "]' move absolute position " +
+                                  std::to_string(x) + " " + std::to_string(y);
+        testing::spinUntil([&] { return testing::shellWhileSpinning(place); });
+    }
+    return window;
+}
+
+bool greenAt(int x, int y) {
+    auto shown = testing::grimScreenshot(x, y, 1, 1);
+    return shown && shown->at(0, 0) == kGreen;
+}
+
+TEST_F(WaylandCaptureOnScreen, LeavesExcludedWindowsOfOursOutAndShowsThemAgain) {
+    const int s = scale();
+    const int x = kLeft / s + 40, y = kTop / s + 40;
+    auto beneath = testing::grimScreenshot(x, y, 200, 150);
+    ASSERT_TRUE(beneath);
+    for (const bool layerShell : {false, true}) {
+        SCOPED_TRACE(layerShell ? "layer-shell surface" : "plain toplevel");
+        GtkWidget* cover = greenWindow(layerShell, x + 30, y + 20);
+        ASSERT_TRUE(testing::spinUntil([&] { return greenAt(x + 40, y + 30); }));
+
+        const std::uint64_t id = WaylandScreenCapture::windowID(gtk_widget_get_window(cover));
+        auto listed = capture.currentContent();
+        ASSERT_TRUE(std::holds_alternative<ShareableContent>(listed));
+        const auto& windows = std::get<ShareableContent>(listed).windows;
+        ASSERT_EQ(windows.size(), 1u);
+        EXPECT_EQ(windows[0].windowID, id);
+        EXPECT_EQ(windows[0].owningProcessID, getpid());
+
+        ScreenshotRequest request = inside(x, y, 200, 150);
+        auto covered = shoot(request);
+        ASSERT_TRUE(std::holds_alternative<Bitmap>(covered));
+        EXPECT_EQ(pixelsOf(std::get<Bitmap>(covered), kGreen), 120 * 90 * s * s) << "not excluded, it is in the picture";
+
+        request.excludedWindowIDs = {id};
+        auto image = shoot(request);
+        ASSERT_TRUE(std::holds_alternative<Bitmap>(image));
+        EXPECT_EQ(differences(std::get<Bitmap>(image), *beneath), 0);
+        EXPECT_TRUE(gtk_widget_get_visible(cover)) << "shown again";
+        // A layer-shell surface comes back where it was anchored (sway places a plain one anew).
+        if (layerShell) {
+            EXPECT_TRUE(testing::spinUntil([&] { return greenAt(x + 40, y + 30); }));
+        }
+        gtk_widget_destroy(cover);
+        ASSERT_TRUE(testing::spinUntil([&] { return !greenAt(x + 40, y + 30); }));
+    }
+}
+
+TEST_F(WaylandCaptureOnScreen, FailsLaterForADisplayThatIsNotThere) {
+    ScreenshotRequest request = inside(10, 10, 50, 50);
+    request.displayID = 7;
+    auto image = shoot(request);
+    ASSERT_TRUE(std::holds_alternative<PlatformError>(image));
+    EXPECT_EQ(std::get<PlatformError>(image).description, "the display is not connected");
+}
+
+}  // namespace
+}  // namespace orbel
