@@ -64,6 +64,7 @@ void ExplainApi::install(httplib::Server& server) {
     server.Post(kPath, [this](const auto& request, auto& response) { explain(request, response); });
     if (writer_ != nullptr) {
         server.Post(kStreamPath, [this](const auto& request, auto& response) { explainStreamed(request, response); });
+        server.Post(kStopPath, [this](const auto& request, auto& response) { stop(request, response); });
     }
 }
 
@@ -83,7 +84,7 @@ std::optional<ExplainApi::Asked> ExplainApi::admit(const httplib::Request& reque
         http::sendError(response, 400, "An explanation needs \"imageBase64\" and \"question\" texts.");
         return std::nullopt;
     }
-    Asked asked{*account, {}, {}};
+    Asked asked{*account, {}, {}, {}};
     asked.request.question = trimmed(*question);
     const char* refusal = nullptr;
     if (asked.request.question.empty()) refusal = "Ask a question about the circled area.";
@@ -94,6 +95,8 @@ std::optional<ExplainApi::Asked> ExplainApi::admit(const httplib::Request& reque
     }
     auto earlier = withConversation ? conversationOf(*body) : std::vector<ConversationTurn>();
     if (!refusal && !earlier) refusal = "The conversation must be a short list of earlier questions and their answers.";
+    asked.answerId = http::textMember(*body, "answerId").value_or("");
+    if (!refusal && !asked.answerId.empty() && !AnswerStops::isAnswerId(asked.answerId)) refusal = "Not an answer id.";
     if (refusal != nullptr) {
         http::sendError(response, 400, refusal);
         return std::nullopt;
@@ -149,9 +152,13 @@ void ExplainApi::explainStreamed(const httplib::Request& request, httplib::Respo
     response.set_header("Cache-Control", "no-store");
     response.set_header("X-Content-Type-Options", "nosniff");
     // Exactly this type, which is also what keeps the server from compressing, and so holding back, the stream.
+    auto shared = std::make_shared<Asked>(std::move(*asked));
+    auto stopped = shared->answerId.empty() ? std::make_shared<std::atomic<bool>>(false)
+                                            : stops_.begin(shared->account.id, shared->answerId);
     response.set_chunked_content_provider(
-        "text/event-stream", [this, asked = std::make_shared<Asked>(std::move(*asked))](size_t, httplib::DataSink& sink) {
-            PageEventStream events(sink);
+        "text/event-stream",
+        [this, asked = shared, stopped](size_t, httplib::DataSink& sink) {
+            PageEventStream events(sink, stopped);
             const Explanation answer = writer_->explain(asked->request, events);
             if (events.gone()) return false;
             if (!answer.failure.empty()) {
@@ -166,7 +173,21 @@ void ExplainApi::explainStreamed(const httplib::Request& request, httplib::Respo
             }
             sink.done();
             return true;
+        },
+        [this, asked = shared](bool) {
+            if (!asked->answerId.empty()) stops_.end(asked->account.id, asked->answerId);
         });
+}
+
+void ExplainApi::stop(const httplib::Request& request, httplib::Response& response) {
+    const auto token = http::cookie(request, http::kSessionCookie);
+    const auto account = token ? accounts_.accountForToken(*token) : std::nullopt;
+    if (!account) return http::sendError(response, 401, "Sign in to get explanations.");
+    const auto body = http::objectBody(request, response);
+    if (!body) return;
+    const auto answerId = http::textMember(*body, "answerId");
+    if (!answerId || !AnswerStops::isAnswerId(*answerId)) return http::sendError(response, 400, "Not an answer id.");
+    http::sendJson(response, 200, {{"stopped", stops_.stop(account->id, *answerId)}});
 }
 
 }  // namespace orbel::devservice

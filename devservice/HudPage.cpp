@@ -60,6 +60,7 @@ void HudPage::page(const httplib::Request& request, httplib::Response& response)
     nlohmann::json state = {{"explainPath", ExplainApi::kPath}, {"videoEmbedOrigin", videoEmbedOrigin_}};
     if (modelName_) {
         state["streamPath"] = ExplainApi::kStreamPath;
+        state["stopPath"] = ExplainApi::kStopPath;
         state["model"] = *modelName_;
     }
     if (formulas_) state["katexPath"] = KatexFiles::kPath;

@@ -10,7 +10,7 @@ bool PageEventStream::send(const char* event, const nlohmann::json& data) {
 
 bool PageEventStream::write(const std::string& bytes) {
     if (gone_) return false;
-    gone_ = !sink_.is_writable() || !sink_.write(bytes.data(), bytes.size());
+    gone_ = *stopped_ || !sink_.is_writable() || !sink_.write(bytes.data(), bytes.size());
     return !gone_;
 }
 
