@@ -13,6 +13,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 namespace orbel::bench {
 namespace {
@@ -50,6 +51,7 @@ double secondsToFirstToken(int port, const std::string& path, const std::string&
     httplib::Error error;
     const Clock::time_point start = Clock::now();
     http.send(request, response, error);
+    if (first == Clock::time_point{}) throw std::runtime_error("no first token: status " + std::to_string(response.status) + " error " + httplib::to_string(error) + " " + received.substr(0, 300));
     return std::chrono::duration<double>(first - start).count();
 }
 

@@ -13,7 +13,5 @@ struct DecodedDataUrl {
 
 // Decodes "data:<type>;base64,<standard Base64>"; nothing when the text is not of that form.
 std::optional<DecodedDataUrl> decodeBase64DataUrl(std::string_view url);
-// "data:<type>;base64," and the standard, padded Base64 of the bytes.
-std::string encodeBase64DataUrl(std::string_view mimeType, std::string_view bytes);
 
 }  // namespace orbel::devservice

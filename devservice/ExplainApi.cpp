@@ -103,6 +103,7 @@ std::optional<ExplainApi::Asked> ExplainApi::admit(const httplib::Request& reque
     }
     asked.request.imageMimeType = std::move(decoded->mimeType);
     asked.request.imageBytes = std::move(decoded->bytes);
+    if (withConversation) asked.request.imageDataUrl = *image;
     asked.request.earlier = std::move(*earlier);
 
     asked.weekly = allowance_.status(account->id, nowSeconds());

@@ -17,6 +17,7 @@ struct ConversationTurn {
 struct ExplainRequest {
     std::string imageMimeType;  // "image/png" or "image/jpeg"
     std::string imageBytes;
+    std::string imageDataUrl;  // the same picture as it came, to be passed on without encoding it again
     std::string question;
     std::vector<ConversationTurn> earlier;  // oldest first
 };

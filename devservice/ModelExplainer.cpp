@@ -1,7 +1,5 @@
 #include "ModelExplainer.h"
 
-#include "DataUrl.h"
-
 #include <algorithm>
 #include <cctype>
 #include <condition_variable>
@@ -25,6 +23,7 @@ constexpr const char* kSystemPrompt =
     "name in a few words>\", and nothing else on that line.";
 
 constexpr std::string_view kConceptMark = "concept:";
+constexpr const char* kPictureMark = "\u0001picture\u0001";
 // A first line longer than this is no concept line.
 constexpr size_t kLongestConceptLine = 200;
 
@@ -130,10 +129,9 @@ json ModelExplainer::requestBody(const ExplainRequest& request, bool withPicture
     first += "Question: " + firstQuestion;
 
     json content = json::array({{{"type", "text"}, {"text", first}}});
-    if (withPicture) {
-        content.push_back({{"type", "image_url"},
-                           {"image_url", {{"url", encodeBase64DataUrl(request.imageMimeType, request.imageBytes)}}}});
-    }
+    // The picture's place is marked here and filled in as the body is written: a megabyte of Base64 needs no
+    // escaping, and copying it through the JSON tree costs the answer's first word milliseconds.
+    if (withPicture) content.push_back({{"type", "image_url"}, {"image_url", {{"url", kPictureMark}}}});
     json messages = json::array({{{"role", "system"}, {"content", kSystemPrompt}}, {{"role", "user"}, {"content", content}}});
     for (size_t i = 0; i < request.earlier.size(); ++i) {
         messages.push_back({{"role", "assistant"}, {"content", request.earlier[i].answer}});
@@ -145,25 +143,27 @@ json ModelExplainer::requestBody(const ExplainRequest& request, bool withPicture
 
 Explanation ModelExplainer::explain(const ExplainRequest& request, AnswerListener& listener) {
     const bool hasPicture = !request.imageBytes.empty();
-    const auto reading = hasPicture ? readings_.read(request.imageBytes) : std::shared_future<std::string>();
-    // The words on the picture within `wait`, else what there is by then: nothing.
-    const auto readWithin = [&](std::chrono::milliseconds wait) {
-        return hasPicture && reading.wait_for(wait) == std::future_status::ready ? reading.get() : std::string();
+    std::shared_future<std::string> reading;
+    const auto startReading = [&] {
+        if (hasPicture && !reading.valid()) reading = readings_.read(request.imageBytes);
     };
     // A model that takes no pictures needs the words; the listener is asked meanwhile whether it still listens.
     const auto readWhileListened = [&]() -> std::optional<std::string> {
+        startReading();
         while (hasPicture && reading.wait_for(kHeartbeat) != std::future_status::ready) {
             if (!listener.stillWaiting()) return std::nullopt;
         }
-        return readWithin(std::chrono::milliseconds(0));
+        return hasPicture ? reading.get() : std::string();
     };
 
     Explanation answer;
     bool withPicture = hasPicture && !picturesRefused_;
     std::optional<Streamed> streamed;
     if (withPicture) {
-        // A vision model is asked at once, with the words on the picture only when they have been read already.
-        streamed = stream(requestBody(request, true, readWithin(std::chrono::milliseconds(0))), listener);
+        // A vision model is asked at once, with the words on the picture when they were read before; reading them
+        // begins once the model answers, so that it takes nothing from the question's way there.
+        const std::string words = readings_.known(request.imageBytes).value_or("");
+        streamed = stream(requestBody(request, true, words), request.imageDataUrl, listener, startReading);
         if (!streamed->wroteText && refusesPictures(streamed->call)) {
             picturesRefused_ = true;
             withPicture = false;
@@ -176,7 +176,7 @@ Explanation ModelExplainer::explain(const ExplainRequest& request, AnswerListene
             answer.failure = "The answer was stopped.";
             return answer;
         }
-        streamed = stream(requestBody(request, false, *words), listener);
+        streamed = stream(requestBody(request, false, *words), "", listener, [] {});
     }
 
     answer.conceptName = streamed->conceptName;
@@ -189,13 +189,21 @@ Explanation ModelExplainer::explain(const ExplainRequest& request, AnswerListene
     }
     answer.failure = failureText(*streamed);
     if (streamed->stop != Streamed::Stop::listenerGone) {
-        answer.catalogMatches = catalog_.bestMatch(request.question, readWithin(kCatalogReadingWait)) != nullptr;
+        startReading();
+        const bool read = hasPicture && reading.wait_for(kCatalogReadingWait) == std::future_status::ready;
+        answer.catalogMatches = catalog_.bestMatch(request.question, read ? reading.get() : "") != nullptr;
     }
     return answer;
 }
 
-ModelExplainer::Streamed ModelExplainer::stream(json body, AnswerListener& listener) {
-    ModelCall call(model_, body.dump(-1, ' ', false, json::error_handler_t::replace));
+ModelExplainer::Streamed ModelExplainer::stream(json body, const std::string& pictureUrl, AnswerListener& listener,
+                                                const std::function<void()>& onFirstPiece) {
+    std::string requestText = body.dump(-1, ' ', false, json::error_handler_t::replace);
+    const std::string mark = json(kPictureMark).dump();
+    if (const auto at = requestText.find(mark); at != std::string::npos) {
+        requestText.replace(at, mark.size(), json(pictureUrl).dump());
+    }
+    ModelCall call(model_, std::move(requestText));
     std::mutex mutex;
     std::condition_variable arrived;
     std::deque<std::string> pieces;
@@ -256,6 +264,7 @@ ModelExplainer::Streamed ModelExplainer::stream(json body, AnswerListener& liste
         }
         const Clock::time_point now = Clock::now();
         if (streamed.stop == Stop::none && !taken.empty()) {
+            const bool first = written == 0;
             lastPiece = now;
             std::string joined;
             for (const std::string& piece : taken) joined += piece;
@@ -265,6 +274,7 @@ ModelExplainer::Streamed ModelExplainer::stream(json body, AnswerListener& liste
             } else if (!deliver(conceptLine.take(joined, name))) {
                 stop(Stop::listenerGone);
             }
+            if (first) onFirstPiece();
         }
         if (over) break;
         if (streamed.stop == Stop::none) {

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <nlohmann/json.hpp>
 
@@ -33,7 +34,8 @@ private:
     struct Streamed;
 
     nlohmann::json requestBody(const ExplainRequest& request, bool withPicture, const std::string& pictureText) const;
-    Streamed stream(nlohmann::json body, AnswerListener& listener);
+    Streamed stream(nlohmann::json body, const std::string& pictureUrl, AnswerListener& listener,
+                    const std::function<void()>& onFirstPiece);
     std::string failureText(const Streamed& streamed) const;
 
     ModelOptions model_;

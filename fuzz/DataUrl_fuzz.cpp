@@ -1,5 +1,5 @@
 // The image data URLs of explanation requests: accepted only as "data:<type>;base64,<Base64>", with the bytes the
-// Base64 holds (the test platform's decoder is the reference); and encoding, which decodes to what was encoded.
+// Base64 holds (the test platform's decoder is the reference).
 #include "DataUrl.h"
 #include "FuzzCheck.h"
 #include "platform/sim/SimCodecs.h"
@@ -7,9 +7,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view url = orbel::fuzz::textOf(data, size);
     const auto decoded = orbel::devservice::decodeBase64DataUrl(url);
-    // Whatever bytes are encoded come back whole.
-    const auto roundTrip = orbel::devservice::decodeBase64DataUrl(orbel::devservice::encodeBase64DataUrl("image/png", url));
-    FUZZ_CHECK(roundTrip && roundTrip->bytes == url && roundTrip->mimeType == "image/png");
 
     constexpr std::string_view kMarker = ";base64,";
     const auto marker = url.find(kMarker);
