@@ -11,9 +11,10 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The OCR model the development service reads circled text with. Recommended: the keyring that keeps the session,
-# the screenshot tool the capture falls back on, the accessibility bus.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "tesseract-ocr-eng")
+# The OCR model the development service reads circled text with, and KaTeX, which it serves to the HUD page to set
+# formulas. Recommended: the keyring that keeps the session, the screenshot tool the capture falls back on, the
+# accessibility bus.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "tesseract-ocr-eng, libjs-katex")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnome-keyring, scrot, at-spi2-core")
 set(CPACK_GENERATOR DEB)
 include(CPack)

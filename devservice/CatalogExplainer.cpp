@@ -17,10 +17,10 @@ Emphasis emphasisOf(const std::string& question) {
 
 }  // namespace
 
-CatalogExplainer::CatalogExplainer(StudyCatalog catalog, ImageText& imageText)
-    : catalog_(std::move(catalog)), imageText_(imageText) {}
+CatalogExplainer::CatalogExplainer(const StudyCatalog& catalog, ImageText& imageText)
+    : catalog_(catalog), imageText_(imageText) {}
 
-Explanation CatalogExplainer::explain(const ExplainRequest& request) {
+Explanation CatalogExplainer::explain(const ExplainRequest& request, AnswerListener&) {
     const std::string seen = imageText_.read(request.imageBytes);
     Explanation answer;
     const CatalogConcept* topic = catalog_.bestMatch(request.question, seen);

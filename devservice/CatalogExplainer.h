@@ -9,12 +9,13 @@ namespace orbel::devservice {
 // Answers from the bundled study catalog, choosing the concept by the question and the words read on the image.
 class CatalogExplainer : public Explainer {
 public:
-    CatalogExplainer(StudyCatalog catalog, ImageText& imageText);
+    CatalogExplainer(const StudyCatalog& catalog, ImageText& imageText);
 
-    Explanation explain(const ExplainRequest& request) override;
+    // Answers whole: the listener hears nothing.
+    Explanation explain(const ExplainRequest& request, AnswerListener& listener) override;
 
 private:
-    StudyCatalog catalog_;
+    const StudyCatalog& catalog_;
     ImageText& imageText_;
 };
 

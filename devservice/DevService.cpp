@@ -41,12 +41,24 @@ DevService::DevService(const ServiceOptions& options)
       accounts_(database_, limitsOf(options)),
       allowance_(database_, options.weeklyAllowance),
       library_(database_),
-      explainer_(StudyCatalog::fromJson(*embeddedFile("study-catalog.json")), imageText_),
+      readings_(imageText_),
+      catalog_(StudyCatalog::fromJson(*embeddedFile("study-catalog.json"))),
+      catalogExplainer_(catalog_, imageText_),
+      modelExplainer_(options.model ? std::make_unique<ModelExplainer>(*options.model, catalog_, readings_) : nullptr),
       authApi_(accounts_, allowance_, mailOf(options)),
       clipApi_(accounts_, library_),
-      explainApi_(accounts_, allowance_, library_, explainer_),
-      hudPage_(accounts_, allowance_, options.videoEmbedOrigin) {
+      explainApi_(accounts_, allowance_, library_, catalogExplainer_, modelExplainer_.get()),
+      hudPage_(accounts_, allowance_, options.videoEmbedOrigin,
+               options.model ? std::optional(options.model->name) : std::nullopt, katex_.available()) {
     if (!imageText_.available()) std::fprintf(stderr, "no text recognition model: images are matched by question only\n");
+    if (options.model) {
+        std::fprintf(stderr, "explaining with the model %s at %s\n", options.model->name.c_str(),
+                     ModelCall::originOf(options.model->url).c_str());
+    }
+    if (!katex_.available()) {
+        std::fprintf(stderr, "no KaTeX in %s (Debian's libjs-katex): formulas show as their TeX source\n",
+                     KatexFiles::kSystemFolder);
+    }
     configureServer();
 }
 
@@ -78,6 +90,7 @@ void DevService::configureServer() {
     clipApi_.install(server_);
     explainApi_.install(server_);
     hudPage_.install(server_);
+    katex_.install(server_);
 }
 
 int DevService::bind(int port) {

@@ -10,6 +10,9 @@
 #include "GatedServer.h"
 #include "HudPage.h"
 #include "ImageText.h"
+#include "KatexFiles.h"
+#include "ModelExplainer.h"
+#include "PictureReadings.h"
 #include "ServiceOptions.h"
 #include "WeeklyAllowance.h"
 
@@ -37,7 +40,11 @@ private:
     WeeklyAllowance allowance_;
     ClipLibrary library_;
     ImageText imageText_;
-    CatalogExplainer explainer_;
+    PictureReadings readings_;
+    StudyCatalog catalog_;
+    CatalogExplainer catalogExplainer_;
+    std::unique_ptr<ModelExplainer> modelExplainer_;  // none: the catalog answers alone
+    KatexFiles katex_;
     AuthApi authApi_;
     ClipApi clipApi_;
     ExplainApi explainApi_;

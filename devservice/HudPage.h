@@ -5,6 +5,7 @@
 
 #include <httplib.h>
 
+#include <optional>
 #include <string>
 
 namespace orbel::devservice {
@@ -13,7 +14,9 @@ namespace orbel::devservice {
 // page learns the signed-in state from its session cookie, which the service reads when it serves the page.
 class HudPage {
 public:
-    HudPage(AccountStore& accounts, WeeklyAllowance& allowance, std::string videoEmbedOrigin);
+    // With `modelName` the page asks for streamed answers; with `formulas` it sets them with KaTeX.
+    HudPage(AccountStore& accounts, WeeklyAllowance& allowance, std::string videoEmbedOrigin,
+            std::optional<std::string> modelName, bool formulas);
 
     void install(httplib::Server& server);
 
@@ -23,6 +26,8 @@ private:
     AccountStore& accounts_;
     WeeklyAllowance& allowance_;
     std::string videoEmbedOrigin_;
+    std::optional<std::string> modelName_;
+    bool formulas_;
 };
 
 }  // namespace orbel::devservice

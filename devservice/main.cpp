@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     using orbel::devservice::ServiceOptions;
     ServiceOptions options;
     try {
-        options = ServiceOptions::parse(std::vector<std::string>(argv + 1, argv + argc));
+        options = ServiceOptions::parse(std::vector<std::string>(argv + 1, argv + argc), ServiceOptions::systemEnvironment);
     } catch (const std::invalid_argument& error) {
         std::fprintf(stderr, "orbel-devservice: %s\n\n%s", error.what(), ServiceOptions::usage().c_str());
         return 2;

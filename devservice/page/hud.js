@@ -173,6 +173,7 @@
     const actions = [];
     if (options.signIn) actions.push(["Sign in", "primary", () => post({ type: "openAccount" })]);
     if (options.retry) actions.push(["Try again", options.signIn ? "secondary" : "primary", options.retry]);
+    if (options.catalog) actions.push(["Show the study catalog's answer", "secondary", options.catalog]);
     if (actions.length > 0) {
       const row = element("div", "message-actions");
       for (const [label, kind, action] of actions) {
@@ -218,7 +219,9 @@
     byId("capture-image").src = imageDataUrl;
     byId("capture").hidden = !imageDataUrl;
     byId("question").textContent = question;
-    for (const id of ["explanation", "notice", "error", "clips-block"]) byId(id).hidden = true;
+    for (const id of ["explanation", "notice", "error", "clips-block", "follow-up", "answer-note"]) byId(id).hidden = true;
+    byId("sections").replaceChildren();
+    byId("turns").replaceChildren();
     showLoading(true);
     byId("content").scrollTop = 0;
   }
@@ -295,11 +298,12 @@
     }
   }
 
-  async function explain(imageDataUrl, question) {
+  async function explainFromCatalog(imageDataUrl, question) {
     const request = ++latestRequest;
+    cancelAnswer("replaced");
     stopClip();
     beginAnswer(imageDataUrl, question);
-    const retry = () => explain(imageDataUrl, question);
+    const retry = () => explainFromCatalog(imageDataUrl, question);
     let answer;
     try {
       answer = await fetchAnswer(imageDataUrl, question);
@@ -335,6 +339,213 @@
     reportUsage(body.weekly);
   }
 
+  // Answers written by a language model arrive as server-sent events while they are written: "concept", "text",
+  // then "done" or "failure"; comments while the answer waits. One answer is in flight at a time; a new question,
+  // Close and hiding the panel stop it, which the service passes on to the model server.
+  const kStreamSilenceMs = 20000;  // the service speaks at least every quarter second while an answer is on
+  const kRenderEveryMs = 30;  // the text that came meanwhile is set at once
+  let inFlight = null;  // {abort, stopped}
+  let conversation = null;  // {image, turns: [{question, text, finished, box, view}]}
+
+  function cancelAnswer(reason) {
+    if (!inFlight) return;
+    const flight = inFlight;
+    inFlight = null;
+    flight.stopped = reason;
+    flight.abort.abort();
+    // The web view may go on reading an abandoned response to its end, so the service is told outright.
+    fetch(state.stopPath, {
+      method: "POST",
+      headers: { "content-type": "application/json" },
+      body: JSON.stringify({ answerId: flight.answerId }),
+      credentials: "same-origin",
+      keepalive: true,
+    }).catch(() => {});
+  }
+
+  function newAnswerId() {
+    const bytes = crypto.getRandomValues(new Uint8Array(16));
+    return Array.from(bytes, (b) => b.toString(16).padStart(2, "0")).join("");
+  }
+
+  function loadFormulas() {
+    if (!state.katexPath || !state.streamPath) return;
+    const sheet = element("link");
+    sheet.rel = "stylesheet";
+    sheet.href = `${state.katexPath}katex.min.css`;
+    const script = element("script");
+    script.src = `${state.katexPath}katex.min.js`;
+    // Formulas already shown as their source are set again once KaTeX is there.
+    script.addEventListener("load", () => {
+      for (const turn of conversation ? conversation.turns : []) {
+        turn.view = new window.OrbelMarkdown.AnswerText(turn.box);
+        turn.view.show(turn.text, turn.finished);
+      }
+    });
+    document.head.append(sheet, script);
+  }
+
+  function explainWithModel(imageDataUrl, question) {
+    ++latestRequest;
+    cancelAnswer("replaced");
+    stopClip();
+    beginAnswer(imageDataUrl, question);
+    conversation = { image: imageDataUrl, turns: [] };
+    askFollowUp(question);
+  }
+
+  function askFollowUp(question) {
+    const turn = { question, text: "", finished: false, box: element("div", "answer-text") };
+    const holder = element("section", "turn");
+    if (conversation.turns.length > 0) holder.append(element("p", "turn-question", question));
+    holder.append(turn.box);
+    byId("turns").append(holder);
+    conversation.turns.push(turn);
+    streamTurn(turn);
+  }
+
+  function render(turn) {
+    turn.frame = 0;
+    turn.view.show(turn.text, turn.finished);
+  }
+
+  function failTurn(turn, text, options) {
+    showLoading(false);
+    turn.finished = true;
+    render(turn);
+    showError(text, options);
+  }
+
+  async function streamTurn(turn) {
+    const request = latestRequest;
+    cancelAnswer("replaced");
+    const flight = { abort: new AbortController(), stopped: null, answerId: newAnswerId() };
+    inFlight = flight;
+    turn.text = "";
+    turn.finished = false;
+    turn.view = new window.OrbelMarkdown.AnswerText(turn.box);
+    turn.view.show("", false);
+    byId("error").hidden = true;
+    byId("follow-up").hidden = true;
+    showLoading(true);
+    const retry = () => streamTurn(turn);
+    const earlier = conversation.turns.slice(0, conversation.turns.indexOf(turn))
+      .map((t) => ({ question: t.question, answer: t.text }));
+    let watchdog = 0;
+    const alive = () => {
+      clearTimeout(watchdog);
+      watchdog = setTimeout(() => {
+        flight.stopped = "silent";
+        flight.abort.abort();
+      }, kStreamSilenceMs);
+    };
+    const current = () => request === latestRequest && inFlight === flight;
+    try {
+      alive();
+      const response = await fetch(state.streamPath, {
+        method: "POST",
+        headers: { "content-type": "application/json" },
+        body: JSON.stringify({
+          imageBase64: conversation.image, question: turn.question, conversation: earlier, answerId: flight.answerId,
+        }),
+        credentials: "same-origin",
+        signal: flight.abort.signal,
+      });
+      if (!response.ok || !(response.headers.get("content-type") || "").startsWith("text/event-stream")) {
+        const body = parsedObject(await readBody(response, flight.abort.signal));
+        if (!current()) return;
+        if (body && body.weekly) reportUsage(body.weekly);
+        const text = body && typeof body.error === "string" ? body.error : `The explanation failed (${response.status}).`;
+        failTurn(turn, text, response.status === 401 ? { signIn: true } : { retry });
+        return;
+      }
+      const reader = response.body.getReader();
+      const decoder = new TextDecoder();
+      let pending = "";
+      let ended = false;
+      while (!ended) {
+        const { done, value } = await reader.read();
+        if (!current()) return;
+        if (done) break;
+        alive();
+        pending += decoder.decode(value, { stream: true });
+        for (let end = pending.indexOf("\n\n"); end >= 0 && !ended; end = pending.indexOf("\n\n")) {
+          const block = pending.slice(0, end);
+          pending = pending.slice(end + 2);
+          const name = /^event: (.*)$/m.exec(block);
+          const data = /^data: (.*)$/m.exec(block);
+          if (name && data) ended = takeEvent(turn, name[1], parsedObject(data[1]) || {}, retry);
+        }
+      }
+      if (!ended) failTurn(turn, "The Orbel service ended the answer early.", { retry });
+    } catch (failure) {
+      if (flight.stopped === "replaced" || request !== latestRequest) return;
+      const said = {
+        hidden: "The answer was stopped when the panel was closed.",
+        silent: "The Orbel service stopped answering.",
+      }[flight.stopped] || "The Orbel service could not be reached. Check that it is running and try again.";
+      failTurn(turn, failure instanceof AnswerFailure ? failure.message : said, { retry });
+    } finally {
+      clearTimeout(watchdog);
+      if (inFlight === flight) inFlight = null;
+    }
+  }
+
+  // Answers whether the answer has ended.
+  function takeEvent(turn, name, data, retry) {
+    const first = conversation.turns[0] === turn;
+    if (name === "concept" && typeof data.name === "string" && first) {
+      byId("concept").textContent = data.name;
+    } else if (name === "text" && typeof data.text === "string") {
+      if (!turn.text) {
+        showLoading(false);
+        if (first && !byId("concept").textContent) byId("concept").textContent = "Answer";
+        byId("explanation").hidden = false;
+        turn.text = data.text;
+        render(turn);
+      } else {
+        turn.text += data.text;
+        if (!turn.frame) turn.frame = setTimeout(() => render(turn), kRenderEveryMs);
+      }
+    } else if (name === "done") {
+      showLoading(false);
+      byId("explanation").hidden = false;
+      turn.finished = true;
+      clearTimeout(turn.frame);
+      render(turn);
+      byId("answer-note").textContent = typeof data.note === "string" ? data.note : "";
+      byId("answer-note").hidden = !byId("answer-note").textContent;
+      const clips = Array.isArray(data.clips) ? data.clips : [];
+      if (clips.length > 0) {
+        renderClips(clips);
+        post({ type: "clipsFound", clips });
+      }
+      reportUsage(data.weekly);
+      byId("follow-up").hidden = false;
+      return true;
+    } else if (name === "failure") {
+      const text = typeof data.error === "string" ? data.error : "The answer failed.";
+      const question = conversation.turns[0].question;
+      const image = conversation.image;
+      failTurn(turn, text, { retry, catalog: data.catalog === true ? () => explainFromCatalog(image, question) : null });
+      return true;
+    }
+    return false;
+  }
+
+  function explain(imageDataUrl, question) {
+    if (state.streamPath) explainWithModel(imageDataUrl, question);
+    else explainFromCatalog(imageDataUrl, question);
+  }
+
+  byId("follow-up").addEventListener("submit", (event) => {
+    event.preventDefault();
+    const question = byId("follow-up-input").value.trim();
+    if (!question || !conversation) return;
+    byId("follow-up-input").value = "";
+    askFollowUp(question);
+  });
+
   window.__orbelTranslateStart = (payload) => {
     const image = payload && typeof payload.imageBase64 === "string" ? payload.imageBase64 : "";
     const question = payload && typeof payload.question === "string" ? payload.question.trim() : "";
@@ -363,21 +574,27 @@
     });
   }
 
-  byId("close-button").addEventListener("click", () => post({ type: "close" }));
+  const close = () => {
+    cancelAnswer("hidden");
+    post({ type: "close" });
+  };
+  byId("close-button").addEventListener("click", close);
   byId("account-button").addEventListener("click", () => post({ type: "openAccount" }));
   byId("sign-in-button").addEventListener("click", () => post({ type: "openAccount" }));
   byId("snap-button").addEventListener("click", askAboutFrame);
   byId("stop-button").addEventListener("click", stopClip);
   document.addEventListener("keydown", (event) => {
-    if (event.key === "Escape") post({ type: "close" });
+    if (event.key === "Escape") close();
   });
   // A button clicked before the panel was hidden would keep its focus into the next showing, where the first key
   // pressed, the Super of a move say, rings it.
   document.addEventListener("visibilitychange", () => {
     if (document.hidden && document.activeElement instanceof HTMLElement) document.activeElement.blur();
+    if (document.hidden) cancelAnswer("hidden");
     updateShimmer();
   });
 
+  loadFormulas();
   if (signedIn) {
     byId("avatar").textContent = state.email.charAt(0);
     byId("account-label").textContent = "Account";

@@ -1,5 +1,6 @@
 // The HUD page in a real WebKit view, talking to the real service over its bridge exactly as the client does.
 #include "ServiceProcess.h"
+#include "StandInModel.h"
 #include "TestImages.h"
 #include "backends/testing/DesktopTesting.h"
 
@@ -21,6 +22,13 @@ using orbel::testing::spinUntil;
 
 class HudPageView : public ::testing::Test {
 protected:
+    // With `withModel` the service explains with the stand-in model.
+    explicit HudPageView(bool withModel = false)
+        : service(folder.path() + "/data",
+                  withModel ? std::vector<std::string>{"--model-url", model.baseUrl(), "--model", "stand-in",
+                                                       "--model-first-token-timeout", "3"}
+                            : std::vector<std::string>{}) {}
+
     void SetUp() override {
         context = webkit_web_context_new_ephemeral();
         WebKitUserContentManager* content = webkit_user_content_manager_new();
@@ -143,8 +151,9 @@ protected:
         test.evaluate("window.__orbelTranslateStart && window.__orbelTranslateStart(" + payload.dump() + ");");
     }
 
+    StandInModel model;
     TempDir folder;
-    ServiceProcess service{folder.path() + "/data"};
+    ServiceProcess service;
     WebKitWebContext* context = nullptr;
     WebKitWebView* view = nullptr;
     GtkWidget* window = nullptr;
@@ -398,6 +407,180 @@ TEST_F(HudPageView, CloseButtonAndEscapeAskToClose) {
     ASSERT_TRUE(waitFor("close"));
     evaluate("document.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape'}));");
     EXPECT_TRUE(waitFor("close", 1));
+}
+
+// The page with answers written by the stand-in model, streamed while they are written.
+class ModelPageView : public HudPageView {
+protected:
+    ModelPageView() : HudPageView(true) {}
+
+    std::string answerText() { return evaluateToText("document.getElementById('turns').textContent"); }
+    bool showsError(const std::string& part) {
+        return spinUntil([&] { return evaluateToText("document.getElementById('error').textContent").find(part) != std::string::npos; }, 30);
+    }
+    // An empty picture unless told: nothing to read on it, which keeps the catalog's answers quick.
+    void ask(const std::string& question, const std::string& image = "data:image/png;base64,") {
+        const json payload = {{"imageBase64", image}, {"question", question}};
+        evaluate("window.__orbelTranslateStart(" + payload.dump() + ");");
+    }
+};
+
+TEST_F(ModelPageView, TheAnswerShowsAsItIsWrittenWithFormulasSetAndNeverHalfAFormula) {
+    ModelScript writing;
+    writing.pieces = {"Concept: The chain rule\n", "### In short\n", "The derivative of $f(g", "(x))$ is\n\n",
+                      "$$\\frac{d}{dx} f(g(x)) = f'(g(x))\\,g'(x)$$\n\n", "- an *outer* rate\n", "- an **inner** rate\n",
+                      "\nUse `d/dx` on the outside first."};
+    writing.betweenDelay = std::chrono::milliseconds(300);
+    model.script(writing);
+    load(service.signIn("streamer@example.org"));
+    // Every state of the answer on screen is looked at: a formula never shows as its dollar-marked source.
+    evaluate("window.__states = []; new MutationObserver(() => window.__states.push("
+             "Math.round(performance.now()) + ' ' + document.getElementById('turns').textContent)).observe(document.getElementById('turns'), "
+             "{childList: true, subtree: true, characterData: true});");
+    ask("What does this say?", slideDataUrl("d/dx f(g(x))", 400, 100));
+    ASSERT_TRUE(spinUntil([&] { return answerText().find("In short") != std::string::npos; }, 30));
+    EXPECT_EQ(evaluateToText("String(document.getElementById('follow-up').hidden)"), "true") << "the answer had ended";
+    EXPECT_EQ(evaluateToText("document.getElementById('concept').textContent"), "The chain rule");
+
+    ASSERT_TRUE(waitFor("usageUpdated"));
+    EXPECT_EQ(find("usageUpdated")->at("remainingPct"), 98);
+    ASSERT_TRUE(waitFor("clipsFound"));
+    EXPECT_EQ(find("clipsFound")->at("clips").at(0).at("concept"), "The chain rule");
+    EXPECT_EQ(evaluateToText("String(document.querySelectorAll('#turns .katex').length)"), "2");
+    EXPECT_EQ(evaluateToText("String(document.querySelectorAll('#turns .katex-display').length)"), "1");
+    EXPECT_EQ(evaluateToText("[...document.querySelectorAll('#turns h3, #turns li, #turns em, #turns strong, #turns code')]"
+                             ".map(e => e.tagName + ':' + e.textContent).join('|')"),
+              "H3:In short|LI:an outer rate|EM:outer|LI:an inner rate|STRONG:inner|CODE:d/dx");
+    EXPECT_EQ(evaluateToText("String(window.__states.length > 3)"), "true") << "shown only once whole";
+    EXPECT_EQ(evaluateToText("String(window.__states.filter(t => t.includes('$')).length)"), "0")
+        << evaluateToText("JSON.stringify(window.__states.filter(t => t.includes('$')).slice(0, 2))");
+    EXPECT_EQ(evaluateToText("String(document.getElementById('follow-up').hidden)"), "false");
+    snapshot("hud-model-answer");
+
+    // A follow-up asks about the same picture, with the conversation so far.
+    ModelScript second;
+    second.pieces = {"Concept: The chain rule\n", "Because rates multiply."};
+    model.script(second);
+    evaluate("document.getElementById('follow-up-input').value = 'Why multiply?';"
+             "document.getElementById('follow-up').requestSubmit();");
+    ASSERT_TRUE(spinUntil([&] { return answerText().find("Because rates multiply.") != std::string::npos; }, 30));
+    ASSERT_TRUE(model.waitForRequests(2));
+    const json asked = model.requests().at(1).body.at("messages");
+    ASSERT_EQ(asked.size(), 4u) << asked;
+    EXPECT_EQ(asked[2].at("role"), "assistant");
+    EXPECT_NE(asked[2].at("content").get<std::string>().find("$$\\frac{d}{dx}"), std::string::npos);
+    EXPECT_EQ(asked[3].at("content"), "Why multiply?");
+    EXPECT_NE(asked[1].at("content").dump().find("image_url"), std::string::npos);
+}
+
+TEST_F(ModelPageView, ANewQuestionClosingAndHidingStopTheAnswerUpToTheModelServer) {
+    ModelScript endless;
+    endless.pieces = std::vector<std::string>(600, "word ");
+    endless.betweenDelay = std::chrono::milliseconds(50);
+    model.script(endless);
+    load(service.signIn("stopper@example.org"));
+    const auto answerBegun = [&] {
+        return spinUntil([&] { return answerText().find("word") != std::string::npos; }, 30);
+    };
+
+    ask("First?");
+    ASSERT_TRUE(answerBegun());
+    ask("Second?");
+    EXPECT_TRUE(model.waitForAbandoned(1, 15)) << "a new question left the old answer running";
+    ASSERT_TRUE(answerBegun());
+
+    gtk_widget_hide(window);
+    spinUntil([&] { return evaluateToText("String(document.hidden)") == "true"; });
+    EXPECT_TRUE(model.waitForAbandoned(2, 15)) << "hiding left the answer running";
+    gtk_widget_show(window);
+    EXPECT_TRUE(showsError("stopped when the panel was closed"));
+    EXPECT_NE(answerText().find("word"), std::string::npos) << "what had come was lost";
+
+    evaluate("document.querySelector('#error button').click();");  // Try again
+    ASSERT_TRUE(spinUntil([&] { return evaluateToText("document.getElementById('error').hidden") == "true"; }));
+    ASSERT_TRUE(answerBegun());
+    evaluate("document.getElementById('close-button').click();");
+    ASSERT_TRUE(waitFor("close"));
+    EXPECT_TRUE(model.waitForAbandoned(3, 15)) << "Close left the answer running";
+    EXPECT_EQ(find("usageUpdated"), nullptr) << "a stopped answer was counted";
+}
+
+TEST_F(ModelPageView, AFailingModelIsSaidWithTryAgainAndTheCatalogsAnswerOnOffer) {
+    ModelScript limited;
+    limited.status = 429;
+    limited.errorBody = R"({"error":{"message":"slow down"}})";
+    limited.headers = {{"Retry-After", "20"}};
+    model.script(limited);
+    load(service.signIn("limited@example.org"));
+    ask("What does the chain rule say?");
+    ASSERT_TRUE(showsError("Try again in 20 s"));
+    snapshot("hud-model-rate-limited");
+    EXPECT_EQ(evaluateToText("[...document.querySelectorAll('#error button')].map(b => b.textContent).join('|')"),
+              "Try again|Show the study catalog's answer");
+
+    // Trying again reaches the model, which now answers.
+    model.script(ModelScript());
+    evaluate("document.querySelector('#error button').click();");
+    ASSERT_TRUE(spinUntil([&] { return answerText().find("The derivative of") != std::string::npos; }, 30));
+    ASSERT_TRUE(waitFor("usageUpdated"));
+
+    // A stall mid-answer keeps what came; the catalog's answer takes its place on request.
+    ModelScript stalling;
+    stalling.pieces = {"Concept: The chain rule\n", "It says that "};
+    stalling.done = false;
+    model.script(stalling);
+    ask("What does the chain rule say?");
+    ASSERT_TRUE(showsError("stopped answering for 3 s"));
+    EXPECT_NE(answerText().find("It says that"), std::string::npos) << "what had come was lost";
+    evaluate("[...document.querySelectorAll('#error button')].pop().click();");
+    ASSERT_TRUE(spinUntil([&] { return evaluateToText("document.querySelectorAll('#sections .section').length") == "3"; }, 30))
+        << evaluateToText("document.getElementById('answer-view').textContent");
+    EXPECT_EQ(evaluateToText("document.getElementById('concept').textContent"), "The chain rule");
+}
+
+// The model's text is untrusted: whatever it writes renders as inert text and the page's own few elements.
+TEST_F(ModelPageView, HostileAnswersRenderInert) {
+    load(service.signIn("hostile@example.org"));
+    ASSERT_TRUE(spinUntil([&] { return evaluateToText("String(typeof window.katex)") == "object"; }, 30))
+        << "KaTeX was not served";
+    const struct {
+        const char* name;
+        std::string source;  // a JavaScript expression
+        const char* shown;   // a text the rendered answer shows
+    } cases[] = {
+        {"script tag", "'<script>window.__pwned = 1</script> hello'", "<script>window.__pwned = 1</script> hello"},
+        {"event attribute", "'<img src=x onerror=\"window.__pwned = 1\"> <b onclick=x>b</b>'", "<img src=x"},
+        {"javascript link", "'[click](javascript:window.__pwned=1) and <a href=\"javascript:1\">a</a>'", "[click](javascript:"},
+        {"data link", "'[doc](data:text/html;base64,PHNjcmlwdD4=)'", "[doc](data:text/html"},
+        {"remote image", "'![x](http://127.0.0.1:9/x.png)'", "![x](http://127.0.0.1:9/x.png)"},
+        {"active TeX", "'$\\\\href{javascript:alert(1)}{x}$ and $\\\\includegraphics{http://127.0.0.1:9/a.png}$ and "
+                       "$\\\\url{javascript:1}$ and $\\\\htmlId{a}{b}$'", " and "},
+        {"one megabyte line", "'a $b '.repeat(200000) + 'end'", "end"},
+        {"unbalanced dollars", "'costs $5 and $ x = $ y $$ open \\\\( never'", "costs $5"},
+        {"deeply nested lists", "Array.from({length: 300}, (_, i) => ' '.repeat(i * 2) + '- level ' + i).join('\\n')",
+         "level 299"},
+        {"style", "'<style>body{display:none}</style> fine'", "<style>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string result = evaluateToText(
+            "(() => { const box = document.createElement('div'); document.body.append(box);"
+            "  window.OrbelMarkdown.render(box, " + c.source + ");"
+            "  const all = [...box.querySelectorAll('*')];"
+            "  const active = all.filter(e => ['SCRIPT','IMG','A','IFRAME','OBJECT','EMBED','STYLE','LINK','svg','IMAGE','FORM','INPUT'].includes(e.tagName) ||"
+            "    [...e.attributes].some(a => /^on|^(href|src|srcset|action|formaction|xlink:href)$/i.test(a.name)));"
+            "  const depth = (e) => e.parentElement && e !== box ? 1 + depth(e.parentElement) : 0;"
+            "  const deepest = Math.max(0, ...all.filter(e => e.tagName === 'LI').map(depth));"
+            "  const text = box.textContent; box.remove();"
+            "  return JSON.stringify({active: active.map(e => e.tagName), pwned: !!window.__pwned, deepest, text: text.slice(-200), "
+            "    holds: text.includes(" + json(c.shown).dump() + ")}); })()");
+        const json seen = json::parse(result, nullptr, false);
+        ASSERT_TRUE(seen.is_object()) << result;
+        EXPECT_EQ(seen.at("active"), json::array()) << result;
+        EXPECT_EQ(seen.at("pwned"), false);
+        EXPECT_EQ(seen.at("holds"), true) << result;
+        EXPECT_LE(seen.at("deepest").get<int>(), 16) << "lists nest without bound";
+    }
 }
 
 }  // namespace

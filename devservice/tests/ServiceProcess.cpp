@@ -30,8 +30,19 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ignored);
 }
 
-ServiceProcess::ServiceProcess(const std::string& dataDir, const std::vector<std::string>& extraArguments)
+ServiceProcess::ServiceProcess(const std::string& dataDir, const std::vector<std::string>& extraArguments,
+                               const std::vector<std::string>& environment)
     : logPath_(dataDir + ".log") {
+    std::vector<std::string> variables;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        const std::string entry = *variable;
+        if (!entry.starts_with("ORBEL_MODEL") && !entry.starts_with("XDG_CONFIG_HOME=")) variables.push_back(entry);
+    }
+    variables.push_back("XDG_CONFIG_HOME=" + dataDir + ".config");
+    variables.insert(variables.end(), environment.begin(), environment.end());
+    std::vector<char*> envp;
+    for (auto& variable : variables) envp.push_back(variable.data());
+    envp.push_back(nullptr);
     int output[2];
     if (pipe2(output, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     posix_spawn_file_actions_t actions;
@@ -43,7 +54,7 @@ ServiceProcess::ServiceProcess(const std::string& dataDir, const std::vector<std
     std::vector<char*> argv;
     for (auto& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
-    const int status = posix_spawn(&pid_, ORBEL_DEVSERVICE_PATH, &actions, nullptr, argv.data(), environ);
+    const int status = posix_spawn(&pid_, ORBEL_DEVSERVICE_PATH, &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(output[1]);
     if (status != 0) {

@@ -21,10 +21,13 @@ private:
     std::string path_;
 };
 
-// The real orbel-devservice binary on a port the system chose, with its data in `dataDir`.
+// The real orbel-devservice binary on a port the system chose, with its data in `dataDir`. It sees none of the
+// model settings of the environment it runs in, nor a settings file of the user's: only `environment`
+// ("NAME=value" entries) on top of the rest.
 class ServiceProcess {
 public:
-    ServiceProcess(const std::string& dataDir, const std::vector<std::string>& extraArguments = {});
+    ServiceProcess(const std::string& dataDir, const std::vector<std::string>& extraArguments = {},
+                   const std::vector<std::string>& environment = {});
     ~ServiceProcess();
     ServiceProcess(const ServiceProcess&) = delete;
     ServiceProcess& operator=(const ServiceProcess&) = delete;
