@@ -70,6 +70,19 @@ TEST(HudOfflinePage, TheNoticeNamesTheAddressAsStoredAndShowsMarkupAsText) {
               "</div></body></html>");
     EXPECT_EQ(std::count(page.begin(), page.end(), '\n'), 4);
 
+    // Port 3003 is advised only where the address is on it.
+    const std::pair<const char*, const char*> advice[] = {
+        {"http://localhost:3003", "Make sure Orbel is running on port 3003."},
+        {"https://orbel.example.org", "Make sure the Orbel server at that address is running."},
+        {"http://127.0.0.1:4000/", "Make sure the Orbel server at that address is running."},
+        {"http://[::1]:3003", "Make sure Orbel is running on port 3003."},
+        {"http://[::1]/app", "Make sure the Orbel server at that address is running."},
+    };
+    for (const auto& [address, text] : advice) {
+        EXPECT_NE(hudOfflinePageHtml(address).find(std::string("</code>. ") + text + "</p>"), std::string::npos)
+            << address;
+    }
+
     const std::string hostile = hudOfflinePageHtml("http://x/<img src=x onerror=alert(1)>&\"'");
     EXPECT_NE(hostile.find("http://x/&lt;img src=x onerror=alert(1)&gt;&amp;&quot;&#39;/translate/hud"),
               std::string::npos);
