@@ -227,7 +227,7 @@ void NotchBarContent::update(const NotchBarViewModel& model, std::optional<Sprin
             player_->update(*model.player);
             break;
         default:
-            library_->update(model.library);
+            library_->update(model.library, animation);
             break;
     }
 
