@@ -58,6 +58,7 @@ void TranslateHudPanel::showExplanation(const std::string& imageDataUrl, const s
     const Size size = window_->frame().size();
     const Point origin = hudOriginBesideLoop(loopRect, size, screen.visibleFrame);
     targetOrigin_ = origin;
+    placed_ = true;
     window_->setFrame(Rect{origin.x, origin.y, size.width, size.height});
 
     if (auto payload = capturePayloadJson(imageDataUrl, question)) {
@@ -124,6 +125,16 @@ void TranslateHudPanel::hideHud() {
 }
 
 void TranslateHudPanel::revealHud() {
+    // Never placed beside a loop or moved by the user, it would sit flush in the screen's corner: the middle of
+    // the main screen is where it is looked for.
+    if (!placed_) {
+        if (const auto main = roles_.screens.mainScreen()) {
+            const Rect v = main->visibleFrame;
+            const Size size = window_->frame().size();
+            window_->setFrame(Rect{v.midX() - size.width / 2, v.midY() - size.height / 2, size.width, size.height});
+        }
+    }
+    placed_ = true;
     targetOrigin_ = window_->frame().origin();
     window_->makeKeyAndOrderFront(false);
     if (onVisibilityChanged) onVisibilityChanged(true);

@@ -90,6 +90,7 @@ private:
     std::optional<Point> targetOrigin_;
     double lastNudgeTime_ = 0;
     bool reloadedAfterProcessEnd_ = false;
+    bool placed_ = false;  // shown beside a loop, or revealed, at least once
 };
 
 }  // namespace orbel

@@ -266,6 +266,16 @@ TEST_F(TranslateHudPanelTest, HideAndRevealReportVisibilityAndTheTarget) {
     EXPECT_EQ(events, (std::vector<std::string>{"shown", "hidden", "dismissed", "shown"}));
 }
 
+TEST_F(TranslateHudPanelTest, AFirstRevealWithoutALoopShowsThePanelInTheMiddleOfTheScreen) {
+    make();
+    panel->revealHud();
+    EXPECT_EQ(panel->frame(), (Rect{720 - 320, (900 - 25) / 2.0 - 345, 640, 690}));
+    panel->hideHud();
+    window->moveTo({200, 100});
+    panel->revealHud();
+    EXPECT_EQ(panel->frame().origin(), (Point{200, 100})) << "later reveals keep the panel where it is";
+}
+
 TEST_F(TranslateHudPanelTest, QuickNudgesAddUpWhileAnimatingAndANudgeAfterAPauseStartsFromTheFrame) {
     make();
     show("Why?");  // at (314, 14)
