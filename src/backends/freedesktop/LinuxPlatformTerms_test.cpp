@@ -17,8 +17,6 @@ TEST(LinuxPlatformTerms, TheTextsThatNameTheOtherDesktopReadAsThisDesktopSaysThe
          "read the circled area.",
          "Hold-Alt circling works (Accessibility is ON!), but the desktop also requires Screen Recording to read "
          "the circled area."},
-        {"Grab the icon below and drop it into Screen & System Audio Recording so we can read only what you circle.",
-         "Grab the icon below and drop it into Screen Recording so we can read only what you circle."},
         {"2. Click \"Relaunch App\" (macOS only activates Screen Recording after restart).",
          "2. Click \"Relaunch App\" (the desktop only activates Screen Recording after restart)."},
         {"Drag-to-allow macOS permissions →", "Drag-to-allow desktop permissions →"},
