@@ -16,6 +16,7 @@ struct GtkApplicationHost::State {
     ApplicationDelegate* delegate = nullptr;
     bool launched = false;
     std::map<std::string, std::function<void()>> actions;
+    std::vector<std::string> commandNames;  // for --help
     // A command asked for with --action, run once the launch is done.
     std::string pendingAction;
     // One of the application's windows has the keyboard focus.
@@ -165,7 +166,7 @@ int GtkApplicationHost::run(ApplicationDelegate& delegate) {
         "Orbel Zizeriv: hold Alt and circle anything on screen to ask about it.\n"
         "It runs in the tray; starting it again while it runs brings up its island.");
     std::string commands = "Commands for --action:";
-    for (const auto& [name, handler] : state_->actions) commands += "\n  " + name;
+    for (const std::string& name : state_->commandNames) commands += "\n  " + name;
     g_application_set_option_context_description(G_APPLICATION(state_->app), commands.c_str());
     g_signal_connect(state_->app, "handle-local-options", G_CALLBACK(handleLocalOptions), state_.get());
 
@@ -211,6 +212,8 @@ void GtkApplicationHost::addAction(const std::string& name, std::function<void()
     auto [entry, added] = state_->actions.insert_or_assign(name, std::move(handler));
     if (state_->app && added) publish(state_->app, name, entry->second);
 }
+
+void GtkApplicationHost::describeCommands(const std::vector<std::string>& names) { state_->commandNames = names; }
 
 void GtkApplicationHost::terminate() {
     if (state_->app) g_application_quit(G_APPLICATION(state_->app));
