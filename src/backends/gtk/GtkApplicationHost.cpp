@@ -23,6 +23,7 @@ struct GtkApplicationHost::State {
     bool active = false;
     gulong focusInHook = 0;
     gulong focusOutHook = 0;
+    guint focusSettle = 0;  // the pending look at the focus after a focus-out
 };
 
 namespace {
@@ -93,6 +94,8 @@ gint handleLocalOptions(GApplication* app, GVariantDict* options, gpointer data)
     return 0;
 }
 
+constexpr guint kFocusSettleMilliseconds = 300;
+
 bool anyWindowActive() {
     GList* windows = gtk_window_list_toplevels();
     bool active = false;
@@ -104,7 +107,8 @@ bool anyWindowActive() {
 }
 
 // The application becomes active when one of its windows takes the focus while none had it; focus passing
-// between its own windows is no activation. The focus-out is judged once the focus has settled.
+// between its own windows is no activation. A window manager may hand the focus on in two steps, so a focus-out
+// is judged a moment later.
 gboolean onWindowFocusIn(GSignalInvocationHint*, guint, const GValue* values, gpointer data) {
     auto* state = static_cast<GtkApplicationHost::State*>(data);
     if (!GTK_IS_WINDOW(g_value_get_object(&values[0])) || state->active) return TRUE;
@@ -114,10 +118,12 @@ gboolean onWindowFocusIn(GSignalInvocationHint*, guint, const GValue* values, gp
 }
 
 gboolean onWindowFocusOut(GSignalInvocationHint*, guint, const GValue* values, gpointer data) {
-    if (!GTK_IS_WINDOW(g_value_get_object(&values[0]))) return TRUE;
-    g_idle_add_once(+[](gpointer stored) {
-        auto* state = static_cast<GtkApplicationHost::State*>(stored);
-        if (!anyWindowActive()) state->active = false;
+    auto* state = static_cast<GtkApplicationHost::State*>(data);
+    if (!GTK_IS_WINDOW(g_value_get_object(&values[0])) || state->focusSettle) return TRUE;
+    state->focusSettle = g_timeout_add_once(kFocusSettleMilliseconds, +[](gpointer stored) {
+        auto* settled = static_cast<GtkApplicationHost::State*>(stored);
+        settled->focusSettle = 0;
+        if (!anyWindowActive()) settled->active = false;
     }, data);
     return TRUE;
 }
@@ -144,6 +150,7 @@ GtkApplicationHost::GtkApplicationHost(int argc, char** argv, bool takesOver) : 
 }
 
 GtkApplicationHost::~GtkApplicationHost() {
+    if (state_->focusSettle) g_source_remove(state_->focusSettle);
     if (state_->focusInHook) {
         g_signal_remove_emission_hook(g_signal_lookup("focus-in-event", GTK_TYPE_WIDGET), state_->focusInHook);
         g_signal_remove_emission_hook(g_signal_lookup("focus-out-event", GTK_TYPE_WIDGET), state_->focusOutHook);
