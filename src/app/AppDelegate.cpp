@@ -148,6 +148,10 @@ void AppDelegate::createNotchPanel() {
         platform_.network.http, platform_.system.codecs, [&settings] { return settings.serverBaseURL(); },
         std::weak_ptr<NotchPanelController>(notchPanel_));
     NotchPanelController& notch = *notchPanel_;
+    hudPanel_->keepClearOf = [weak = std::weak_ptr<NotchPanelController>(notchPanel_)] {
+        const auto island = weak.lock();
+        return island ? island->islandRect() : std::nullopt;
+    };
     notch.state.serverURL = settings_.serverBaseURL();
     notch.onToggleOverlay = weakly(&AppDelegate::toggleOverlay);
     // The island has already flipped its own flag; the monitor follows.

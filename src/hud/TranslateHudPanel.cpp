@@ -56,7 +56,10 @@ void TranslateHudPanel::showExplanation(const std::string& imageDataUrl, const s
                                         const Rect& loopRect, const Screen& screen) {
     reloadedAfterProcessEnd_ = false;
     const Size size = window_->frame().size();
-    const Point origin = hudOriginBesideLoop(loopRect, size, screen.visibleFrame);
+    Point origin = hudOriginBesideLoop(loopRect, size, screen.visibleFrame);
+    if (const auto island = keepClearOf ? keepClearOf() : std::nullopt) {
+        origin = hudOriginClearOf(origin, size, screen.visibleFrame, *island);
+    }
     targetOrigin_ = origin;
     placed_ = true;
     window_->setFrame(Rect{origin.x, origin.y, size.width, size.height});

@@ -110,6 +110,13 @@ TEST_F(TranslateHudPanelTest, ShowingPlacesThePanelBesideTheLoopAndBringsTheAppl
     EXPECT_EQ(events, std::vector<std::string>{"shown"});
 }
 
+TEST_F(TranslateHudPanelTest, ThePanelIsPlacedClearOfTheIsland) {
+    make();
+    panel->keepClearOf = [] { return std::optional<Rect>(Rect{720 - 113, 875 - 32, 226, 32}); };
+    show("Why?", {300, 800, 100, 60});
+    EXPECT_EQ(panel->frame(), (Rect{414, 875 - 32 - 14 - 690, 640, 690}));
+}
+
 TEST_F(TranslateHudPanelTest, TheMessageTableReachesTheCallbacks) {
     make();
     std::vector<std::vector<NotchRagClip>> clips;
