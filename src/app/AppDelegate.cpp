@@ -26,7 +26,11 @@ AppDelegate::AppDelegate(Platform platform)
                                        platform.system.mainLoop, platform.display.screens)),
       regionCapture_(platform.display.screenCapture, platform.display.screenshotTool, platform.display.imaging,
                      platform.system.codecs, platform.display.screens),
-      statusMenu_(platform.shell.statusBar, platform.system.platformTerms) {}
+      statusMenu_(platform.shell.statusBar, platform.system.platformTerms) {
+    std::vector<std::string> names;
+    for (const Command& command : commands()) names.emplace_back(command.name);
+    platform_.system.application.describeCommands(names);
+}
 
 AppDelegate::~AppDelegate() = default;
 
@@ -144,6 +148,10 @@ void AppDelegate::createNotchPanel() {
         platform_.network.http, platform_.system.codecs, [&settings] { return settings.serverBaseURL(); },
         std::weak_ptr<NotchPanelController>(notchPanel_));
     NotchPanelController& notch = *notchPanel_;
+    hudPanel_->keepClearOf = [weak = std::weak_ptr<NotchPanelController>(notchPanel_)] {
+        const auto island = weak.lock();
+        return island ? island->islandRect() : std::nullopt;
+    };
     notch.state.serverURL = settings_.serverBaseURL();
     notch.onToggleOverlay = weakly(&AppDelegate::toggleOverlay);
     // The island has already flipped its own flag; the monitor follows.
@@ -260,8 +268,8 @@ void AppDelegate::buildStatusMenu() {
                       weakly(&AppDelegate::menuWillOpen));
 }
 
-void AppDelegate::publishActions() {
-    const std::pair<const char*, void (AppDelegate::*)()> actions[] = {
+std::span<const AppDelegate::Command> AppDelegate::commands() {
+    static constexpr Command kCommands[] = {
         {kToggleCirclingAction, &AppDelegate::toggleCircling},
         {kTriggerManualAction, &AppDelegate::triggerManual},
         {kToggleHudAction, &AppDelegate::toggleOverlay},
@@ -274,7 +282,13 @@ void AppDelegate::publishActions() {
         {kRelaunchAction, &AppDelegate::relaunch},
         {kQuitAction, &AppDelegate::quitApp},
     };
-    for (const auto& [name, method] : actions) platform_.system.application.addAction(name, weakly(method));
+    return kCommands;
+}
+
+void AppDelegate::publishActions() {
+    for (const Command& command : commands()) {
+        platform_.system.application.addAction(command.name, weakly(command.method));
+    }
 }
 
 // The monitor has drawn the finalized loop. The capture starts on the next turn of the loop, so the monitor gets

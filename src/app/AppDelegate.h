@@ -18,6 +18,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace orbel {
@@ -91,6 +92,12 @@ private:
     void installMonitorCallbacks();
     void installAskPanelCallbacks();
     void buildStatusMenu();
+    struct Command {
+        const char* name;
+        void (AppDelegate::*method)();
+    };
+    // The commands published as application actions, in the tray menu's order.
+    static std::span<const Command> commands();
     void publishActions();
     void startCircleFlow(const DetectedLoop& loop, const Screen& screen);
     void pixelsTaken(std::uint64_t capture, const DetectedLoop& loop, const Screen& screen);

@@ -14,11 +14,17 @@ constexpr double kFieldHeight = 24;
 AlertRequest ServerAddressPrompt::alertRequest(const std::string& currentAddress) {
     AlertRequest request;
     request.messageText = "Orbel Server URL";
-    request.informativeText = std::string("Use ") + Settings::kDevelopmentServerURL + " for local dev or " +
-                              Settings::kProductionServerURL + " for production.";
+    request.informativeText = informativeText(Settings::kProductionServerURL);
     request.textField = AlertTextField{currentAddress, kFieldWidth, kFieldHeight};
     request.buttons = {"Save", "Cancel"};
     return request;
+}
+
+std::string ServerAddressPrompt::informativeText(std::string_view productionAddress) {
+    const std::string production =
+        productionAddress.empty() ? "your Orbel server's https:// address" : std::string(productionAddress);
+    return std::string("Use ") + Settings::kDevelopmentServerURL + " for local dev or " + production +
+           " for production.";
 }
 
 AlertRequest ServerAddressPrompt::notSavedAlertRequest(const std::string& keptAddress) {

@@ -20,6 +20,8 @@ public:
     std::optional<std::string> run();
 
     static AlertRequest alertRequest(const std::string& currentAddress);
+    // The prompt's guidance; a build without a production service names none.
+    static std::string informativeText(std::string_view productionAddress);
     static AlertRequest notSavedAlertRequest(const std::string& keptAddress);
     // The address an entry stands for: trimmed of white space and line breaks, otherwise as typed.
     static std::optional<std::string> acceptedAddress(std::string_view entry);

@@ -28,13 +28,22 @@ TEST_F(ServerAddressPromptTest, AsksWithTheTextsTheCurrentAddressAndSaveFirst) {
     ASSERT_EQ(sim.alerts.shown.size(), 1u);
     const AlertRequest& shown = sim.alerts.shown.front();
     EXPECT_EQ(shown.messageText, "Orbel Server URL");
-    EXPECT_EQ(shown.informativeText, std::string("Use ") + ORBEL_DEFAULT_SERVER_URL + " for local dev or " +
-                                         ORBEL_PRODUCTION_SERVER_URL + " for production.");
+    EXPECT_EQ(shown.informativeText, ServerAddressPrompt::informativeText(ORBEL_PRODUCTION_SERVER_URL));
     EXPECT_EQ(shown.buttons, (std::vector<std::string>{"Save", "Cancel"}));
     ASSERT_TRUE(shown.textField);
     EXPECT_EQ(shown.textField->value, kStored);
     EXPECT_EQ(shown.textField->width, 320);
     EXPECT_EQ(shown.textField->height, 24);
+}
+
+// No production service is named unless the build sets one: a placeholder address would send the user nowhere.
+TEST_F(ServerAddressPromptTest, NamesTheProductionServiceOnlyWhenTheBuildSetsOne) {
+    EXPECT_EQ(ServerAddressPrompt::informativeText("https://zizeriv.example.org"),
+              std::string("Use ") + ORBEL_DEFAULT_SERVER_URL +
+                  " for local dev or https://zizeriv.example.org for production.");
+    EXPECT_EQ(ServerAddressPrompt::informativeText(""),
+              std::string("Use ") + ORBEL_DEFAULT_SERVER_URL +
+                  " for local dev or your Orbel server's https:// address for production.");
 }
 
 TEST_F(ServerAddressPromptTest, StoresTrimmedHttpAddressesAndSilentlyRefusesTheRest) {

@@ -217,6 +217,11 @@ TEST_F(StatusMenuTest, EveryRowWithAnActionIsAlsoAPublishedCommand) {
     }
     EXPECT_EQ(sim.application.actionCount(), 11u);
     EXPECT_FALSE(sim.application.terminated());
+    // Named before the launch too, so that the program's help lists them.
+    ASSERT_EQ(sim.application.describedCommands().size(), 11u);
+    for (const std::string& name : sim.application.describedCommands()) {
+        EXPECT_TRUE(sim.application.triggerAction(name)) << name;
+    }
 }
 
 }  // namespace

@@ -35,6 +35,13 @@ Point hudOriginBesideLoop(const Rect& loop, Size panel, const Rect& visibleFrame
     return {x, y};
 }
 
+Point hudOriginClearOf(Point origin, Size panel, const Rect& visibleFrame, const Rect& keepClear) {
+    constexpr double m = kHudPlacementMargin;
+    const Rect clear{keepClear.x - m, keepClear.y - m, keepClear.width + 2 * m, keepClear.height + 2 * m};
+    if (overlapArea(Rect{origin.x, origin.y, panel.width, panel.height}, clear) <= 0) return origin;
+    return {origin.x, std::max(visibleFrame.minY() + m, std::min(origin.y, clear.minY() - panel.height))};
+}
+
 Point hudNudgeTarget(Point base, Size panel, const Rect& visibleFrame, bool toEdge, double dx, double dy) {
     constexpr double m = kHudNudgeMargin;
     Point target;

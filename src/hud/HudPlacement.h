@@ -17,6 +17,9 @@ constexpr double kHudNudgeStep = 88;
 // Beside the loop (right, else left, else against the right edge), centred on it vertically, inside the visible
 // frame.
 Point hudOriginBesideLoop(const Rect& loop, Size panel, const Rect& visibleFrame);
+// `origin` moved down until the panel stays a margin below `keepClear` (the island), where it would reach it;
+// kept inside the visible frame, whose lower bound wins.
+Point hudOriginClearOf(Point origin, Size panel, const Rect& visibleFrame, const Rect& keepClear);
 // One step from `base`, or to the visible frame's edge in each direction given; kept inside the visible frame.
 Point hudNudgeTarget(Point base, Size panel, const Rect& visibleFrame, bool toEdge, double dx, double dy);
 // Whether a press at `location` (window coordinates, origin bottom-left) falls on the strip that moves the window:

@@ -31,6 +31,20 @@ TEST(HudPlacement, CentredOnTheLoopAndKeptInsideVertically) {
     EXPECT_EQ(hudOriginBesideLoop({100, 300, 200, 100}, kPanel, Rect{0, 100, 1440, 500}).y, 114);
 }
 
+// Held against the top, the panel would go under the island hanging there: it stays 14 points below it instead.
+TEST(HudPlacement, APanelThatWouldReachTheIslandStaysBelowIt) {
+    const Rect screen{0, 0, 1440, 900};
+    const Rect island{720 - 113, 900 - 32, 226, 32};
+    const Point top = hudOriginBesideLoop({300, 800, 100, 80}, kPanel, screen);
+    ASSERT_EQ(top, (Point{414, 196}));
+    EXPECT_EQ(hudOriginClearOf(top, kPanel, screen, island), (Point{414, 900 - 32 - 14 - 690}));
+    // Beside the island, or well below it, nothing moves.
+    EXPECT_EQ(hudOriginClearOf({1266, 196}, kPanel, {0, 0, 1920, 900}, {960 - 113, 868, 226, 32}), (Point{1266, 196}));
+    EXPECT_EQ(hudOriginClearOf({414, 14}, kPanel, screen, island), (Point{414, 14}));
+    // A screen too low for both: the bottom margin wins.
+    EXPECT_EQ(hudOriginClearOf({414, 14}, kPanel, {0, 0, 1440, 720}, {607, 688, 226, 32}), (Point{414, 14}));
+}
+
 TEST(HudPlacement, NudgeStepsAndEdgeJumpsStayInsideTheVisibleFrame) {
     const Point base{400, 100};
     EXPECT_EQ(hudNudgeTarget(base, kPanel, kVisible, false, +1, 0), (Point{488, 100}));
@@ -69,6 +83,19 @@ TEST(HudOfflinePage, TheNoticeNamesTheAddressAsStoredAndShowsMarkupAsText) {
               "<code>http://127.0.0.1:3003//translate/hud</code>. Make sure Orbel is running on port 3003.</p>\n"
               "</div></body></html>");
     EXPECT_EQ(std::count(page.begin(), page.end(), '\n'), 4);
+
+    // Port 3003 is advised only where the address is on it.
+    const std::pair<const char*, const char*> advice[] = {
+        {"http://localhost:3003", "Make sure Orbel is running on port 3003."},
+        {"https://orbel.example.org", "Make sure the Orbel server at that address is running."},
+        {"http://127.0.0.1:4000/", "Make sure the Orbel server at that address is running."},
+        {"http://[::1]:3003", "Make sure Orbel is running on port 3003."},
+        {"http://[::1]/app", "Make sure the Orbel server at that address is running."},
+    };
+    for (const auto& [address, text] : advice) {
+        EXPECT_NE(hudOfflinePageHtml(address).find(std::string("</code>. ") + text + "</p>"), std::string::npos)
+            << address;
+    }
 
     const std::string hostile = hudOfflinePageHtml("http://x/<img src=x onerror=alert(1)>&\"'");
     EXPECT_NE(hostile.find("http://x/&lt;img src=x onerror=alert(1)&gt;&amp;&quot;&#39;/translate/hud"),

@@ -56,8 +56,12 @@ void TranslateHudPanel::showExplanation(const std::string& imageDataUrl, const s
                                         const Rect& loopRect, const Screen& screen) {
     reloadedAfterProcessEnd_ = false;
     const Size size = window_->frame().size();
-    const Point origin = hudOriginBesideLoop(loopRect, size, screen.visibleFrame);
+    Point origin = hudOriginBesideLoop(loopRect, size, screen.visibleFrame);
+    if (const auto island = keepClearOf ? keepClearOf() : std::nullopt) {
+        origin = hudOriginClearOf(origin, size, screen.visibleFrame, *island);
+    }
     targetOrigin_ = origin;
+    placed_ = true;
     window_->setFrame(Rect{origin.x, origin.y, size.width, size.height});
 
     if (auto payload = capturePayloadJson(imageDataUrl, question)) {
@@ -124,6 +128,16 @@ void TranslateHudPanel::hideHud() {
 }
 
 void TranslateHudPanel::revealHud() {
+    // Never placed beside a loop or moved by the user, it would sit flush in the screen's corner: the middle of
+    // the main screen is where it is looked for.
+    if (!placed_) {
+        if (const auto main = roles_.screens.mainScreen()) {
+            const Rect v = main->visibleFrame;
+            const Size size = window_->frame().size();
+            window_->setFrame(Rect{v.midX() - size.width / 2, v.midY() - size.height / 2, size.width, size.height});
+        }
+    }
+    placed_ = true;
     targetOrigin_ = window_->frame().origin();
     window_->makeKeyAndOrderFront(false);
     if (onVisibilityChanged) onVisibilityChanged(true);

@@ -47,6 +47,8 @@ public:
     std::function<void(const std::vector<NotchRagClip>&)> onClipsFound;
     std::function<void(double remainingPct, const std::string& resetLabel)> onUsageUpdated;
     std::function<void()> onOpenAccount;
+    // Where the island is now, which the panel is placed clear of; none when there is no island.
+    std::function<std::optional<Rect>()> keepClearOf;
 
     // Replaced by the controller when the user edits the address; the next loadHud uses it.
     std::string serverBaseURL;
@@ -90,6 +92,7 @@ private:
     std::optional<Point> targetOrigin_;
     double lastNudgeTime_ = 0;
     bool reloadedAfterProcessEnd_ = false;
+    bool placed_ = false;  // shown beside a loop, or revealed, at least once
 };
 
 }  // namespace orbel

@@ -110,6 +110,13 @@ TEST_F(TranslateHudPanelTest, ShowingPlacesThePanelBesideTheLoopAndBringsTheAppl
     EXPECT_EQ(events, std::vector<std::string>{"shown"});
 }
 
+TEST_F(TranslateHudPanelTest, ThePanelIsPlacedClearOfTheIsland) {
+    make();
+    panel->keepClearOf = [] { return std::optional<Rect>(Rect{720 - 113, 875 - 32, 226, 32}); };
+    show("Why?", {300, 800, 100, 60});
+    EXPECT_EQ(panel->frame(), (Rect{414, 875 - 32 - 14 - 690, 640, 690}));
+}
+
 TEST_F(TranslateHudPanelTest, TheMessageTableReachesTheCallbacks) {
     make();
     std::vector<std::vector<NotchRagClip>> clips;
@@ -264,6 +271,16 @@ TEST_F(TranslateHudPanelTest, HideAndRevealReportVisibilityAndTheTarget) {
     EXPECT_EQ(panel->targetOrigin(), (Point{200, 100}));
     EXPECT_EQ(window->activations, 1) << "revealing does not bring the application forward";
     EXPECT_EQ(events, (std::vector<std::string>{"shown", "hidden", "dismissed", "shown"}));
+}
+
+TEST_F(TranslateHudPanelTest, AFirstRevealWithoutALoopShowsThePanelInTheMiddleOfTheScreen) {
+    make();
+    panel->revealHud();
+    EXPECT_EQ(panel->frame(), (Rect{720 - 320, (900 - 25) / 2.0 - 345, 640, 690}));
+    panel->hideHud();
+    window->moveTo({200, 100});
+    panel->revealHud();
+    EXPECT_EQ(panel->frame().origin(), (Point{200, 100})) << "later reveals keep the panel where it is";
 }
 
 TEST_F(TranslateHudPanelTest, QuickNudgesAddUpWhileAnimatingAndANudgeAfterAPauseStartsFromTheFrame) {

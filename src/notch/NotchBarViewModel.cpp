@@ -128,7 +128,7 @@ NotchBarViewModel NotchBarViewModel::make(const NotchPanelState& state, const Pl
     model.showsUsageMeter = libraryShown;
     model.usageMeter = usageMeterFor(state);
     model.footer = footerFor(state, terms);
-    if (model.content == NotchContent::profile) model.profile = NotchProfileViewModel::make(state, codeDigitCount);
+    if (model.content == NotchContent::profile) model.profile = NotchProfileViewModel::make(state, terms, codeDigitCount);
     model.settingsRow = {{"hand.raised", "Permissions Guide"}, {"gearshape", "Server"}, "Quit"};
     return model;
 }

@@ -65,7 +65,8 @@ NotchClipListViewModel NotchClipListViewModel::make(const NotchPanelState& state
         } else if (filter == NotchClipFilter::recent) {
             model.emptyText = withPlatformTerms(terms, "Hold ⌥ and circle any formula — matched lecture clips land here.");
         } else {
-            model.emptyText = "No saved clips yet — star any clip (☆) to keep it right here in your Notch.";
+            model.emptyText =
+                withPlatformTerms(terms, "No saved clips yet — star any clip (☆) to keep it right here in your Notch.");
         }
     }
     model.scrollHeight =

@@ -52,7 +52,7 @@ struct NotchClipListViewModel {
     std::optional<std::string> emptyText;   // when there are no rows
     double scrollHeight = 0;                // min(rows, 4) × 54
 
-    // The empty text naming the gesture key goes through `terms`; the query is quoted as typed.
+    // The empty texts naming the gesture key or the island go through `terms`; the query is quoted as typed.
     static NotchClipListViewModel make(const NotchPanelState& state, const PlatformTerms& terms);
 };
 

@@ -24,17 +24,14 @@ constexpr double kOutsideClickMargin = 10;
 
 Rect grown(const Rect& r, double dx, double dy) { return {r.x - dx, r.y - dy, r.width + 2 * dx, r.height + 2 * dy}; }
 
-// How far the island hangs below the top of the screen's frame: the camera housing where there is one, else the
-// desktop's own top panel, so that the island never covers it.
-double topInsetOf(const Screen& screen) {
-    if (screen.safeAreaTopInset > 0) return screen.safeAreaTopInset;
-    return std::max(0.0, screen.frame.maxY() - screen.visibleFrame.maxY());
-}
+// The camera housing the island sits over; a desktop's top panel is no housing, so it leaves the inset at 0.
+double topInsetOf(const Screen& screen) { return std::max(0.0, screen.safeAreaTopInset); }
 
 // The edge the canvas hangs from: the screen's top with a camera housing inside the island, else the bottom of
-// the top panel.
+// the desktop's top panel (the screen's top where there is none), so that the island never covers the panel.
 double hangingEdgeOf(const Screen& screen) {
-    return screen.safeAreaTopInset > 0 ? screen.frame.maxY() : screen.frame.maxY() - topInsetOf(screen);
+    if (screen.safeAreaTopInset > 0) return screen.frame.maxY();
+    return std::min(screen.frame.maxY(), screen.visibleFrame.maxY());
 }
 
 }  // namespace

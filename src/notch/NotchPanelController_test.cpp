@@ -309,6 +309,7 @@ TEST_F(NotchPanelControllerTest, ActionsOutlivingTheControllerDoNothing) {
     EXPECT_TRUE(haptics.empty());
 }
 
+// A top panel is no camera housing: the island hangs below it at the size of a screen without a notch.
 TEST_F(NotchPanelControllerTest, ATopPanelOrANotchMovesTheIslandAndSetsTheInset) {
     Screen withPanel = SimScreens::makeScreen(0, {0, 0, 1440, 900});  // a 25-point panel at the top
     Screen notched = SimScreens::makeScreen(1, {1440, 0, 1512, 982});
@@ -316,9 +317,9 @@ TEST_F(NotchPanelControllerTest, ATopPanelOrANotchMovesTheIslandAndSetsTheInset)
     sim.screens.setScreens({withPanel});
     sim.screens.announceChange();
     sim.mainLoop.runPending();
-    EXPECT_DOUBLE_EQ(state().notchInset, 25);
+    EXPECT_DOUBLE_EQ(state().notchInset, 0);
     EXPECT_EQ(window->frame(), (Rect{720 - 302, 875 - 540, 604, 540}));
-    EXPECT_EQ(islandSize(state()), (Size{276, 32}));
+    EXPECT_EQ(islandSize(state()), (Size{226, 32}));
     moveTo({720, 875 - 42 + 1});  // the trigger is at least 42 high
     EXPECT_TRUE(state().isExpanded);
 

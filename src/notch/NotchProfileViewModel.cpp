@@ -23,7 +23,8 @@ double barFractionFor(double remainingPct) {
 
 double NotchProfileViewModel::barWidth(double width) const { return std::max(kMinimumBarWidth, width * barFraction); }
 
-NotchProfileViewModel NotchProfileViewModel::make(const NotchPanelState& state, std::size_t codeDigitCount) {
+NotchProfileViewModel NotchProfileViewModel::make(const NotchPanelState& state, const PlatformTerms& terms,
+                                                  std::size_t codeDigitCount) {
     NotchProfileViewModel model;
     const bool busy = state.profileBusy;
     const std::string trimmedEmail(trimmedWhiteSpaceAndNewlines(state.profileEmailInput.get()));
@@ -47,7 +48,7 @@ NotchProfileViewModel NotchProfileViewModel::make(const NotchPanelState& state, 
     const bool codeEntry = model.layout == NotchProfileLayout::codeEntry;
     model.title = codeEntry ? "Enter your 8-digit email code" : "Sign in to your Orbel profile";
     model.subtitle = codeEntry ? "Check " + trimmedEmail + " for your 8-digit code."
-                               : "Sync your plan & weekly usage directly in your Notch — no passwords.";
+                               : withPlatformTerms(terms, "Sync your plan & weekly usage directly in your Notch — no passwords.");
     model.emailInput = state.profileEmailInput;
     model.emailPlaceholder = "you@university.edu";
     model.sendText = busy ? "Sending…" : "Send code →";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Color.h"
+#include "platform/PlatformTerms.h"
 
 #include <cstddef>
 #include <optional>
@@ -53,7 +54,9 @@ struct NotchProfileViewModel {
     double barWidth(double width) const;
 
     // `codeDigitCount` is how many digits the typed code holds, as the sign-in flow counts them.
-    static NotchProfileViewModel make(const NotchPanelState& state, std::size_t codeDigitCount);
+    // The texts naming the island go through `terms`.
+    static NotchProfileViewModel make(const NotchPanelState& state, const PlatformTerms& terms,
+                                      std::size_t codeDigitCount);
 };
 
 }  // namespace orbel

@@ -92,8 +92,8 @@ PermissionView OnboardingViews::permission(OnboardingScreen screen) const {
     view.stepLabelColor = view.granted ? kGrantedLabel : kOnboardingGold;
     view.stepLabelBackground = (view.granted ? kGranted : kOnboardingGold).withAlpha(0.14);
     view.sectionTitle = texts.sectionTitle;
-    view.title = view.granted ? view.sectionTitle + " enabled!" : texts.titleBeforeGranting;
-    view.body = texts.body;
+    view.title = withPlatformTerms(terms_, view.granted ? view.sectionTitle + " enabled!" : texts.titleBeforeGranting);
+    view.body = withPlatformTerms(terms_, texts.body);
     view.settingsAddress = settingsAddress(screen);
     view.showcase = {view.sectionTitle, model_.isDraggingApp ? "Drop in Settings!" : "Drag this icon", view.granted,
                      model_.isDraggingApp};
@@ -109,7 +109,7 @@ ReadyView OnboardingViews::ready() const {
     view.rows = {
         {withPlatformTerms(terms_, "⌥ + Circle"), "Zizeriv any formula, slide, or diagram"},
         {withPlatformTerms(terms_, "Drag / ⌘↑↓←→"), "Move the overlay anywhere on screen"},
-        {"Hover Notch", "Watch & manage your saved clips"},
+        {withPlatformTerms(terms_, "Hover Notch"), "Watch & manage your saved clips"},
     };
     return view;
 }

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace orbel {
 
@@ -28,6 +29,8 @@ public:
     // Publishes a named command that menus, desktop shortcuts and other programs can trigger
     // (`gapplication action <application id> <name>` on Linux), before or during run().
     virtual void addAction(const std::string& name, std::function<void()> handler) = 0;
+    // Names the commands that addAction will publish, before run(), for the program's own help.
+    virtual void describeCommands(const std::vector<std::string>& names) = 0;
 };
 
 }  // namespace orbel

@@ -1,5 +1,7 @@
+import os
 import signal
 import subprocess
+import tempfile
 import time
 import unittest
 
@@ -37,6 +39,36 @@ class ApplicationLifecycle(unittest.TestCase):
                 self.first.send_signal(sig)
                 self.assertEqual(self.first.wait(timeout=10), 0)
                 self.assertTrue(wait_for(lambda: not owns_bus_name(APPLICATION_ID)))
+
+
+class CommandLine(unittest.TestCase):
+    """What the program answers without launching: nothing is written, and what it says is meant for a person."""
+
+    def run_orbel(self, *arguments, display=True):
+        home = tempfile.mkdtemp()
+        env = {**os.environ, "XDG_DATA_HOME": home + "/data", "XDG_CONFIG_HOME": home + "/config"}
+        if not display:
+            env.pop("DISPLAY", None)
+            env.pop("WAYLAND_DISPLAY", None)
+        answer = subprocess.run([orbel_binary(), *arguments], capture_output=True, text=True, timeout=20, env=env)
+        written = [os.path.join(folder, name) for folder, _, names in os.walk(home) for name in names]
+        return answer, written
+
+    def test_help_lists_the_commands_and_help_and_version_write_nothing(self):
+        answer, written = self.run_orbel("--help", display=False)
+        self.assertEqual(answer.returncode, 0, answer.stderr)
+        for command in ("toggle-circling", "trigger-manual", "setup-guide", "prompt-server", "relaunch", "quit"):
+            self.assertIn("\n  " + command + "\n", answer.stdout + "\n")
+        self.assertEqual(written, [])
+        answer, written = self.run_orbel("--version")
+        self.assertEqual(answer.returncode, 0, answer.stderr)
+        self.assertEqual(written, [])
+
+    def test_without_a_display_it_says_so_in_its_own_words(self):
+        answer, _ = self.run_orbel(display=False)
+        self.assertEqual(answer.returncode, 1)
+        self.assertIn("orbel: no display to show on", answer.stderr)
+        self.assertNotIn("Gtk-WARNING", answer.stderr)
 
 
 if __name__ == "__main__":

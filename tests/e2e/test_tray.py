@@ -59,7 +59,8 @@ class TrayItem(unittest.TestCase):
         header = rows[0]
         self.assertFalse(header[2], "the header is disabled")
         self.assertTrue(all(enabled for _, label, enabled, _ in rows[1:] if label))
-        self.assertEqual(self.row("Quit Orbel Zizeriv")[3], [["Super", "q"]])
+        # Super+Q would do nothing in a menu the host draws: no row shows a shortcut.
+        self.assertTrue(all(shortcut is None for _, _, _, shortcut in rows), rows)
 
         self.host.about_to_show(self.item)
         self.host.click(self.item, self.row("Hold Alt to Circle: ON")[0])

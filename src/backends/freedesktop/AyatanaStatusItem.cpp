@@ -25,8 +25,6 @@ AyatanaStatusItem::AyatanaStatusItem(std::string id, std::string iconFolder)
     app_indicator_set_icon_theme_path(indicator_, iconFolder_.c_str());
     menu_ = gtk_menu_new();
     g_object_ref_sink(menu_);
-    accelerators_ = gtk_accel_group_new();
-    gtk_menu_set_accel_group(GTK_MENU(menu_), accelerators_);
     // The XEmbed fallback pops the menu up itself.
     g_signal_connect_swapped(menu_, "show", G_CALLBACK(+[](AyatanaStatusItem* self) { self->menuWillOpen(); }),
                              this);
@@ -38,7 +36,6 @@ AyatanaStatusItem::~AyatanaStatusItem() {
     g_object_unref(indicator_);
     gtk_widget_destroy(menu_);
     g_object_unref(menu_);
-    g_object_unref(accelerators_);
 }
 
 void AyatanaStatusItem::setImage(Size size, DrawingHandler handler, bool isTemplate) {
@@ -63,11 +60,9 @@ StatusItem::EntryId AyatanaStatusItem::insertMenuEntry(StatusMenuEntry entry, st
     // Plain labels: a server address may hold underscores, which must not become mnemonics.
     GtkWidget* widget =
         entry.separator ? gtk_separator_menu_item_new() : gtk_menu_item_new_with_label(entry.title.c_str());
+    // No key equivalent is shown: the host draws the menu and no key pressed in it reaches us, so Super+Q would
+    // do nothing. The keys that work are the global hot keys, and the titles name them.
     gtk_widget_set_sensitive(widget, entry.enabled);
-    if (!entry.keyEquivalent.empty()) {
-        const guint keyval = gdk_unicode_to_keyval(g_utf8_get_char(entry.keyEquivalent.c_str()));
-        gtk_widget_add_accelerator(widget, "activate", accelerators_, keyval, GDK_SUPER_MASK, GTK_ACCEL_VISIBLE);
-    }
     auto at = rows_.begin();
     std::advance(at, static_cast<std::ptrdiff_t>(position));
     Row& row = *rows_.insert(at, Row{widget, std::move(entry.action)});

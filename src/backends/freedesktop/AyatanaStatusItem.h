@@ -8,7 +8,6 @@
 
 typedef struct _AppIndicator AppIndicator;
 typedef struct _GtkWidget GtkWidget;
-typedef struct _GtkAccelGroup GtkAccelGroup;
 typedef struct _DbusmenuMenuitem DbusmenuMenuitem;
 
 namespace orbel {
@@ -47,7 +46,6 @@ private:
     std::string iconFolder_;
     AppIndicator* indicator_ = nullptr;
     GtkWidget* menu_ = nullptr;
-    GtkAccelGroup* accelerators_ = nullptr;
     // Rows keep their address: the toolkit's signals point at them.
     std::list<Row> rows_;
     std::map<EntryId, Row*> byId_;

@@ -6,13 +6,40 @@ namespace orbel {
 
 namespace {
 
+// The permission screens' titles and bodies. No list exists to drop the app into on either display server.
+constexpr std::array kX11Terms{
+    PlatformTerm{"Drag Orbel into Accessibility", "Accessibility is not available here"},
+    PlatformTerm{"Drag Orbel into Screen Recording", "Screen Recording is not available here"},
+    PlatformTerm{"Click Open Settings, then grab the icon below and drop it straight into the Accessibility list.",
+                 "An X11 desktop keeps no Accessibility list: Orbel follows Alt and the pointer through the X "
+                 "server's RECORD extension, so there is nothing to grant here."},
+    PlatformTerm{"Grab the icon below and drop it into Screen & System Audio Recording so we can read only what you "
+                 "circle.",
+                 "An X11 desktop keeps no Screen Recording list: Orbel reads the circled area straight from the X "
+                 "server, so there is nothing to grant here. It reads only what you circle."},
+};
+
+constexpr std::array kWaylandTerms{
+    PlatformTerm{"Drag Orbel into Accessibility", "Allow Orbel's Alt shortcut"},
+    PlatformTerm{"Drag Orbel into Screen Recording", "Allow Orbel to read the screen"},
+    PlatformTerm{"Click Open Settings, then grab the icon below and drop it straight into the Accessibility list.",
+                 "Wayland keeps no Accessibility list: Orbel hears of Alt from the compositor, through the bindings "
+                 "it adds or the shortcut your desktop asks you to allow."},
+    PlatformTerm{"Grab the icon below and drop it into Screen & System Audio Recording so we can read only what you "
+                 "circle.",
+                 "Wayland keeps no Screen Recording list: Orbel reads the circled area through the compositor, or "
+                 "through the screenshot dialog your desktop shows. It reads only what you circle."},
+};
+
 // Phrases before the words inside them. "⌘ + Arrows" already spaces its plus; a bare ⌘ joins its key with one.
-constexpr std::array kTerms{
+constexpr std::array kCommonTerms{
     PlatformTerm{"System Settings", "Settings"},
     PlatformTerm{"Screen & System Audio Recording", "Screen Recording"},  // the other desktop's settings pane
     PlatformTerm{"macOS permissions", "desktop permissions"},
     PlatformTerm{"macOS display", "display"},
     PlatformTerm{"macOS", "the desktop"},
+    PlatformTerm{"Hover Notch", "Hover Island"},  // no screen here has a camera notch
+    PlatformTerm{"in your Notch", "in your island"},
     PlatformTerm{"⌘ + ", "Super + "},
     PlatformTerm{"⌘", "Super+"},
     PlatformTerm{"⌥", "Alt"},
@@ -20,6 +47,11 @@ constexpr std::array kTerms{
 
 }  // namespace
 
-std::span<const PlatformTerm> LinuxPlatformTerms::table() const { return kTerms; }
+LinuxPlatformTerms::LinuxPlatformTerms(LinuxSession session) {
+    const std::span<const PlatformTerm> own =
+        session == LinuxSession::x11 ? std::span<const PlatformTerm>(kX11Terms) : kWaylandTerms;
+    table_.assign(own.begin(), own.end());
+    table_.insert(table_.end(), kCommonTerms.begin(), kCommonTerms.end());
+}
 
 }  // namespace orbel

@@ -7,7 +7,7 @@ namespace {
 
 // Every text that names the other desktop, its settings or its keys reads naturally here.
 TEST(LinuxPlatformTerms, TheTextsThatNameTheOtherDesktopReadAsThisDesktopSaysThem) {
-    const LinuxPlatformTerms terms;
+    const LinuxPlatformTerms terms{LinuxSession::x11};
     const std::pair<const char*, const char*> cases[] = {
         {"Open System Settings", "Open Settings"},
         {"Screen capture failed (x). Enable Screen Recording for Orbel Zizeriv in System Settings.",
@@ -17,8 +17,6 @@ TEST(LinuxPlatformTerms, TheTextsThatNameTheOtherDesktopReadAsThisDesktopSaysThe
          "read the circled area.",
          "Hold-Alt circling works (Accessibility is ON!), but the desktop also requires Screen Recording to read "
          "the circled area."},
-        {"Grab the icon below and drop it into Screen & System Audio Recording so we can read only what you circle.",
-         "Grab the icon below and drop it into Screen Recording so we can read only what you circle."},
         {"2. Click \"Relaunch App\" (macOS only activates Screen Recording after restart).",
          "2. Click \"Relaunch App\" (the desktop only activates Screen Recording after restart)."},
         {"Drag-to-allow macOS permissions →", "Drag-to-allow desktop permissions →"},
@@ -29,8 +27,38 @@ TEST(LinuxPlatformTerms, TheTextsThatNameTheOtherDesktopReadAsThisDesktopSaysThe
         {"Drag / ⌘↑↓←→", "Drag / Super+↑↓←→"},
         {"⌥ + Circle", "Alt + Circle"},
         {"Hold ⌥ to Circle: ON", "Hold Alt to Circle: ON"},
+        {"Hover Notch", "Hover Island"},
+        {"Sync your plan & weekly usage directly in your Notch — no passwords.",
+         "Sync your plan & weekly usage directly in your island — no passwords."},
+        {"No saved clips yet — star any clip (☆) to keep it right here in your Notch.",
+         "No saved clips yet — star any clip (☆) to keep it right here in your island."},
     };
     for (const auto& [original, local] : cases) EXPECT_EQ(withPlatformTerms(terms, original), local) << original;
+}
+
+// The permission screens name lists and a button of the other desktop; each display server says what is true.
+TEST(LinuxPlatformTerms, ThePermissionScreensSayWhatGrantingMeansOnEachDisplayServer) {
+    const char* accessibilityBody =
+        "Click Open Settings, then grab the icon below and drop it straight into the Accessibility list.";
+    const char* screenRecordingBody =
+        "Grab the icon below and drop it into Screen & System Audio Recording so we can read only what you circle.";
+    for (const LinuxSession session : {LinuxSession::x11, LinuxSession::wayland}) {
+        const LinuxPlatformTerms terms{session};
+        for (const char* text : {accessibilityBody, screenRecordingBody, "Drag Orbel into Accessibility",
+                                 "Drag Orbel into Screen Recording"}) {
+            const std::string local = withPlatformTerms(terms, text);
+            EXPECT_EQ(local.find("Open Settings"), std::string::npos) << local;
+            EXPECT_EQ(local.find("Drag Orbel"), std::string::npos) << local;
+            EXPECT_EQ(local.find("drop it"), std::string::npos) << local;
+        }
+    }
+    const LinuxPlatformTerms x11{LinuxSession::x11};
+    EXPECT_EQ(withPlatformTerms(x11, accessibilityBody),
+              "An X11 desktop keeps no Accessibility list: Orbel follows Alt and the pointer through the X server's "
+              "RECORD extension, so there is nothing to grant here.");
+    EXPECT_EQ(withPlatformTerms(x11, "Drag Orbel into Screen Recording"), "Screen Recording is not available here");
+    const LinuxPlatformTerms wayland{LinuxSession::wayland};
+    EXPECT_NE(withPlatformTerms(wayland, screenRecordingBody), withPlatformTerms(x11, screenRecordingBody));
 }
 
 }  // namespace

@@ -10,8 +10,33 @@ namespace orbel {
 struct SoupHttpClient::Session {
     SoupSession* soup = soup_session_new();
     SoupCookieJar* jar = soup_cookie_jar_new();  // the session's, in memory
-    SoupCookieJar* file = nullptr;               // on disk: `jar` without the credentials
+    SoupCookieJar* file = nullptr;               // on disk: `jar` without the credentials, once opened
+    std::string filePath;
     std::vector<std::string> credentialCookies;
+
+    // Opened at the first use, so that a start that only answers --help or --version leaves no file behind.
+    void openFile() {
+        if (file) return;
+        gchar* folder = g_path_get_dirname(filePath.c_str());
+        g_mkdir_with_parents(folder, 0700);
+        g_free(folder);
+        file = soup_cookie_jar_db_new(filePath.c_str(), FALSE);
+        GSList* stored = soup_cookie_jar_all_cookies(file);
+        loading = true;
+        for (GSList* item = stored; item; item = item->next) {
+            auto* cookie = static_cast<SoupCookie*>(item->data);
+            if (isCredential(cookie)) {
+                // Left by an older version that wrote everything.
+                soup_cookie_jar_delete_cookie(file, cookie);
+                soup_cookie_free(cookie);
+            } else {
+                soup_cookie_jar_add_cookie(jar, cookie);
+            }
+        }
+        loading = false;
+        g_slist_free(stored);
+    }
+    bool loading = false;
 
     bool isCredential(SoupCookie* cookie) const {
         return std::find(credentialCookies.begin(), credentialCookies.end(), soup_cookie_get_name(cookie)) !=
@@ -138,26 +163,12 @@ SoupHttpClient::SoupHttpClient(std::string cookieJarPath, std::vector<std::strin
     // Time-outs are kept per request, above.
     soup_session_set_timeout(session_->soup, 0);
     soup_session_set_idle_timeout(session_->soup, 0);
-    gchar* folder = g_path_get_dirname(cookieJarPath.c_str());
-    g_mkdir_with_parents(folder, 0700);
-    g_free(folder);
     Session& s = *session_;
-    s.file = soup_cookie_jar_db_new(cookieJarPath.c_str(), FALSE);
-    GSList* stored = soup_cookie_jar_all_cookies(s.file);
-    for (GSList* item = stored; item; item = item->next) {
-        auto* cookie = static_cast<SoupCookie*>(item->data);
-        if (s.isCredential(cookie)) {
-            // Left by an older version that wrote everything.
-            soup_cookie_jar_delete_cookie(s.file, cookie);
-            soup_cookie_free(cookie);
-        } else {
-            soup_cookie_jar_add_cookie(s.jar, cookie);
-        }
-    }
-    g_slist_free(stored);
+    s.filePath = std::move(cookieJarPath);
     // The file follows every change of the session's jar, except for credentials.
     auto mirror = +[](SoupCookieJar*, SoupCookie* old, SoupCookie* changed, gpointer data) {
         const auto& session = *static_cast<const Session*>(data);
+        if (session.loading || !session.file) return;
         if (changed) {
             if (!session.isCredential(changed)) soup_cookie_jar_add_cookie(session.file, soup_cookie_copy(changed));
         } else if (old && !session.isCredential(old)) {
@@ -176,7 +187,7 @@ SoupHttpClient::~SoupHttpClient() {
     g_object_unref(s.soup);
     g_signal_handlers_disconnect_by_data(s.jar, &s);
     g_object_unref(s.jar);
-    g_object_unref(s.file);
+    if (s.file) g_object_unref(s.file);
 }
 
 std::string SoupHttpClient::defaultCookieJarPath() {
@@ -187,6 +198,7 @@ std::string SoupHttpClient::defaultCookieJarPath() {
 }
 
 void SoupHttpClient::send(HttpRequest request, std::function<void(HttpResult)> completion) {
+    session_->openFile();
     auto* transfer = new Transfer(open_, std::move(completion));
     const double milliseconds = std::max(request.timeoutSeconds, 0.001) * 1000;
     transfer->idleMilliseconds = static_cast<guint>(std::min(std::ceil(milliseconds), double(G_MAXUINT)));
@@ -229,6 +241,7 @@ void SoupHttpClient::send(HttpRequest request, std::function<void(HttpResult)> c
 
 void SoupHttpClient::setSessionCookie(const std::string& url, const std::string& name,
                                       std::optional<std::string> value) {
+    session_->openFile();
     GUri* uri = g_uri_parse(url.c_str(), GUriFlags(SOUP_HTTP_URI_FLAGS), nullptr);
     if (!uri) return;
     const char* host = g_uri_get_host(uri);

@@ -151,6 +151,7 @@ TEST_F(SoupHttpClientTest, ACookieTheServiceSetsIsSentBackAndSurvivesARestart) {
     });
     {
         SoupHttpClient client(jar);
+        EXPECT_FALSE(g_file_test(jar.c_str(), G_FILE_TEST_EXISTS)) << "a client that sent nothing wrote a file";
         exchange(client, request("GET", server.url("/api/translate/clips")));
         exchange(client, request("POST", server.url("/api/translate/clips"), {}, "{}"));
         exchange(client, request("GET", server.url("/api/translate/clips")));

@@ -16,8 +16,14 @@ struct GtkApplicationHost::State {
     ApplicationDelegate* delegate = nullptr;
     bool launched = false;
     std::map<std::string, std::function<void()>> actions;
+    std::vector<std::string> commandNames;  // for --help
     // A command asked for with --action, run once the launch is done.
     std::string pendingAction;
+    // One of the application's windows has the keyboard focus.
+    bool active = false;
+    gulong focusInHook = 0;
+    gulong focusOutHook = 0;
+    guint focusSettle = 0;  // the pending look at the focus after a focus-out
 };
 
 namespace {
@@ -51,6 +57,14 @@ void printCommands(GActionGroup* group, const char* unknown) {
     g_strfreev(names);
 }
 
+// GTK would end the start with a bare warning of its own.
+bool displayOpens() {
+    if (gtk_init_check(nullptr, nullptr)) return true;
+    g_printerr("orbel: no display to show on (DISPLAY and WAYLAND_DISPLAY name none that opens). Start it from a "
+               "terminal inside your desktop session.\n");
+    return false;
+}
+
 // Runs before the launch: --version answers at once; --action goes to the running copy when there is one.
 gint handleLocalOptions(GApplication* app, GVariantDict* options, gpointer data) {
     auto* state = static_cast<GtkApplicationHost::State*>(data);
@@ -59,7 +73,7 @@ gint handleLocalOptions(GApplication* app, GVariantDict* options, gpointer data)
         return 0;
     }
     const char* action = nullptr;
-    if (!g_variant_dict_lookup(options, "action", "&s", &action)) return -1;
+    if (!g_variant_dict_lookup(options, "action", "&s", &action)) return displayOpens() ? -1 : 1;
     GError* error = nullptr;
     if (!g_application_register(app, nullptr, &error)) {
         g_printerr("orbel: %s\n", error->message);
@@ -67,6 +81,7 @@ gint handleLocalOptions(GApplication* app, GVariantDict* options, gpointer data)
         return 1;
     }
     if (!g_application_get_is_remote(app)) {
+        if (!displayOpens()) return 1;
         // The commands exist once the launch has published them.
         state->pendingAction = action;
         return -1;
@@ -77,6 +92,40 @@ gint handleLocalOptions(GApplication* app, GVariantDict* options, gpointer data)
     }
     g_action_group_activate_action(G_ACTION_GROUP(app), action, nullptr);
     return 0;
+}
+
+constexpr guint kFocusSettleMilliseconds = 300;
+
+bool anyWindowActive() {
+    GList* windows = gtk_window_list_toplevels();
+    bool active = false;
+    for (GList* window = windows; window && !active; window = window->next) {
+        active = gtk_window_is_active(GTK_WINDOW(window->data));
+    }
+    g_list_free(windows);
+    return active;
+}
+
+// The application becomes active when one of its windows takes the focus while none had it; focus passing
+// between its own windows is no activation. A window manager may hand the focus on in two steps, so a focus-out
+// is judged a moment later.
+gboolean onWindowFocusIn(GSignalInvocationHint*, guint, const GValue* values, gpointer data) {
+    auto* state = static_cast<GtkApplicationHost::State*>(data);
+    if (!GTK_IS_WINDOW(g_value_get_object(&values[0])) || state->active) return TRUE;
+    state->active = true;
+    if (state->launched) state->delegate->applicationDidBecomeActive();
+    return TRUE;
+}
+
+gboolean onWindowFocusOut(GSignalInvocationHint*, guint, const GValue* values, gpointer data) {
+    auto* state = static_cast<GtkApplicationHost::State*>(data);
+    if (!GTK_IS_WINDOW(g_value_get_object(&values[0])) || state->focusSettle) return TRUE;
+    state->focusSettle = g_timeout_add_once(kFocusSettleMilliseconds, +[](gpointer stored) {
+        auto* settled = static_cast<GtkApplicationHost::State*>(stored);
+        settled->focusSettle = 0;
+        if (!anyWindowActive()) settled->active = false;
+    }, data);
+    return TRUE;
 }
 
 gboolean quitOnSignal(gpointer data) {
@@ -101,6 +150,11 @@ GtkApplicationHost::GtkApplicationHost(int argc, char** argv, bool takesOver) : 
 }
 
 GtkApplicationHost::~GtkApplicationHost() {
+    if (state_->focusSettle) g_source_remove(state_->focusSettle);
+    if (state_->focusInHook) {
+        g_signal_remove_emission_hook(g_signal_lookup("focus-in-event", GTK_TYPE_WIDGET), state_->focusInHook);
+        g_signal_remove_emission_hook(g_signal_lookup("focus-out-event", GTK_TYPE_WIDGET), state_->focusOutHook);
+    }
     if (state_->app) g_object_unref(state_->app);
 }
 
@@ -118,6 +172,9 @@ int GtkApplicationHost::run(ApplicationDelegate& delegate) {
         G_APPLICATION(state_->app),
         "Orbel Zizeriv: hold Alt and circle anything on screen to ask about it.\n"
         "It runs in the tray; starting it again while it runs brings up its island.");
+    std::string commands = "Commands for --action:";
+    for (const std::string& name : state_->commandNames) commands += "\n  " + name;
+    g_application_set_option_context_description(G_APPLICATION(state_->app), commands.c_str());
     g_signal_connect(state_->app, "handle-local-options", G_CALLBACK(handleLocalOptions), state_.get());
 
     // The first activation is the launch; every later one comes from another start of the program.
@@ -126,6 +183,14 @@ int GtkApplicationHost::run(ApplicationDelegate& delegate) {
                          if (!state->launched) {
                              state->launched = true;
                              g_application_hold(app);  // no window is needed to stay up
+                             // Window managers that match no desktop file show this one for every window.
+                             gtk_window_set_default_icon_name(ORBEL_APPLICATION_ID);
+                             state->focusInHook = g_signal_add_emission_hook(
+                                 g_signal_lookup("focus-in-event", GTK_TYPE_WIDGET), 0, onWindowFocusIn, state,
+                                 nullptr);
+                             state->focusOutHook = g_signal_add_emission_hook(
+                                 g_signal_lookup("focus-out-event", GTK_TYPE_WIDGET), 0, onWindowFocusOut, state,
+                                 nullptr);
                              state->delegate->applicationDidFinishLaunching();
                              const char* pending = state->pendingAction.c_str();
                              if (!*pending) return;
@@ -154,6 +219,8 @@ void GtkApplicationHost::addAction(const std::string& name, std::function<void()
     auto [entry, added] = state_->actions.insert_or_assign(name, std::move(handler));
     if (state_->app && added) publish(state_->app, name, entry->second);
 }
+
+void GtkApplicationHost::describeCommands(const std::vector<std::string>& names) { state_->commandNames = names; }
 
 void GtkApplicationHost::terminate() {
     if (state_->app) g_application_quit(G_APPLICATION(state_->app));

@@ -17,6 +17,7 @@ public:
     int run(ApplicationDelegate& delegate) override;
     void terminate() override;
     void addAction(const std::string& name, std::function<void()> handler) override;
+    void describeCommands(const std::vector<std::string>& names) override;
 
     struct State;
 

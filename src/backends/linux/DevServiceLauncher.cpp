@@ -56,13 +56,12 @@ bool isSet(const char* variable) {
     return value && *value;
 }
 
-bool statusNotifierHostRuns() {
+bool sessionBusNameHasOwner(const char* name) {
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
     if (!bus) return false;
     GVariant* reply = g_dbus_connection_call_sync(
         bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
-        g_variant_new("(s)", "org.kde.StatusNotifierWatcher"), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, -1,
-        nullptr, nullptr);
+        g_variant_new("(s)", name), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
     gboolean owned = FALSE;
     if (reply) {
         g_variant_get(reply, "(b)", &owned);
@@ -71,6 +70,8 @@ bool statusNotifierHostRuns() {
     g_object_unref(bus);
     return owned;
 }
+
+bool statusNotifierHostRuns() { return sessionBusNameHasOwner("org.kde.StatusNotifierWatcher"); }
 
 // A panel that embeds old-style tray icons, where the item falls back to one.
 bool xembedTrayRuns() {
@@ -163,7 +164,14 @@ std::optional<int> DevServiceLauncher::startService(int port) {
     return std::nullopt;
 }
 
-void DevServiceLauncher::announceRunning() const {
+void DevServiceLauncher::announceRunning(bool alreadyRunning) const {
+    if (alreadyRunning) {
+        // This start only brought the running copy forward and ends at once: Ctrl+C here would quit nothing.
+        g_print("Orbel Zizeriv was already running and has been brought forward. Quit it from its tray menu or "
+                "with: %s --action quit\n",
+                programs_.application.c_str());
+        return;
+    }
     const std::string where =
         statusNotifierHostRuns() || xembedTrayRuns()
             ? "its glyph is in the panel's tray (the status area); its menu has every command and Quit"
@@ -180,6 +188,7 @@ int DevServiceLauncher::runApplication(const std::vector<std::string>& arguments
         bool applicationExited = false;
         bool nameOwned = false;
         bool announced = false;
+        bool alreadyRunning = sessionBusNameHasOwner(ORBEL_APPLICATION_ID);
         int status = 0;
         // A relaunched copy owns the name after this one has gone; the service stays while any copy runs.
         void maybeFinish() {
@@ -209,7 +218,7 @@ int DevServiceLauncher::runApplication(const std::vector<std::string>& arguments
         +[](GDBusConnection*, const gchar*, const gchar*, gpointer data) {
             auto* w = static_cast<Watch*>(data);
             w->nameOwned = true;
-            if (!w->announced) w->launcher->announceRunning();
+            if (!w->announced) w->launcher->announceRunning(w->alreadyRunning);
             w->announced = true;
         },
         +[](GDBusConnection*, const gchar*, gpointer data) {

@@ -37,7 +37,8 @@ private:
     // The service's process id, once it answers; none when it could not be started.
     std::optional<int> startService(int port);
     int runApplication(const std::vector<std::string>& arguments, std::optional<int> servicePid);
-    void announceRunning() const;
+    // `alreadyRunning`: another copy owned the name before this start, which only brought it forward.
+    void announceRunning(bool alreadyRunning) const;
 
     Programs programs_;
     Service service_;

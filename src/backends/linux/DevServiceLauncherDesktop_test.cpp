@@ -7,6 +7,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <fstream>
 
 namespace orbel {
@@ -115,6 +117,48 @@ TEST(DevServiceLauncherDesktop, LeavesAServerThatAlreadyAnswersAloneAndPointsAtT
     EXPECT_THAT(launch.said, Not(HasSubstr("The development service")));
     EXPECT_THAT(launch.said, HasSubstr("Orbel Zizeriv is running: its glyph is in the panel's tray (the status area); "
                                        "its menu has every command and Quit. Hold Alt"));
+}
+
+// A second start only brings the running copy forward and ends at once: it says so, and offers no Ctrl+C.
+TEST(DevServiceLauncherDesktop, ASecondStartSaysTheApplicationWasAlreadyRunning) {
+    const orbel::testing::LoopbackPages server;
+    configureServer(server.origin());
+    const gchar* first[] = {ORBEL_APPLICATION_PROGRAM, nullptr};
+    GPid running = 0;
+    ASSERT_TRUE(g_spawn_async(nullptr, const_cast<gchar**>(first), nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr,
+                              nullptr, &running, nullptr));
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    ASSERT_NE(bus, nullptr);
+    const auto owned = [bus] {
+        GVariant* reply = g_dbus_connection_call_sync(
+            bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+            g_variant_new("(s)", ORBEL_APPLICATION_ID), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
+            nullptr);
+        gboolean has = FALSE;
+        if (reply) g_variant_get(reply, "(b)", &has);
+        if (reply) g_variant_unref(reply);
+        return has != FALSE;
+    };
+    const gint64 deadline = g_get_monotonic_time() + 30 * G_USEC_PER_SEC;
+    while (!owned() && g_get_monotonic_time() < deadline) g_usleep(20'000);
+    ASSERT_TRUE(owned()) << "the first copy never took its name";
+
+    DevServiceLauncher launcher({ORBEL_APPLICATION_PROGRAM, "/nonexistent/orbel-devservice"},
+                                {server.origin(), userFolder("XDG_DATA_HOME") + "/unused"}, server.origin());
+    ::testing::internal::CaptureStdout();
+    launcher.run({});
+    const std::string said = ::testing::internal::GetCapturedStdout();
+
+    const gchar* quit[] = {ORBEL_APPLICATION_PROGRAM, "--action", "quit", nullptr};
+    g_spawn_sync(nullptr, const_cast<gchar**>(quit), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, nullptr,
+                 nullptr, nullptr);
+    int status = 0;
+    waitpid(running, &status, 0);
+    g_object_unref(bus);
+    EXPECT_THAT(said, HasSubstr(std::string("Orbel Zizeriv was already running and has been brought forward. Quit it "
+                                            "from its tray menu or with: ") +
+                                ORBEL_APPLICATION_PROGRAM + " --action quit\n"));
+    EXPECT_THAT(said, Not(HasSubstr("Ctrl+C")));
 }
 
 }  // namespace

@@ -116,7 +116,7 @@ private:
     X11Permissions permissions_{session_};
     GioWorkspace workspace_;
     SilentHaptics haptics_;
-    LinuxPlatformTerms platformTerms_;
+    LinuxPlatformTerms platformTerms_{LinuxSession::x11};
     IcuUnicodeText unicodeText_;
     GtkOnboardingWindow onboardingWindow_{haptics_};
     AyatanaStatusBar statusBar_;

@@ -16,6 +16,8 @@ public:
         actions_[name] = std::move(handler);
     }
 
+    void describeCommands(const std::vector<std::string>& names) override { describedCommands_ = names; }
+
     // Another copy is already running: run() activates it instead of launching.
     void setOtherInstanceRunning(bool running) { otherInstanceRunning_ = running; }
     void reopen();
@@ -24,11 +26,13 @@ public:
     bool triggerAction(const std::string& name);
 
     std::size_t actionCount() const { return actions_.size(); }
+    const std::vector<std::string>& describedCommands() const { return describedCommands_; }
     bool launched() const { return delegate_ != nullptr; }
     bool terminated() const { return terminated_; }
     bool activatedOtherInstance() const { return activatedOther_; }
 
 private:
+    std::vector<std::string> describedCommands_;
     ApplicationDelegate* delegate_ = nullptr;
     bool otherInstanceRunning_ = false;
     bool activatedOther_ = false;

@@ -6,6 +6,7 @@
 #include "backends/freedesktop/GlibMainLoop.h"
 #include "backends/gtk/trail/GtkTrailSurface.h"
 #include "backends/x11/X11EventMonitors.h"
+#include "backends/x11/TrailStacking.h"
 #include "backends/x11/X11HotKeys.h"
 #include "backends/x11/X11KeyboardEventTap.h"
 #include "backends/x11/X11Session.h"
@@ -195,6 +196,51 @@ TEST_F(GestureDesktop, HoldingAltAroundACircleReportsOneLoopAndLeavesOnlyTheGold
     const Rgb was = before->pixel(static_cast<int>(kCentreX), static_cast<int>(kCentreY));
     EXPECT_GT(inside.r - inside.b, was.r - was.b + 10) << "the loop is filled with a gold tint";
     EXPECT_EQ(shot.changedPixels(*before, kCentreX, kCentreY, kRadius + 8), 0) << "nothing is drawn outside the loop";
+}
+
+// The HUD (a managed window kept above) and the island (an unmanaged one) lie over the trail.
+TEST_F(GestureDesktop, TheTrailIsDrawnBeneathTheHudAndTheIsland) {
+    const auto square = [](GtkWindowType type, int x, int y, const char* colour) {
+        GtkWidget* window = gtk_window_new(type);
+        gtk_window_set_decorated(GTK_WINDOW(window), FALSE);
+        gtk_window_set_keep_above(GTK_WINDOW(window), TRUE);
+        gtk_window_set_default_size(GTK_WINDOW(window), 60, 60);
+        gtk_widget_set_size_request(window, 60, 60);
+        gtk_window_move(GTK_WINDOW(window), x, y);
+        GtkCssProvider* css = gtk_css_provider_new();
+        gtk_css_provider_load_from_data(css, (std::string("window { background: ") + colour + "; }").c_str(), -1,
+                                        nullptr);
+        gtk_style_context_add_provider(gtk_widget_get_style_context(window), GTK_STYLE_PROVIDER(css),
+                                       GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+        g_object_unref(css);
+        TrailStacking::markAboveTrail(window);
+        gtk_widget_show(window);
+        return window;
+    };
+    // Over the loop's left and right sides.
+    GtkWidget* hud = square(GTK_WINDOW_TOPLEVEL, static_cast<int>(kCentreX - kRadius - 30),
+                            static_cast<int>(kCentreY - 30), "rgb(0,0,255)");
+    GtkWidget* island = square(GTK_WINDOW_POPUP, static_cast<int>(kCentreX + kRadius - 30),
+                               static_cast<int>(kCentreY - 30), "rgb(0,255,0)");
+    ASSERT_TRUE(spinUntil([&] {
+        const Screenshot shot;
+        return shot.pixel(static_cast<int>(kCentreX - kRadius), static_cast<int>(kCentreY)) == Rgb{0, 0, 255} &&
+               shot.pixel(static_cast<int>(kCentreX + kRadius), static_cast<int>(kCentreY)) == Rgb{0, 255, 0};
+    }));
+    ASSERT_TRUE(xdotool("mousemove " + at(kCentreX, kCentreY + kRadius) + " sleep 0.1 keydown alt sleep 0.05" +
+                        circleMoves(kCentreX, kCentreY, kRadius) + " keyup alt"));
+    ASSERT_TRUE(spinUntil([&] { return !loops.empty(); }, 3));
+    settle();
+    const Screenshot shot;
+    for (int dy = -20; dy <= 20; dy += 5) {
+        const int y = static_cast<int>(kCentreY) + dy;
+        for (int r = static_cast<int>(kRadius) - 4; r <= static_cast<int>(kRadius) + 1; ++r) {
+            EXPECT_EQ(shot.pixel(static_cast<int>(kCentreX) - r, y), (Rgb{0, 0, 255})) << "trail over the HUD";
+            EXPECT_EQ(shot.pixel(static_cast<int>(kCentreX) + r, y), (Rgb{0, 255, 0})) << "trail over the island";
+        }
+    }
+    gtk_widget_destroy(hud);
+    gtk_widget_destroy(island);
 }
 
 TEST_F(GestureDesktop, AStraightStrokeReportsNothingAndLeavesNoTrail) {

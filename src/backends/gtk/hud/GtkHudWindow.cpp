@@ -5,6 +5,7 @@
 #include "backends/gtk/GdkScreens.h"
 #include "backends/gtk/RoundedWindowShape.h"
 #include "backends/gtk/WindowFrameAnimation.h"
+#include "backends/x11/TrailStacking.h"
 #include "backends/x11/X11Keyboard.h"
 
 #include <gtk/gtk.h>
@@ -191,6 +192,7 @@ GtkHudWindow::GtkHudWindow(WebKitHudView::Options webOptions) : state_(std::make
     gtk_window_set_title(window, "Orbel Zizeriv");
     gtk_window_set_decorated(window, FALSE);
     gtk_window_set_keep_above(window, TRUE);
+    TrailStacking::markAboveTrail(s.window);
     gtk_window_stick(window);
     gtk_window_set_skip_taskbar_hint(window, TRUE);
     gtk_window_set_skip_pager_hint(window, TRUE);

@@ -7,6 +7,7 @@
 #include "backends/gtk/notch/NotchPlayerView.h"
 #include "backends/gtk/notch/NotchStyleSheet.h"
 #include "backends/gtk/SpringAnimator.h"
+#include "backends/x11/TrailStacking.h"
 #include "backends/x11/UnmanagedKeyboardFocus.h"
 
 #include <X11/Xlib.h>
@@ -213,6 +214,7 @@ GtkNotchWindow::GtkNotchWindow(GtkWidget* relatedWebView) : state_(std::make_uni
     if (relatedWebView) g_object_add_weak_pointer(G_OBJECT(relatedWebView), reinterpret_cast<gpointer*>(&s.relatedWebView));
 
     s.window = gtk_window_new(GTK_WINDOW_POPUP);
+    TrailStacking::markAboveTrail(s.window);
     s.keyboard.emplace(s.window);
     g_object_ref_sink(s.window);
     GtkWindow* window = GTK_WINDOW(s.window);

@@ -1,6 +1,8 @@
 #include "backends/gtk/notch/GtkNotchWindow.h"
 
+#include "notch/ClipListRules.h"
 #include "notch/NotchPanelController.h"
+#include "backends/gtk/notch/NotchAnimatedRows.h"
 #include "backends/icu/IcuUnicodeText.h"
 #include "backends/testing/DesktopTesting.h"
 #include "backends/gtk/GdkScreens.h"
@@ -225,6 +227,29 @@ protected:
             atk_component_get_extents(ATK_COMPONENT(object), &r.x, &r.y, &r.width, &r.height, ATK_XY_SCREEN);
         return r;
     }
+    // The revealer around the clip row whose play button is named `title`; none when there is no such row.
+    GtkRevealer* rowRevealer(const std::string& title) {
+        struct Search {
+            const std::string& title;
+            GtkRevealer* revealer = nullptr;
+            GtkRevealer* found = nullptr;
+            void in(GtkWidget* widget) {
+                if (found) return;
+                GtkRevealer* outer = revealer;
+                if (GTK_IS_REVEALER(widget)) revealer = GTK_REVEALER(widget);
+                const char* name = atk_object_get_name(gtk_widget_get_accessible(widget));
+                if (revealer && GTK_IS_BUTTON(widget) && name && title == name) found = revealer;
+                if (GTK_IS_CONTAINER(widget)) {
+                    gtk_container_forall(
+                        GTK_CONTAINER(widget),
+                        +[](GtkWidget* child, gpointer data) { static_cast<Search*>(data)->in(child); }, this);
+                }
+                revealer = outer;
+            }
+        } search{title};
+        search.in(island->widget());
+        return search.found;
+    }
     bool showsButton(const std::string& name, bool enabledOnly = false) {
         const auto names = buttonNames(enabledOnly);
         return std::find(names.begin(), names.end(), name) != names.end();
@@ -288,6 +313,9 @@ TEST_F(IslandOnScreen, HangsFromTheBottomOfADesktopPanelAlongTheTopEdge) {
     settle();
     screenshot("island-below-panel");
     EXPECT_TRUE(screenPixel(kMid, 40 + 16).dark());
+    // A panel is no camera notch: the pill keeps the size of a screen without one.
+    EXPECT_EQ(controller->state.notchInset.get(), 0);
+    EXPECT_EQ(island->currentLook().islandSize, (Size{226, 32}));
     // The trigger area follows: the pointer just under the panel opens the island.
     ASSERT_TRUE(xdotool("mousemove " + std::to_string(kMid) + " 44"));
     EXPECT_TRUE(testing::spinUntil([&] { return bool(controller->state.isExpanded); }));
@@ -349,6 +377,36 @@ TEST_F(IslandOnScreen, ClipsShowAsAccessibleRowsAndTheirButtonsReachTheRules) {
     EXPECT_TRUE(testing::spinUntil([&] { return showsButton("Fourier series, part 1"); }, 2));
     settle();
     EXPECT_GT(buttonHeight("Fourier series, part 1"), 30) << "the row has no room in the list";
+}
+
+TEST_F(IslandOnScreen, RowsComeAndGoWithTheListAnimation) {
+    start();
+    controller->setRecentClips({clip("a", "Fourier series, part 1")});
+    controller->pinnedOpen = true;
+    controller->expandPanel();
+    settle();
+    ASSERT_NE(rowRevealer("Fourier series, part 1"), nullptr);
+
+    controller->state.withAnimation(kClipListAnimation,
+                                    [&] { controller->setRecentClips({clip("b", "Convolution")}); });
+    // One turn of the loop at a time until the island has drawn the change: no frame has moved the rows on yet.
+    const gint64 deadline = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
+    while (!rowRevealer("Convolution") && g_get_monotonic_time() < deadline) g_main_context_iteration(nullptr, TRUE);
+    GtkRevealer* coming = rowRevealer("Convolution");
+    GtkRevealer* going = rowRevealer("Fourier series, part 1");
+    ASSERT_NE(coming, nullptr);
+    ASSERT_NE(going, nullptr) << "the row that goes vanished at once";
+    EXPECT_FALSE(gtk_revealer_get_child_revealed(coming)) << "the row that comes was there at once";
+    EXPECT_FALSE(gtk_revealer_get_reveal_child(going));
+    EXPECT_EQ(gtk_revealer_get_transition_duration(coming), NotchAnimatedRows::transitionMilliseconds(kClipListAnimation));
+    EXPECT_GT(gtk_revealer_get_transition_duration(coming), 200u);
+
+    EXPECT_TRUE(testing::spinUntil([&] {
+        GtkRevealer* shown = rowRevealer("Convolution");
+        return !rowRevealer("Fourier series, part 1") && shown && gtk_revealer_get_child_revealed(shown);
+    }, 5));
+    settle();
+    EXPECT_GT(buttonHeight("Convolution"), 30);
 }
 
 TEST_F(IslandOnScreen, AClickOnTheOpenIslandLetsTheSearchFieldTakeTypingAndClosingHandsTheKeyboardBack) {
@@ -427,6 +485,32 @@ TEST_F(IslandOnScreen, PlayingAClipGrowsTheIslandAndLoadsTheEmbedPageFromTheEmbe
     settle();
     EXPECT_EQ(island->playerWebView(), nullptr);
     EXPECT_TRUE(controller->state.isExpanded);
+}
+
+// The content is laid out on the island's body, 14 points in from each side, and the 508-wide video sits in the
+// middle of the 544-wide player.
+TEST_F(IslandOnScreen, TheExpandedContentIsInsetOnceAndTheVideoIsCentred) {
+    start();
+    controller->pinnedOpen = true;
+    controller->expandPanel();
+    settle();
+    const double width = island->currentLook().islandSize.width;
+    const GdkRectangle collapse = extents("Collapse", ATK_ROLE_PUSH_BUTTON);
+    ASSERT_GT(collapse.width, 0);
+    EXPECT_NEAR(collapse.x + collapse.width, kMid + width / 2 - 14, 1) << "the header's right end";
+
+    testing::LoopbackPages embed;
+    controller.reset();
+    playFrom(embed, "stand-in player");
+    settle();
+    ASSERT_NE(island->playerWebView(), nullptr);
+    int x = 0, y = 0;
+    ASSERT_TRUE(gtk_widget_translate_coordinates(island->playerWebView(), island->widget(), 0, 0, &x, &y));
+    GtkAllocation video{};
+    gtk_widget_get_allocation(island->playerWebView(), &video);
+    EXPECT_EQ(video.width, 508);
+    EXPECT_EQ(x, 302 - 254) << "the video's left edge in the 604-wide canvas";
+    screenshot("island-player-centred");
 }
 
 TEST_F(IslandOnScreen, APressedButtonShrinksUntilThePointerLeavesItAndThenDoesNothing) {

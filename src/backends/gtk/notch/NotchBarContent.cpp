@@ -176,9 +176,10 @@ GtkWidget* NotchBarContent::buildFooter() {
     return footer_;
 }
 
-void NotchBarContent::updateHeader(const NotchHeader& header, double ear) {
-    setMargins(expanded_, static_cast<int>(header.topPadding), static_cast<int>(ear + 14), 13,
-               static_cast<int>(ear + 14));
+// The content is laid out on the island's body, which leaves the ears out already: of the e + 14 points of
+// padding from the frame's edge, 14 remain.
+void NotchBarContent::updateHeader(const NotchHeader& header) {
+    setMargins(expanded_, static_cast<int>(header.topPadding), kExpandedPadding, 13, kExpandedPadding);
     p::setDot(statusDot_, header.statusDotColor);
     w::setText(statusText_, header.statusText);
     w::setClass(statusText_, "notch-paused", header.statusText != "Ready");
@@ -206,7 +207,7 @@ void NotchBarContent::update(const NotchBarViewModel& model, std::optional<Sprin
         return;
     }
 
-    updateHeader(model.header, ear);
+    updateHeader(model.header);
     gtk_widget_set_visible(hintChips_, model.showsHintChips);
     if (model.showsHintChips && !hintChipsBuilt_) {
         hintChipsBuilt_ = true;
@@ -226,7 +227,7 @@ void NotchBarContent::update(const NotchBarViewModel& model, std::optional<Sprin
             player_->update(*model.player);
             break;
         default:
-            library_->update(model.library);
+            library_->update(model.library, animation);
             break;
     }
 

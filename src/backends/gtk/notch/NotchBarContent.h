@@ -24,6 +24,9 @@ public:
     NotchBarContent(const NotchBarContent&) = delete;
     NotchBarContent& operator=(const NotchBarContent&) = delete;
 
+    // The expanded content's left and right padding on the island's body.
+    static constexpr int kExpandedPadding = 14;
+
     GtkWidget* widget() const { return root_; }
     // `animation` is the spring of the change that caused the model, when there was one.
     void update(const NotchBarViewModel& model, std::optional<Spring> animation);
@@ -37,7 +40,7 @@ private:
     GtkWidget* buildHintChips();
     GtkWidget* buildUsageMeter();
     GtkWidget* buildFooter();
-    void updateHeader(const NotchHeader& header, double ear);
+    void updateHeader(const NotchHeader& header);
     // Shows the content the model names, letting what comes in grow in with `animation`.
     void show(NotchContent content, std::optional<Spring> animation);
 

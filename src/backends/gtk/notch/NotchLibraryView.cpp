@@ -44,6 +44,7 @@ NotchLibraryView::NotchLibraryView(const NotchBarActions& actions) : actions_(ac
     gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller_), GTK_POLICY_NEVER, GTK_POLICY_EXTERNAL);
     gtk_scrolled_window_set_propagate_natural_height(GTK_SCROLLED_WINDOW(scroller_), FALSE);
     rows_ = w::box(false, 5, "notch-rows");
+    rowList_.emplace(rows_);
     gtk_container_add(GTK_CONTAINER(scroller_), rows_);
     gtk_widget_show(scroller_);
     w::pack(root_, scroller_);
@@ -245,7 +246,7 @@ int NotchLibraryView::tick(GtkWidget* widget, void* clock, void* data) {
     return G_SOURCE_REMOVE;
 }
 
-void NotchLibraryView::update(const NotchClipListViewModel& model) {
+void NotchLibraryView::update(const NotchClipListViewModel& model, std::optional<Spring> animation) {
     updateTab(savedTab_, model.savedTab);
     updateTab(recentTab_, model.recentTab);
     savedSelected_ = model.savedTab.selected;
@@ -266,8 +267,7 @@ void NotchLibraryView::update(const NotchClipListViewModel& model) {
     std::vector<NotchRagClip> clips;
     for (const NotchClipRow& row : model.rows) clips.push_back(row.clip);
     if (clips != shownClips_) {
-        w::removeChildren(rows_);
-        for (const NotchClipRow& row : model.rows) w::pack(rows_, buildRow(row));
+        rowList_->show(clips, [&](std::size_t i) { return buildRow(model.rows[i]); }, animation);
         shownClips_ = std::move(clips);
     }
     const int height = static_cast<int>(std::lround(model.scrollHeight));

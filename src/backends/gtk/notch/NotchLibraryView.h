@@ -2,8 +2,10 @@
 
 #include "notch/NotchBarActions.h"
 #include "notch/NotchClipListViewModel.h"
+#include "backends/gtk/notch/NotchAnimatedRows.h"
 #include "backends/gtk/SpringAnimator.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,7 +24,8 @@ public:
     NotchLibraryView& operator=(const NotchLibraryView&) = delete;
 
     GtkWidget* widget() const { return root_; }
-    void update(const NotchClipListViewModel& model);
+    // Rows come and go with `animation`, the spring of the change that caused the model, when there was one.
+    void update(const NotchClipListViewModel& model, std::optional<Spring> animation);
 
 private:
     GtkWidget* buildTabs();
@@ -44,6 +47,7 @@ private:
     GtkWidget* searchClear_ = nullptr;
     GtkWidget* scroller_ = nullptr;
     GtkWidget* rows_ = nullptr;
+    std::optional<NotchAnimatedRows> rowList_;  // over `rows_`
     GtkWidget* emptyText_ = nullptr;
     bool settingSearch_ = false;
     bool savedSelected_ = true;

@@ -65,6 +65,8 @@ GtkWidget* circleButton(const char* symbolName, const char* name, std::function<
 
 NotchPlayerView::NotchPlayerView(const NotchBarActions& actions) : actions_(actions) {
     root_ = w::box(false, 9, "notch-player");
+    // As wide as the video and centred in the island; the controls and the caption keep to its width.
+    gtk_widget_set_halign(root_, GTK_ALIGN_CENTER);
     frame_ = gtk_event_box_new();
     gtk_event_box_set_visible_window(GTK_EVENT_BOX(frame_), FALSE);
     gtk_widget_set_size_request(frame_, kVideoWidth, kVideoHeight);
@@ -107,6 +109,7 @@ NotchPlayerView::NotchPlayerView(const NotchBarActions& actions) : actions_(acti
     w::pack(caption, w::label("·", "notch-caption-dot"));
     captionTitle_ = w::label("", "notch-caption-title");
     gtk_label_set_ellipsize(GTK_LABEL(captionTitle_), PANGO_ELLIPSIZE_END);
+    gtk_label_set_max_width_chars(GTK_LABEL(captionTitle_), 1);  // a long title would widen the stack past the video
     w::pack(caption, captionTitle_, true);
     w::pack(root_, caption);
     g_object_ref_sink(root_);

@@ -112,12 +112,6 @@ void setTooltip(GtkWidget* widget, const std::string& text) {
     gtk_widget_set_tooltip_text(widget, text.c_str());
 }
 
-void removeChildren(GtkWidget* container) {
-    GList* children = gtk_container_get_children(GTK_CONTAINER(container));
-    for (GList* child = children; child; child = child->next) gtk_widget_destroy(GTK_WIDGET(child->data));
-    g_list_free(children);
-}
-
 namespace {
 
 GtkWidget* firstLabel(GtkWidget* widget) {

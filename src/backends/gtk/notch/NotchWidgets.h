@@ -35,7 +35,6 @@ void pack(GtkWidget* box, GtkWidget* child, bool expand = false);
 void setAccessibleName(GtkWidget* widget, const std::string& name);
 void setTooltip(GtkWidget* widget, const std::string& text);
 void addClasses(GtkWidget* widget, const std::string& classes);
-void removeChildren(GtkWidget* container);
 // Replaces the label's text, or the text of the first label inside the widget.
 void setText(GtkWidget* widget, const std::string& text);
 void setSymbol(GtkWidget* image, const std::string& symbolName, int pixelSize);

@@ -250,7 +250,8 @@ void GtkOnboardingWindow::bind(OnboardingViews& views, OnboardingViewActions& ac
     gtk_box_pack_start(GTK_BOX(column), s.indicator, FALSE, FALSE, 0);
 
     s.stack = gtk_stack_new();
-    gtk_stack_set_transition_type(GTK_STACK(s.stack), GTK_STACK_TRANSITION_TYPE_CROSSFADE);
+    // The screens slide in their steps' order: faded into each other, two screens' texts would overlap.
+    gtk_stack_set_transition_type(GTK_STACK(s.stack), GTK_STACK_TRANSITION_TYPE_SLIDE_LEFT_RIGHT);
     gtk_stack_set_transition_duration(GTK_STACK(s.stack), kScreenTransitionMs);
     g_object_set(s.stack, "margin-start", 26, "margin-end", 26, "margin-bottom", 24, nullptr);
     gtk_stack_add_named(GTK_STACK(s.stack), s.signIn->widget(), "signIn");

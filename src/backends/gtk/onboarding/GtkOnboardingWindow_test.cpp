@@ -91,7 +91,7 @@ protected:
 
     SimPlatform sim;
     GdkScreens screens;
-    LinuxPlatformTerms terms;
+    LinuxPlatformTerms terms{LinuxSession::x11};
     GtkOnboardingWindow window{sim.haptics};
     Settings settings{sim.defaults};
     ServiceClientTestBed client{sim.secureStore, sim.http, sim.codecs, sim.mainLoop, sim.unicodeText};
@@ -144,15 +144,15 @@ TEST_F(OnboardingOnScreen, EveryScreenShowsItsTextsToAScreenReader) {
     };
     const std::vector<Case> cases{
         {S::accessibility,
-         {"STEP 1 OF 2 · ACCESSIBILITY", "Drag Orbel into Accessibility", "Drag this icon", "drop",
+         {"STEP 1 OF 2 · ACCESSIBILITY", "Accessibility is not available here", "Drag this icon", "drop",
           "Open Accessibility Settings", "Already enabled? Relaunch app", "Skip for now", "Waiting for toggle…",
           "Orbel Zizeriv", "Close"}},
         {S::screenRecording,
-         {"STEP 2 OF 2 · SCREEN RECORDING", "Drag Orbel into Screen Recording", "Open Screen Recording Settings"}},
+         {"STEP 2 OF 2 · SCREEN RECORDING", "Screen Recording is not available here",
+          "Open Screen Recording Settings"}},
         {S::ready,
          {"You're all set", "Here are the only three things to remember.", "Alt + Circle", "Drag / Super+↑↓←→",
-          "Hover Notch",
-          "Watch & manage your saved clips", "Start using Orbel Zizeriv"}},
+          "Hover Island", "Watch & manage your saved clips", "Start using Orbel Zizeriv"}},
         {S::account, {"Orbel Zizeriv", "Sign out", "Weekly usage", "100% left · Resets Mon",
                       "Drag-to-allow desktop permissions →", "Done"}},
     };
@@ -170,6 +170,11 @@ TEST_F(OnboardingOnScreen, EveryScreenShowsItsTextsToAScreenReader) {
     model().refreshPermissions();
     showOn(S::accessibility);
     EXPECT_NE(find("Accessibility enabled!", ATK_ROLE_LABEL), nullptr);
+    // Nothing is granted by hand on X11, and the button the original body names is not shown.
+    EXPECT_NE(find("An X11 desktop keeps no Accessibility list: Orbel follows Alt and the pointer through the X "
+                   "server's RECORD extension, so there is nothing to grant here.",
+                   ATK_ROLE_LABEL),
+              nullptr);
     EXPECT_NE(find("Continue →", ATK_ROLE_PUSH_BUTTON), nullptr);
     EXPECT_EQ(find("Open Accessibility Settings", ATK_ROLE_PUSH_BUTTON), nullptr);
     snapshot("accessibility-granted");

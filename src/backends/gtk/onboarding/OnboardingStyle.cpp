@@ -28,7 +28,8 @@ constexpr const char* kPlainButton =
 
 std::string onboardingCss() {
     const std::string gold = rgba(kOnboardingGold);
-    const std::string focusRing = "outline:1px solid " + rgba(kWhite.withAlpha(0.6)) + ";outline-offset:2px;";
+    // Drawn inside the button: outside it, the box around the button would cut it off.
+    const std::string focusRing = "outline:1px solid " + rgba(kWhite.withAlpha(0.6)) + ";outline-offset:-3px;";
     std::string css;
     css += "window.orbel-onboarding{background:none;}";
     css += ".orbel-primary{" + std::string(kPlainButton) + "background-color:" + gold +

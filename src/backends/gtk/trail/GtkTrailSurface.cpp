@@ -3,6 +3,7 @@
 #include "backends/gtk/trail/CairoTrailPainter.h"
 #include "backends/gtk/DesktopCoordinates.h"
 #include "backends/gtk/GdkScreens.h"
+#include "backends/x11/TrailStacking.h"
 
 #include <gtk/gtk.h>
 
@@ -160,7 +161,7 @@ bool GtkTrailSurface::isVisible() const { return gtk_widget_get_visible(window_)
 
 void GtkTrailSurface::orderFrontRegardless() {
     gtk_widget_show(window_);
-    gdk_window_raise(gtk_widget_get_window(window_));
+    TrailStacking::raiseBeneathMarked(window_);
 }
 
 void GtkTrailSurface::orderOut() { gtk_widget_hide(window_); }
