@@ -83,6 +83,11 @@ void TranslateHudPanel::loadHud() {
     web.setTrustedPage(pageUrl);
 
     const auto token = readSessionToken_ ? readSessionToken_(serverBaseURL) : std::nullopt;
+    // A new session answers the page's request for an account: the question it held back is asked again.
+    if (awaitingAccount_ && token && token != awaitingAccount_->token) {
+        if (window_->isVisible()) pendingPayloadJSON_ = std::move(awaitingAccount_->payloadJSON);
+        awaitingAccount_.reset();
+    }
     const std::weak_ptr<TranslateHudPanel> weak = weak_from_this();
     const auto request = [weak, pageUrl] {
         if (const auto self = weak.lock()) self->requestPage(pageUrl);
@@ -182,6 +187,7 @@ bool TranslateHudPanel::performKeyEquivalent(const KeyStroke& key) {
 void TranslateHudPanel::cancelOperation() { hideHud(); }
 
 void TranslateHudPanel::startTranslate(const std::string& payloadJson) {
+    lastPayloadJSON_ = payloadJson;
     window_->webView().evaluateScript(startCallScript(payloadJson));
 }
 
@@ -205,6 +211,10 @@ void TranslateHudPanel::handle(const hud::Message& message) {
             } else if constexpr (std::is_same_v<M, hud::UsageUpdated>) {
                 if (onUsageUpdated) onUsageUpdated(m.remainingPct, m.resetLabel);
             } else if constexpr (std::is_same_v<M, hud::OpenAccount>) {
+                if (lastPayloadJSON_) {
+                    awaitingAccount_ = AwaitingAccount{
+                        *lastPayloadJSON_, readSessionToken_ ? readSessionToken_(serverBaseURL) : std::nullopt};
+                }
                 if (onOpenAccount) onOpenAccount();
             }
         },

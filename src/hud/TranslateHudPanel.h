@@ -90,6 +90,13 @@ private:
     std::optional<Point> targetOrigin_;
     double lastNudgeTime_ = 0;
     bool reloadedAfterProcessEnd_ = false;
+    std::optional<std::string> lastPayloadJSON_;
+    // The question the page sent the user to sign in for, and the session there was then.
+    struct AwaitingAccount {
+        std::string payloadJSON;
+        std::optional<std::string> token;
+    };
+    std::optional<AwaitingAccount> awaitingAccount_;
 };
 
 }  // namespace orbel

@@ -69,6 +69,36 @@ TEST_F(TranslateHudPanelTest, StartsHiddenAtTheOriginLoadingThePageWithoutCache)
     EXPECT_FALSE(panel->hudLoaded());
 }
 
+// The page asks for the account when it cannot answer signed out; once a new session is there, the reloaded page
+// gets the question again, as long as the panel still shows.
+TEST_F(TranslateHudPanelTest, AQuestionThatSentTheUserToSignInIsAskedAgainOnceSignedIn) {
+    make();
+    const auto reloadAndAnnounce = [&] {
+        panel->loadHud();
+        sim.mainLoop.runPending();
+        web().post(R"({"type":"ready"})");
+    };
+    web().post(R"({"type":"ready"})");
+    show("Why?");
+    web().post(R"({"type":"openAccount"})");
+    ASSERT_EQ(startCalls(), std::vector<std::string>{startCallFor("Why?")});
+
+    reloadAndAnnounce();  // without a new session: a sign-out, another server
+    EXPECT_EQ(startCalls().size(), 1u);
+    token = "fresh";
+    reloadAndAnnounce();
+    EXPECT_EQ(startCalls(), (std::vector<std::string>{startCallFor("Why?"), startCallFor("Why?")}));
+    reloadAndAnnounce();
+    EXPECT_EQ(startCalls().size(), 2u) << "asked again once";
+
+    show("Example");
+    web().post(R"({"type":"openAccount"})");
+    panel->hideHud();
+    token = "another";
+    reloadAndAnnounce();
+    EXPECT_EQ(startCalls().size(), 3u) << "closed meanwhile, the panel asks nothing";
+}
+
 TEST_F(TranslateHudPanelTest, APayloadShownBeforeReadyIsSentOnceAfterIt) {
     make();
     show("Why?");

@@ -216,7 +216,15 @@ void NotchPanelController::installMonitors() {
     const EventMask moved = maskFor(EventType::mouseMoved);
     const EventMask down = maskFor(EventType::leftMouseDown) | maskFor(EventType::rightMouseDown);
     const auto hover = later(&NotchPanelController::hoverRule);
-    const auto click = later(&NotchPanelController::outsideClickRule);
+    // The click is judged against the island it landed on: its own action (Library, a step, a tab) may change
+    // the island's size before the posted work runs, and a click inside must not become one outside.
+    const auto click = [weak, &screens, &loop] {
+        const auto self = weak.lock();
+        if (!self || !self->clickClosesIsland(screens.pointerLocation())) return;
+        loop.post([weak] {
+            if (const auto owner = weak.lock()) owner->collapsePanel(true);
+        });
+    };
     EventMonitors& monitors = roles_.eventMonitors;
     for (auto token : {monitors.addGlobalMonitor(moved, [hover](const InputEvent&) { hover(); }),
                        monitors.addLocalMonitor(moved,
@@ -390,12 +398,12 @@ void NotchPanelController::hoverRule(Point p) {
     }
 }
 
-void NotchPanelController::outsideClickRule(Point p) {
-    if (!state.isExpanded) return;
-    if (state.playingClip->has_value()) return;
-    if (state.showingProfile && state.profileChallengeId->has_value()) return;
+bool NotchPanelController::clickClosesIsland(Point p) const {
+    if (!state.isExpanded) return false;
+    if (state.playingClip->has_value()) return false;
+    if (state.showingProfile && state.profileChallengeId->has_value()) return false;
     const auto island = islandRect();
-    if (island && !grown(*island, kOutsideClickMargin, kOutsideClickMargin).contains(p)) collapsePanel(true);
+    return island && !grown(*island, kOutsideClickMargin, kOutsideClickMargin).contains(p);
 }
 
 std::shared_ptr<SignInSurface> NotchPanelController::profileColumn() {

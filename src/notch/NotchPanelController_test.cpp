@@ -147,6 +147,31 @@ TEST_F(NotchPanelControllerTest, APlayingClipOrAPendingChallengeKeepsTheIslandOp
     EXPECT_FALSE(state().showingProfile);
 }
 
+// A click on Library lands low in the player, where the shorter list does not reach: its press is seen before its
+// release stops the clip, and the rule runs after both.
+TEST_F(NotchPanelControllerTest, LibraryInThePlayerGoesBackToTheListEvenWhereTheListIsShorter) {
+    controller->setRecentClips({clip("a")});
+    for (const bool pinned : {false, true}) {
+        SCOPED_TRACE(pinned ? "opened by a click" : "opened by hover");
+        if (pinned) {
+            act([](auto& a) { a.onExpandToggle(); });
+        } else {
+            moveTo(kInTrigger);
+        }
+        act([](auto& a) { a.onPlayClip(clip("a")); });
+        const Point library{720 - 544 / 2 + 40, 900 - 466 + 60};
+        ASSERT_LT(library.y, 900 - 338 - 10) << "below the list's island";
+        sim.screens.movePointer(library);
+        sim.eventMonitors.sendToOwnWindow({EventType::leftMouseDown});
+        window->actions.onStopClip();
+        sim.mainLoop.runPending();
+        EXPECT_TRUE(state().isExpanded);
+        EXPECT_EQ(window->shown().content, NotchContent::library);
+        act([](auto& a) { a.onExpandToggle(); });
+        ASSERT_FALSE(state().isExpanded);
+    }
+}
+
 TEST_F(NotchPanelControllerTest, TheProfileToggleOpensClearsAndClosesThePane) {
     act([](auto& a) { a.onPlayClip(clip("a")); });
     state().profileError = "old";

@@ -408,6 +408,34 @@ TEST_F(IslandOnScreen, ProfilePaneShowsEachSignInStateAndTheAccount) {
     EXPECT_FALSE(showsButton("Back"));
 }
 
+// Send takes the focus when clicked and goes with its row: the code field takes the digits typed next, and Back
+// hands the keys to the e-mail field again.
+TEST_F(IslandOnScreen, TheCodeFieldTakesTheKeyboardOnceTheCodeIsSent) {
+    start();
+    controller->actions().onOpenAccount();
+    controller->state.profileEmailInput = "ada@example.edu";
+    settle();
+    const GdkRectangle send = extents("Send code →", ATK_ROLE_PUSH_BUTTON);
+    ASSERT_GT(send.width, 0);
+    ASSERT_TRUE(xdotool("mousemove " + std::to_string(send.x + send.width / 2) + " " +
+                        std::to_string(send.y + send.height / 2) + " click 1"));
+    controller->state.profileChallengeId = std::string("challenge-1");  // as the service's answer sets it
+    settle();
+    ASSERT_TRUE(showsButton("Back"));
+    ASSERT_TRUE(xdotool("type --delay 20 48213907"));
+    EXPECT_TRUE(testing::spinUntil([&] { return controller->state.profileCodeInput.get() == "48213907"; }))
+        << "typed: \"" << controller->state.profileCodeInput.get() << "\"";
+
+    const GdkRectangle back = extents("Back", ATK_ROLE_PUSH_BUTTON);
+    ASSERT_TRUE(xdotool("mousemove " + std::to_string(back.x + back.width / 2) + " " +
+                        std::to_string(back.y + back.height / 2) + " click 1"));
+    settle();
+    ASSERT_TRUE(showsButton("Send code →"));
+    ASSERT_TRUE(xdotool("type --delay 20 q"));
+    EXPECT_TRUE(testing::spinUntil([&] { return controller->state.profileEmailInput.get().find('q') != std::string::npos; }))
+        << "typed: \"" << controller->state.profileEmailInput.get() << "\"";
+}
+
 TEST_F(IslandOnScreen, PlayingAClipGrowsTheIslandAndLoadsTheEmbedPageFromTheEmbedOrigin) {
     testing::LoopbackPages embed;
     playFrom(embed, "stand-in player");
