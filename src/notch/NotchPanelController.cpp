@@ -191,6 +191,10 @@ NotchBarActions NotchPanelController::makeActions() {
         with([](NotchPanelController& c, const std::string& text) { c.state.profileEmailInput = text; });
     a.onProfileCodeChanged =
         with([](NotchPanelController& c, const std::string& text) { c.state.profileCodeInput = text; });
+    // Only a failure of the page that shows now counts: a page replaced meanwhile may still report its own.
+    a.onPlayerLoadFailed = with([](NotchPanelController& c, const std::string& address) {
+        if (c.player_ && address == c.playerAddress_) c.state.playerUnreachable = address;
+    });
     // The status line and the dev code stay; the e-mail stays in its field.
     a.onProfileBack = with([](NotchPanelController& c) {
         c.state.profileChallengeId = std::nullopt;
@@ -444,12 +448,15 @@ void NotchPanelController::showPlayer(NotchContent content) {
         if (player_) {
             player_.reset();
             panel_->discardPlayer();
+            if (state.playerUnreachable->has_value()) state.playerUnreachable = std::nullopt;
         }
         return;
     }
     if (!player_) player_.emplace(playerOrigins_);
     if (auto load = player_->update(*state.playingClip.get(), state.playNonce)) {
-        panel_->loadPlayerPage(load->html, load->baseURL);
+        playerAddress_ = load->embedAddress;
+        if (state.playerUnreachable->has_value()) state.playerUnreachable = std::nullopt;
+        panel_->loadPlayerPage(load->html, load->baseURL, load->embedAddress);
     }
 }
 

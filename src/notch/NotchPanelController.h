@@ -126,6 +126,7 @@ private:
     ClickThroughNotchHostingView hostingView_{kCanvasSize};
     NotchPlayerOrigins playerOrigins_;
     std::optional<NotchYouTubePlayer> player_;
+    std::string playerAddress_;  // what the player's page frames
     std::vector<MonitorToken> monitors_;
     TimerHandle collapseWorkItem_;
     Observation stateObservation_;

@@ -448,13 +448,30 @@ TEST_F(IslandOnScreen, PlayingAClipGrowsTheIslandAndLoadsTheEmbedPageFromTheEmbe
         << "the stand-in page is not shown inside the island";
     screenshot("island-player");
 
-    // Back to the library: the player's web view is discarded, the island stays open.
-    const auto names = buttonNames();
-    EXPECT_NE(std::find(names.begin(), names.end(), "Library"), names.end());
-    controller->actions().onStopClip();
+    // Back to the library with a click, low in the player where the shorter list does not reach: the player's web
+    // view is discarded, the island stays open on the list.
+    const GdkRectangle library = extents("Library", ATK_ROLE_PUSH_BUTTON);
+    ASSERT_GT(library.width, 0);
+    ASSERT_TRUE(xdotool("mousemove " + std::to_string(library.x + library.width / 2) + " " +
+                        std::to_string(library.y + library.height / 2) + " click 1"));
+    EXPECT_TRUE(testing::spinUntil([&] { return island->playerWebView() == nullptr; }));
     settle();
-    EXPECT_EQ(island->playerWebView(), nullptr);
     EXPECT_TRUE(controller->state.isExpanded);
+    EXPECT_TRUE(showsButton("Fourier series, part 1"));
+}
+
+TEST_F(IslandOnScreen, AVideoSiteThatCannotBeReachedIsNamedInThePlayer) {
+    const testing::SilentPort closed(false);
+    start(NotchPlayerOrigins{closed.origin(), closed.origin()});
+    const auto a = clip("a", "Fourier series, part 1");
+    controller->setRecentClips({a});
+    controller->playClip(a);
+    const std::string said = "This clip cannot load: " + NotchYouTubePlayer::embedAddress(closed.origin(), a) +
+                             " could not be reached.";
+    EXPECT_TRUE(testing::spinUntil([&] { return testing::findShowing(accessibleIsland(), said, ATK_ROLE_LABEL); }, 20))
+        << said;
+    settle();
+    screenshot("island-player-unreachable");
 }
 
 TEST_F(IslandOnScreen, APressedButtonShrinksUntilThePointerLeavesItAndThenDoesNothing) {
