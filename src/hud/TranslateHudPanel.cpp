@@ -55,6 +55,7 @@ void TranslateHudPanel::install() {
 void TranslateHudPanel::showExplanation(const std::string& imageDataUrl, const std::string& question,
                                         const Rect& loopRect, const Screen& screen) {
     reloadedAfterProcessEnd_ = false;
+    awaitingAccount_.reset();
     const Size size = window_->frame().size();
     const Point origin = hudOriginBesideLoop(loopRect, size, screen.visibleFrame);
     targetOrigin_ = origin;
@@ -83,11 +84,11 @@ void TranslateHudPanel::loadHud() {
     web.setTrustedPage(pageUrl);
 
     const auto token = readSessionToken_ ? readSessionToken_(serverBaseURL) : std::nullopt;
-    // A new session answers the page's request for an account: the question it held back is asked again.
-    if (awaitingAccount_ && token && token != awaitingAccount_->token) {
-        if (window_->isVisible()) pendingPayloadJSON_ = std::move(awaitingAccount_->payloadJSON);
-        awaitingAccount_.reset();
-    }
+    // A new session answers the page's request for an account: the panel comes back and asks the question it
+    // held back again.
+    const bool resumes = awaitingAccount_ && token && token != awaitingAccount_->token;
+    if (resumes) pendingPayloadJSON_ = std::move(std::exchange(awaitingAccount_, std::nullopt)->payloadJSON);
+    if (resumes) revealHud();
     const std::weak_ptr<TranslateHudPanel> weak = weak_from_this();
     const auto request = [weak, pageUrl] {
         if (const auto self = weak.lock()) self->requestPage(pageUrl);
@@ -211,7 +212,10 @@ void TranslateHudPanel::handle(const hud::Message& message) {
             } else if constexpr (std::is_same_v<M, hud::UsageUpdated>) {
                 if (onUsageUpdated) onUsageUpdated(m.remainingPct, m.resetLabel);
             } else if constexpr (std::is_same_v<M, hud::OpenAccount>) {
-                if (lastPayloadJSON_) {
+                // The panel floats above every window of ours, the sign-in window too: it steps aside for the
+                // sign-in, keeping the question it could not answer.
+                if (lastPayloadJSON_ && isVisible()) {
+                    hideHud();
                     awaitingAccount_ = AwaitingAccount{
                         *lastPayloadJSON_, readSessionToken_ ? readSessionToken_(serverBaseURL) : std::nullopt};
                 }
