@@ -86,9 +86,10 @@ void TranslateHudPanel::loadHud() {
     const auto token = readSessionToken_ ? readSessionToken_(serverBaseURL) : std::nullopt;
     // A new session answers the page's request for an account: the panel comes back and asks the question it
     // held back again.
-    const bool resumes = awaitingAccount_ && token && token != awaitingAccount_->token;
-    if (resumes) pendingPayloadJSON_ = std::move(std::exchange(awaitingAccount_, std::nullopt)->payloadJSON);
-    if (resumes) revealHud();
+    if (awaitingAccount_ && token && token != awaitingAccount_->token) {
+        pendingPayloadJSON_ = std::move(std::exchange(awaitingAccount_, std::nullopt)->payloadJSON);
+        revealHud();
+    }
     const std::weak_ptr<TranslateHudPanel> weak = weak_from_this();
     const auto request = [weak, pageUrl] {
         if (const auto self = weak.lock()) self->requestPage(pageUrl);

@@ -216,7 +216,12 @@ void onPlayerResourceFailed(WebKitWebResource* resource, GError* error, gpointer
     if (state->owner->actions.onPlayerLoadFailed) state->owner->actions.onPlayerLoadFailed(uri);
 }
 
-void onPlayerResourceStarted(WebKitWebView* player, WebKitWebResource* resource, WebKitURIRequest*, gpointer) {
+// Of all the page loads, only the framed address is followed.
+void onPlayerResourceStarted(WebKitWebView* player, WebKitWebResource* resource, WebKitURIRequest* request,
+                             gpointer) {
+    auto* state = static_cast<GtkNotchWindow::State*>(g_object_get_data(G_OBJECT(player), kPlayerOwnerKey));
+    const gchar* uri = webkit_uri_request_get_uri(request);
+    if (!state || !uri || state->playerFrameAddress != uri) return;
     g_signal_connect_object(resource, "failed", G_CALLBACK(onPlayerResourceFailed), player, G_CONNECT_DEFAULT);
 }
 
