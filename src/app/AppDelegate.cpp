@@ -292,7 +292,9 @@ void AppDelegate::publishActions() {
 }
 
 // The monitor has drawn the finalized loop. The capture starts on the next turn of the loop, so the monitor gets
-// its answer at once; overlapping captures each finish on their own and the last to finish wins.
+// its answer at once; overlapping captures each finish on their own and the last to finish wins. The loop stays
+// drawn: the capture leaves this application's windows out itself, whereas a trail hidden just before would stay
+// on the screen until a compositor had repainted, and could be read back into the picture.
 void AppDelegate::startCircleFlow(const DetectedLoop& loop, const Screen& screen) {
     latestLoopRect_ = loop.boundingRect;
     latestScreen_ = screen;
@@ -301,8 +303,6 @@ void AppDelegate::startCircleFlow(const DetectedLoop& loop, const Screen& screen
     platform_.system.mainLoop.post([weak, capture, loop, screen] {
         auto self = weak.lock();
         if (!self) return;
-        // The trail must not be in the captured pixels.
-        (*self)->hideTrail();
         (*self)->regionCapture_.captureCircledRegion(
             loop.boundingRect, screen,
             [weak, capture](CaptureResult result) {

@@ -96,6 +96,23 @@ TEST_F(CircleFlow, AFailedCaptureShowsTheAlertAndKeepsThePreviousImage) {
     EXPECT_EQ(controller.latestCapturedImage(), firstImage);
 }
 
+// The capture leaves this application's windows out by itself. Hidden first, the loop would still be on the screen
+// until a compositor got round to repainting, and a picture taken meanwhile would hold it.
+TEST_F(CircleFlow, TheLoopStaysOnScreenWhileThePixelsAreTakenForTheCaptureLeavesItOut) {
+    completeLoop(loopAt(500, 300));
+    sim.askPanelWindow.press(AskPanelControl::close);
+    sim.mainLoop.runPending();
+    SimTrailSurface& trail = *sim.trailSurfaces.created.at(0);
+    trail.orderFrontRegardless();
+    const int orderedOut = trail.orderedOut;
+
+    completeLoop(loopAt(900, 500));
+    EXPECT_EQ(sim.screenCapture.requests.size(), 2u);
+    EXPECT_EQ(trail.orderedOut, orderedOut);
+    EXPECT_TRUE(trail.isVisible());
+    EXPECT_TRUE(sim.askPanelWindow.isVisible());
+}
+
 // The panel goes up as soon as the pixels are taken; a question asked before they are encoded waits for its own
 // picture, never taking the previous capture's.
 TEST_F(CircleFlow, TheAskPanelShowsWhileThePictureIsEncodedAndAQuestionWaitsForIt) {

@@ -55,6 +55,7 @@ void TranslateHudPanel::install() {
 void TranslateHudPanel::showExplanation(const std::string& imageDataUrl, const std::string& question,
                                         const Rect& loopRect, const Screen& screen) {
     reloadedAfterProcessEnd_ = false;
+    awaitingAccount_.reset();
     const Size size = window_->frame().size();
     Point origin = hudOriginBesideLoop(loopRect, size, screen.visibleFrame);
     if (const auto island = keepClearOf ? keepClearOf() : std::nullopt) {
@@ -87,6 +88,12 @@ void TranslateHudPanel::loadHud() {
     web.setTrustedPage(pageUrl);
 
     const auto token = readSessionToken_ ? readSessionToken_(serverBaseURL) : std::nullopt;
+    // A new session answers the page's request for an account: the panel comes back and asks the question it
+    // held back again.
+    if (awaitingAccount_ && token && token != awaitingAccount_->token) {
+        pendingPayloadJSON_ = std::move(std::exchange(awaitingAccount_, std::nullopt)->payloadJSON);
+        revealHud();
+    }
     const std::weak_ptr<TranslateHudPanel> weak = weak_from_this();
     const auto request = [weak, pageUrl] {
         if (const auto self = weak.lock()) self->requestPage(pageUrl);
@@ -196,6 +203,7 @@ bool TranslateHudPanel::performKeyEquivalent(const KeyStroke& key) {
 void TranslateHudPanel::cancelOperation() { hideHud(); }
 
 void TranslateHudPanel::startTranslate(const std::string& payloadJson) {
+    lastPayloadJSON_ = payloadJson;
     window_->webView().evaluateScript(startCallScript(payloadJson));
 }
 
@@ -219,6 +227,13 @@ void TranslateHudPanel::handle(const hud::Message& message) {
             } else if constexpr (std::is_same_v<M, hud::UsageUpdated>) {
                 if (onUsageUpdated) onUsageUpdated(m.remainingPct, m.resetLabel);
             } else if constexpr (std::is_same_v<M, hud::OpenAccount>) {
+                // The panel floats above every window of ours, the sign-in window too: it steps aside for the
+                // sign-in, keeping the question it could not answer.
+                if (lastPayloadJSON_ && isVisible()) {
+                    hideHud();
+                    awaitingAccount_ = AwaitingAccount{
+                        *lastPayloadJSON_, readSessionToken_ ? readSessionToken_(serverBaseURL) : std::nullopt};
+                }
                 if (onOpenAccount) onOpenAccount();
             }
         },

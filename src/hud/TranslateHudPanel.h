@@ -93,6 +93,13 @@ private:
     double lastNudgeTime_ = 0;
     bool reloadedAfterProcessEnd_ = false;
     bool placed_ = false;  // shown beside a loop, or revealed, at least once
+    std::optional<std::string> lastPayloadJSON_;
+    // The question the page sent the user to sign in for, and the session there was then.
+    struct AwaitingAccount {
+        std::string payloadJSON;
+        std::optional<std::string> token;
+    };
+    std::optional<AwaitingAccount> awaitingAccount_;
 };
 
 }  // namespace orbel

@@ -69,6 +69,49 @@ TEST_F(TranslateHudPanelTest, StartsHiddenAtTheOriginLoadingThePageWithoutCache)
     EXPECT_FALSE(panel->hudLoaded());
 }
 
+// The page asks for the account when it cannot answer signed out: the panel steps aside for the sign-in window,
+// and once a new session is there it comes back where it was and the reloaded page gets the question again.
+TEST_F(TranslateHudPanelTest, AQuestionThatSentTheUserToSignInIsAskedAgainOnceSignedIn) {
+    make();
+    const auto reloadAndAnnounce = [&] {
+        panel->loadHud();
+        sim.mainLoop.runPending();
+        web().post(R"({"type":"ready"})");
+    };
+    int accountRequests = 0;
+    panel->onOpenAccount = [&] { ++accountRequests; };
+    web().post(R"({"type":"ready"})");
+    show("Why?");
+    const Rect shownAt = panel->frame();
+    events.clear();
+    web().post(R"({"type":"openAccount"})");
+    EXPECT_EQ(accountRequests, 1);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(events, (std::vector<std::string>{"hidden", "dismissed"}));
+    ASSERT_EQ(startCalls(), std::vector<std::string>{startCallFor("Why?")});
+
+    reloadAndAnnounce();  // without a new session: a sign-out, another server
+    EXPECT_EQ(startCalls().size(), 1u);
+    EXPECT_FALSE(panel->isVisible());
+    token = "fresh";
+    reloadAndAnnounce();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->frame(), shownAt);
+    EXPECT_EQ(startCalls(), (std::vector<std::string>{startCallFor("Why?"), startCallFor("Why?")}));
+    reloadAndAnnounce();
+    EXPECT_EQ(startCalls().size(), 2u) << "asked again once";
+
+    // A new question replaces the one that waited.
+    token = std::nullopt;
+    web().post(R"({"type":"openAccount"})");
+    show("Example");
+    token = "another";
+    reloadAndAnnounce();
+    EXPECT_EQ(startCalls().size(), 3u);
+    EXPECT_EQ(startCalls().back(), startCallFor("Example"));
+    EXPECT_EQ(accountRequests, 2);
+}
+
 TEST_F(TranslateHudPanelTest, APayloadShownBeforeReadyIsSentOnceAfterIt) {
     make();
     show("Why?");

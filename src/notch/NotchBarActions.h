@@ -40,6 +40,9 @@ struct NotchBarActions {
     std::function<void(const std::string&)> onProfileEmailChanged;
     std::function<void(const std::string&)> onProfileCodeChanged;
     std::function<void()> onProfileBack;
+
+    // What the player's page reports: the address it frames could not be loaded.
+    std::function<void(const std::string& address)> onPlayerLoadFailed;
 };
 
 }  // namespace orbel

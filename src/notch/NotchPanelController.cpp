@@ -188,6 +188,10 @@ NotchBarActions NotchPanelController::makeActions() {
         with([](NotchPanelController& c, const std::string& text) { c.state.profileEmailInput = text; });
     a.onProfileCodeChanged =
         with([](NotchPanelController& c, const std::string& text) { c.state.profileCodeInput = text; });
+    // Only a failure of the page that shows now counts: a page replaced meanwhile may still report its own.
+    a.onPlayerLoadFailed = with([](NotchPanelController& c, const std::string& address) {
+        if (c.player_ && address == c.playerAddress_) c.state.playerUnreachable = address;
+    });
     // The status line and the dev code stay; the e-mail stays in its field.
     a.onProfileBack = with([](NotchPanelController& c) {
         c.state.profileChallengeId = std::nullopt;
@@ -213,7 +217,15 @@ void NotchPanelController::installMonitors() {
     const EventMask moved = maskFor(EventType::mouseMoved);
     const EventMask down = maskFor(EventType::leftMouseDown) | maskFor(EventType::rightMouseDown);
     const auto hover = later(&NotchPanelController::hoverRule);
-    const auto click = later(&NotchPanelController::outsideClickRule);
+    // The click is judged against the island it landed on: its own action (Library, a step, a tab) may change
+    // the island's size before the posted work runs, and a click inside must not become one outside.
+    const auto click = [weak, &screens, &loop] {
+        const auto self = weak.lock();
+        if (!self || !self->clickClosesIsland(screens.pointerLocation())) return;
+        loop.post([weak] {
+            if (const auto owner = weak.lock()) owner->collapsePanel(true);
+        });
+    };
     EventMonitors& monitors = roles_.eventMonitors;
     for (auto token : {monitors.addGlobalMonitor(moved, [hover](const InputEvent&) { hover(); }),
                        monitors.addLocalMonitor(moved,
@@ -387,12 +399,12 @@ void NotchPanelController::hoverRule(Point p) {
     }
 }
 
-void NotchPanelController::outsideClickRule(Point p) {
-    if (!state.isExpanded) return;
-    if (state.playingClip->has_value()) return;
-    if (state.showingProfile && state.profileChallengeId->has_value()) return;
+bool NotchPanelController::clickClosesIsland(Point p) const {
+    if (!state.isExpanded) return false;
+    if (state.playingClip->has_value()) return false;
+    if (state.showingProfile && state.profileChallengeId->has_value()) return false;
     const auto island = islandRect();
-    if (island && !grown(*island, kOutsideClickMargin, kOutsideClickMargin).contains(p)) collapsePanel(true);
+    return island && !grown(*island, kOutsideClickMargin, kOutsideClickMargin).contains(p);
 }
 
 std::shared_ptr<SignInSurface> NotchPanelController::profileColumn() {
@@ -433,12 +445,15 @@ void NotchPanelController::showPlayer(NotchContent content) {
         if (player_) {
             player_.reset();
             panel_->discardPlayer();
+            if (state.playerUnreachable->has_value()) state.playerUnreachable = std::nullopt;
         }
         return;
     }
     if (!player_) player_.emplace(playerOrigins_);
     if (auto load = player_->update(*state.playingClip.get(), state.playNonce)) {
-        panel_->loadPlayerPage(load->html, load->baseURL);
+        playerAddress_ = load->embedAddress;
+        if (state.playerUnreachable->has_value()) state.playerUnreachable = std::nullopt;
+        panel_->loadPlayerPage(load->html, load->baseURL, load->embedAddress);
     }
 }
 

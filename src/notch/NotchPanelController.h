@@ -92,7 +92,8 @@ public:
 
     // The monitors' rules, for a pointer at `p` (global coordinates).
     void hoverRule(Point p);
-    void outsideClickRule(Point p);
+    // The outside-click rule: whether a mouse-down at `p` collapses the island as it is now.
+    bool clickClosesIsland(Point p) const;
 
     // The notch screen: the first with a camera housing, else the main screen, else the first.
     std::optional<Screen> notchScreen() const;
@@ -125,6 +126,7 @@ private:
     ClickThroughNotchHostingView hostingView_{kCanvasSize};
     NotchPlayerOrigins playerOrigins_;
     std::optional<NotchYouTubePlayer> player_;
+    std::string playerAddress_;  // what the player's page frames
     std::vector<MonitorToken> monitors_;
     TimerHandle collapseWorkItem_;
     Observation stateObservation_;

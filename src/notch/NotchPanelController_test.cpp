@@ -147,6 +147,31 @@ TEST_F(NotchPanelControllerTest, APlayingClipOrAPendingChallengeKeepsTheIslandOp
     EXPECT_FALSE(state().showingProfile);
 }
 
+// A click on Library lands low in the player, where the shorter list does not reach: its press is seen before its
+// release stops the clip, and the rule runs after both.
+TEST_F(NotchPanelControllerTest, LibraryInThePlayerGoesBackToTheListEvenWhereTheListIsShorter) {
+    controller->setRecentClips({clip("a")});
+    for (const bool pinned : {false, true}) {
+        SCOPED_TRACE(pinned ? "opened by a click" : "opened by hover");
+        if (pinned) {
+            act([](auto& a) { a.onExpandToggle(); });
+        } else {
+            moveTo(kInTrigger);
+        }
+        act([](auto& a) { a.onPlayClip(clip("a")); });
+        const Point library{720 - 544 / 2 + 40, 900 - 466 + 60};
+        ASSERT_LT(library.y, 900 - 338 - 10) << "below the list's island";
+        sim.screens.movePointer(library);
+        sim.eventMonitors.sendToOwnWindow({EventType::leftMouseDown});
+        window->actions.onStopClip();
+        sim.mainLoop.runPending();
+        EXPECT_TRUE(state().isExpanded);
+        EXPECT_EQ(window->shown().content, NotchContent::library);
+        act([](auto& a) { a.onExpandToggle(); });
+        ASSERT_FALSE(state().isExpanded);
+    }
+}
+
 TEST_F(NotchPanelControllerTest, TheProfileToggleOpensClearsAndClosesThePane) {
     act([](auto& a) { a.onPlayClip(clip("a")); });
     state().profileError = "old";
@@ -258,6 +283,33 @@ TEST_F(NotchPanelControllerTest, ThePlayerReloadsOnlyWhenTheClipOrTheCounterChan
     EXPECT_EQ(window->playerDiscards, 1);
     act([](auto& a) { a.onPlayClip(clip("a")); });
     EXPECT_EQ(window->playerLoads.size(), 3u);
+}
+
+// Only the frame of the page that shows now counts; a new load starts with a clean slate, and so does the next play.
+TEST_F(NotchPanelControllerTest, APageThatCannotLoadItsVideoSaysSoWithTheAddressTried) {
+    controller->setRecentClips({clip("a"), clip("b")});
+    act([](auto& a) { a.onPlayClip(clip("a")); });
+    ASSERT_EQ(window->playerLoads.size(), 1u);
+    const std::string address = window->playerLoads[0].frameAddress;
+    EXPECT_TRUE(address.starts_with("https://www.youtube-nocookie.com/embed/vida?")) << address;
+    EXPECT_NE(window->playerLoads[0].html.find("src=\"" + address + "\""), std::string::npos);
+    EXPECT_FALSE(window->shown().player->unreachableText);
+
+    act([](auto& a) { a.onPlayerLoadFailed("https://www.youtube-nocookie.com/s/player/base.js"); });
+    EXPECT_FALSE(window->shown().player->unreachableText) << "a part of the video's page";
+    act([&](auto& a) { a.onPlayerLoadFailed(address); });
+    EXPECT_EQ(window->shown().player->unreachableText,
+              "This clip cannot load: " + address + " could not be reached.");
+
+    act([](auto& a) { a.onReplayClip(); });
+    EXPECT_FALSE(window->shown().player->unreachableText) << "tried again";
+    act([](auto& a) { a.onStepClip(+1); });
+    act([&](auto& a) { a.onPlayerLoadFailed(address); });
+    EXPECT_FALSE(window->shown().player->unreachableText) << "the page before";
+    act([&](auto& a) { a.onPlayerLoadFailed(window->playerLoads.back().frameAddress); });
+    act([](auto& a) { a.onStopClip(); });
+    act([](auto& a) { a.onPlayClip(clip("b")); });
+    EXPECT_FALSE(window->shown().player->unreachableText) << "played afresh";
 }
 
 TEST_F(NotchPanelControllerTest, DeletingThePlayingClipClosesThePlayerFirst) {

@@ -28,6 +28,8 @@ public:
     Published<std::string> searchQuery{*this, "searchQuery", ""};
     Published<std::optional<NotchRagClip>> playingClip{*this, "playingClip", std::nullopt};
     Published<long long> playNonce{*this, "playNonce", 0};
+    // The embed address the playing clip's page could not load, while that page shows.
+    Published<std::optional<std::string>> playerUnreachable{*this, "playerUnreachable", std::nullopt};
     Published<double> usageRemainingPct{*this, "usageRemainingPct", 100.0};
     Published<std::string> usageResetLabel{*this, "usageResetLabel", "Resets Mon"};
     Published<std::optional<std::string>> accountEmail{*this, "accountEmail", std::nullopt};

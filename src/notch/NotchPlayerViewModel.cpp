@@ -23,6 +23,9 @@ std::optional<NotchPlayerViewModel> NotchPlayerViewModel::make(const NotchPanelS
     model.saveText = playing->saved ? "Saved" : "Save";
     model.captionConcept = playing->conceptName;
     model.captionTitle = playing->title;
+    if (const auto& address = state.playerUnreachable.get()) {
+        model.unreachableText = "This clip cannot load: " + *address + " could not be reached.";
+    }
     return model;
 }
 

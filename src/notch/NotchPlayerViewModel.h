@@ -22,6 +22,8 @@ struct NotchPlayerViewModel {
     std::string saveText;    // "Saved" or "Save"
     std::string captionConcept;
     std::string captionTitle;
+    // In place of the video when its page could not load: what failed, with the address tried.
+    std::optional<std::string> unreachableText;
 
     // None while no clip plays.
     static std::optional<NotchPlayerViewModel> make(const NotchPanelState& state);

@@ -42,7 +42,8 @@ std::optional<NotchPlayerLoad> NotchYouTubePlayer::update(const NotchRagClip& cl
     std::string key = playerKey(clip, replayNonce);
     if (key == lastKey_) return std::nullopt;
     lastKey_ = std::move(key);
-    NotchPlayerLoad load{embedPage(embedAddress(origins_.embedOrigin, clip)), std::nullopt};
+    const std::string address = embedAddress(origins_.embedOrigin, clip);
+    NotchPlayerLoad load{embedPage(address), std::nullopt, address};
     if (!origins_.pageBase.empty()) load.baseURL = origins_.pageBase;
     return load;
 }

@@ -21,6 +21,7 @@ struct NotchPlayerOrigins {
 struct NotchPlayerLoad {
     std::string html;
     std::optional<std::string> baseURL;  // none when no base address can be formed
+    std::string embedAddress;            // what the page frames
 };
 
 // The embedded player of the island and its reload rule: the page is loaded again exactly when the clip's video,

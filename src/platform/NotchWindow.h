@@ -34,8 +34,10 @@ public:
     virtual void render(const NotchBarViewModel& model, std::optional<Spring> animation) = 0;
 
     // The player's web view: made when the player appears (autoplay allowed, no background, corner radius 13),
-    // loading an HTML page of our own with the given base address, or none.
-    virtual void loadPlayerPage(const std::string& html, const std::optional<std::string>& baseURL) = 0;
+    // loading an HTML page of our own with the given base address, or none. The page frames `frameAddress`;
+    // when that cannot be loaded, `actions.onPlayerLoadFailed` says so with the address.
+    virtual void loadPlayerPage(const std::string& html, const std::optional<std::string>& baseURL,
+                                const std::string& frameAddress) = 0;
     // The player is gone: its web view is discarded.
     virtual void discardPlayer() = 0;
 

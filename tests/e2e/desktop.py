@@ -117,10 +117,30 @@ def ask_panel_card():
     return x + m, y + m, width - 2 * m, height - 2 * m
 
 
+def root_pixels():
+    return subprocess.run(["import", "-window", "root", "-depth", "8", "rgb:-"], capture_output=True, check=True).stdout
+
+
+def pixel_reader(raw):
+    return lambda x, y: tuple(raw[(y * WIDTH + x) * 3:(y * WIDTH + x) * 3 + 3])
+
+
 def screenshot():
     """The root window as a function of (x, y) giving (r, g, b), through ImageMagick as a person would take it."""
-    raw = subprocess.run(["import", "-window", "root", "-depth", "8", "rgb:-"], capture_output=True, check=True).stdout
-    return lambda x, y: tuple(raw[(y * WIDTH + x) * 3:(y * WIDTH + x) * 3 + 3])
+    return pixel_reader(root_pixels())
+
+
+def settled_screenshot(timeout=15.0, interval=0.3):
+    """As `screenshot`, once two shots `interval` apart agree: on a busy machine a starting application may still
+    be drawing its windows well after it has taken its name."""
+    previous = root_pixels()
+    deadline = time.monotonic() + timeout
+    while True:
+        time.sleep(interval)
+        current = root_pixels()
+        if current == previous or time.monotonic() > deadline:
+            return pixel_reader(current)
+        previous = current
 
 
 def xdotool(*arguments):

@@ -8,7 +8,7 @@ import time
 import unittest
 
 from desktop import (APPLICATION_ID, HEIGHT, WIDTH, ask_panel_card, circle_moves as circle_path, owns_bus_name,
-                     screenshot, start_orbel, visible_window_geometry, wait_for, xdotool)
+                     screenshot, settled_screenshot, start_orbel, visible_window_geometry, wait_for, xdotool)
 
 # Without a compositor nothing can blend: the loop is drawn as a solid ring and its inside left untouched.
 COMPOSITED = os.environ.get("ORBEL_TEST_COMPOSITOR", "1") == "1"
@@ -34,7 +34,7 @@ def ring_is_golden(shot, radius=RADIUS):
     return True
 
 
-ASK_PANEL = "Ask about this"
+ASK_PANEL, ISLAND = "Ask about this", "Orbel island"
 
 
 def changed_outside(before, after, radius, allowed=None):
@@ -56,8 +56,10 @@ class CircleGesture(unittest.TestCase):
         self.orbel = start_orbel()
         self.addCleanup(self.stop)
         self.assertTrue(wait_for(lambda: owns_bus_name(APPLICATION_ID)), "the application never took its name")
-        time.sleep(0.5)
-        self.before = screenshot()
+        # The name comes before the windows: the island maps about half a second later, more on a busy machine,
+        # and would otherwise count as changed by the loop.
+        self.assertTrue(wait_for(lambda: visible_window_geometry(ISLAND)), "the island never appeared")
+        self.before = settled_screenshot()
 
     def stop(self):
         subprocess.run(["xdotool", "keyup", "alt"])

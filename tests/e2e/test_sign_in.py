@@ -107,9 +107,21 @@ class FirstMinute(SignInRoad):
         self.assertEqual(files_containing(token, folders), [], "the token is in no file the application wrote")
 
 
+def window_id(title):
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"], capture_output=True,
+                           text=True).stdout.split()
+    return int(found[-1]) if found else None
+
+
+def active_window():
+    found = subprocess.run(["xdotool", "getactivewindow"], capture_output=True, text=True).stdout.split()
+    return int(found[0]) if found else None
+
+
 class SignInWall(SignInRoad):
-    def test_the_walls_sign_in_opens_the_account_entry_and_signing_in_there_lifts_the_wall(self):
+    def test_the_walls_sign_in_brings_up_the_account_entry_and_signing_in_there_answers_the_question(self):
         self.launch(self.service.url)
+        self.show_words("chain rule")
         self.circle_and_ask_why()
         frame = a11y.wait_for_node(a11y.application(), a11y.named(HUD, a11y.FRAME))
         self.assertIsNotNone(frame, "the HUD is on the accessibility bus by its title")
@@ -127,19 +139,20 @@ class SignInWall(SignInRoad):
         window = self.setup_window()
         # Signed out, the account entry is the sign-in screen; the setup guide would open on a permission step.
         self.assertTrue(a11y.wait_for_node(window, a11y.named("you@example.com", a11y.TEXT)), "the e-mail field")
-        # The sign-in screen sits at the normal level, below the floating HUD, which the person closes first.
-        click(a11y.wait_for_node(page, a11y.named("Close", a11y.PUSH_BUTTON)))
-        self.assertTrue(wait_for(lambda: not visible_window_geometry(HUD)), "the page's Close hides the HUD")
+        # The HUD floats above every window of the application: it steps aside for the sign-in.
+        self.assertTrue(wait_for(lambda: not visible_window_geometry(HUD)), "the HUD makes way")
+        self.assertTrue(wait_for(lambda: active_window() == window_id(SETUP)), "the sign-in screen has the keyboard")
         self.sign_in(window, "wall@example.org")
 
-        # Signed in there, the HUD loads its page again with the new session: shown again, the wall is gone.
-        xdotool("key", "super+backslash")
-        self.assertTrue(wait_for(lambda: visible_window_geometry(HUD)), "Super+\\ shows the HUD again")
+        # Signed in there, the HUD comes back, loads its page with the new session and asks the waiting question
+        # again: the wall gives way to the explanation, which the service counts against the new account.
+        self.assertTrue(wait_for(stored_session_token), "the Secret Service holds the session token")
+        token = stored_session_token()
 
-        def idle_view():
-            page = a11y.web_document(frame, timeout=0)
-            return page and a11y.find_all(page, a11y.named("Circle anything to understand it", a11y.HEADING))
-        self.assertTrue(wait_for(idle_view, timeout=15), "the page shows the signed-in user's idle view")
+        def explained():
+            return self.service.call("GET", "/api/translate/usage", token=token)["weekly"]["remainingPct"] < 100
+        self.assertTrue(wait_for(explained, timeout=20), "the question that met the wall is asked again")
+        self.assertTrue(visible_window_geometry(HUD), "the HUD is back")
         self.assertFalse(a11y.find_all(a11y.web_document(frame), a11y.named(WALL, a11y.HEADING)))
 
 

@@ -4,10 +4,14 @@
 #include <gio/gio.h>
 #include <glib-unix.h>
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 namespace orbel {
 
@@ -81,6 +85,60 @@ bool xembedTrayRuns() {
     const bool owned = XGetSelectionOwner(display, XInternAtom(display, selection.c_str(), False)) != None;
     XCloseDisplay(display);
     return owned;
+}
+
+std::string canonicalPath(const std::string& path) {
+    char* resolved = realpath(path.c_str(), nullptr);
+    if (!resolved) return path;
+    std::string result = resolved;
+    std::free(resolved);
+    return result;
+}
+
+std::string executableOf(int pid) {
+    gchar* path = g_file_read_link(("/proc/" + std::to_string(pid) + "/exe").c_str(), nullptr);
+    if (!path) return {};
+    std::string result = path;
+    g_free(path);
+    return result;
+}
+
+struct ProcessStatus {
+    char state = 0;
+    int parent = 0;
+};
+
+std::optional<ProcessStatus> statusOf(int pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // The command name in parentheses may hold spaces and parentheses of its own.
+    const auto close = text.rfind(')');
+    if (close == std::string::npos) return std::nullopt;
+    std::istringstream fields(text.substr(close + 1));
+    ProcessStatus status;
+    if (!(fields >> status.state >> status.parent)) return std::nullopt;
+    return status;
+}
+
+// A copy of `executable` among this process's children other than `except`, reaping on the way the children that
+// have ended: processes left behind by an ended copy are handed to this one, which is their reaper.
+std::optional<int> adoptedCopy(const std::string& executable, int except) {
+    std::optional<int> copy;
+    GDir* proc = g_dir_open("/proc", 0, nullptr);
+    if (!proc) return std::nullopt;
+    while (const gchar* name = g_dir_read_name(proc)) {
+        const int pid = std::atoi(name);
+        if (pid <= 0 || pid == except) continue;
+        const auto status = statusOf(pid);
+        if (!status || status->parent != getpid()) continue;
+        if (status->state == 'Z') {
+            waitpid(pid, nullptr, WNOHANG);
+        } else if (!copy && executableOf(pid) == executable) {
+            copy = pid;
+        }
+    }
+    g_dir_close(proc);
+    return copy;
 }
 
 }  // namespace
@@ -183,36 +241,47 @@ void DevServiceLauncher::announceRunning(bool alreadyRunning) const {
 int DevServiceLauncher::runApplication(const std::vector<std::string>& arguments, std::optional<int> servicePid) {
     struct Watch {
         const DevServiceLauncher* launcher;
-        bool keepsService;
+        std::optional<int> service;
+        std::string executable;
         GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+        int copy = 0;  // the copy of the application that runs now
         bool applicationExited = false;
         bool nameOwned = false;
         bool announced = false;
         bool alreadyRunning = sessionBusNameHasOwner(ORBEL_APPLICATION_ID);
         int status = 0;
-        // A relaunched copy owns the name after this one has gone; the service stays while any copy runs.
+        // A relaunched copy (ours by adoption, or one started elsewhere that owns the name) keeps the service.
         void maybeFinish() {
-            if (applicationExited && !(keepsService && nameOwned)) g_main_loop_quit(loop);
+            if (applicationExited && !(service && nameOwned)) g_main_loop_quit(loop);
         }
-    } watch{this, servicePid.has_value()};
+        void follow(int pid) {
+            copy = pid;
+            g_child_watch_add(pid, +[](GPid, gint waitStatus, gpointer data) {
+                auto* w = static_cast<Watch*>(data);
+                w->status = waitStatus;
+                const std::optional<int> next = w->service ? adoptedCopy(w->executable, *w->service) : std::nullopt;
+                if (next) return w->follow(*next);
+                w->applicationExited = true;
+                w->maybeFinish();
+            }, this);
+        }
+    } watch{this, servicePid, canonicalPath(programs_.application)};
 
     const auto stopService = [&] {
         if (!servicePid) return;
         kill(*servicePid, SIGTERM);
         waitpid(*servicePid, nullptr, 0);
     };
+    // The relaunched copy is started by the one it replaces, which ends at once: as the reaper of what its children
+    // leave, the launcher sees the newcomer and keeps the service for it.
+    if (servicePid) prctl(PR_SET_CHILD_SUBREAPER, 1);
     const std::optional<int> application = spawn(programs_.application, arguments);
     if (!application) {
         stopService();
         g_main_loop_unref(watch.loop);
         return 127;
     }
-    g_child_watch_add(*application, +[](GPid, gint status, gpointer data) {
-        auto* w = static_cast<Watch*>(data);
-        w->applicationExited = true;
-        w->status = status;
-        w->maybeFinish();
-    }, &watch);
+    watch.follow(*application);
     const guint watcher = g_bus_watch_name(
         G_BUS_TYPE_SESSION, ORBEL_APPLICATION_ID, G_BUS_NAME_WATCHER_FLAGS_NONE,
         +[](GDBusConnection*, const gchar*, const gchar*, gpointer data) {
@@ -227,13 +296,13 @@ int DevServiceLauncher::runApplication(const std::vector<std::string>& arguments
             w->maybeFinish();
         },
         &watch, nullptr);
-    // Ending the launcher ends the application it started, which then lets the service go.
-    const auto forward = +[](gpointer pid) -> gboolean {
-        kill(static_cast<int>(GPOINTER_TO_INT(pid)), SIGTERM);
+    // Ending the launcher ends the copy that runs, which then lets the service go.
+    const auto forward = +[](gpointer data) -> gboolean {
+        kill(static_cast<Watch*>(data)->copy, SIGTERM);
         return G_SOURCE_CONTINUE;
     };
-    const guint interrupt = g_unix_signal_add(SIGINT, forward, GINT_TO_POINTER(*application));
-    const guint terminate = g_unix_signal_add(SIGTERM, forward, GINT_TO_POINTER(*application));
+    const guint interrupt = g_unix_signal_add(SIGINT, forward, &watch);
+    const guint terminate = g_unix_signal_add(SIGTERM, forward, &watch);
 
     g_main_loop_run(watch.loop);
 

@@ -44,29 +44,57 @@ int freePort() {
 struct Launch {
     int status = -1;
     std::string said;
-    bool serviceAnsweredAsTheApplicationAppeared = false;
+    // For each copy of the application, as it came to own its name: whether the service answered.
+    std::vector<bool> serviceAnsweredAsCopiesAppeared;
 };
 
-// Runs the launcher and quits the application as soon as it owns its name, as a user choosing Quit would.
-Launch launchAndQuit(DevServiceLauncher& launcher, int servicePort) {
+void runAction(const char* action) {
+    const gchar* command[] = {ORBEL_APPLICATION_PROGRAM, "--action", action, nullptr};
+    g_spawn_async(nullptr, const_cast<gchar**>(command), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr,
+                  nullptr);
+}
+
+// Runs the launcher, relaunches the application `relaunches` times from the tray's command, each time once the
+// copy owns its name, and then quits it, as a user choosing Quit would.
+Launch launchAndQuit(DevServiceLauncher& launcher, int servicePort, int relaunches = 0) {
     struct Observer {
         Launch launch;
         int port;
-    } observer{{}, servicePort};
+        int relaunches;
+        std::string owner;
+    } observer{{}, servicePort, relaunches, {}};
     const guint watcher = g_bus_watch_name(
         G_BUS_TYPE_SESSION, ORBEL_APPLICATION_ID, G_BUS_NAME_WATCHER_FLAGS_NONE,
-        +[](GDBusConnection*, const gchar*, const gchar*, gpointer data) {
+        +[](GDBusConnection*, const gchar*, const gchar* owner, gpointer data) {
             auto* o = static_cast<Observer*>(data);
-            o->launch.serviceAnsweredAsTheApplicationAppeared = DevServiceLauncher::answers(o->port);
-            const gchar* quit[] = {ORBEL_APPLICATION_PROGRAM, "--action", "quit", nullptr};
-            g_spawn_async(nullptr, const_cast<gchar**>(quit), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr,
-                          nullptr);
+            if (o->owner == owner) return;
+            o->owner = owner;
+            auto& answered = o->launch.serviceAnsweredAsCopiesAppeared;
+            answered.push_back(DevServiceLauncher::answers(o->port));
+            runAction(int(answered.size()) <= o->relaunches ? "relaunch" : "quit");
         },
         nullptr, &observer, nullptr);
     ::testing::internal::CaptureStdout();
     observer.launch.status = launcher.run({});
     observer.launch.said = ::testing::internal::GetCapturedStdout();
     g_bus_unwatch_name(watcher);
+    // A copy the launcher lost sight of is ended here, so that the next test starts alone.
+    const gint64 deadline = g_get_monotonic_time() + 20 * G_USEC_PER_SEC;
+    for (bool asked = false; g_get_monotonic_time() < deadline;) {
+        GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+        GVariant* reply = g_dbus_connection_call_sync(
+            bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+            g_variant_new("(s)", ORBEL_APPLICATION_ID), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
+            nullptr);
+        g_object_unref(bus);
+        gboolean owned = FALSE;
+        if (reply) g_variant_get(reply, "(b)", &owned);
+        if (reply) g_variant_unref(reply);
+        if (!owned) break;
+        if (!asked) runAction("quit");
+        asked = true;
+        g_usleep(50'000);
+    }
     return observer.launch;
 }
 
@@ -84,7 +112,7 @@ TEST(DevServiceLauncherDesktop, StartsTheServiceBeforeTheApplicationAndStopsItOn
     const Launch launch = launchAndQuit(launcher, port);
 
     EXPECT_EQ(launch.status, 0);
-    EXPECT_TRUE(launch.serviceAnsweredAsTheApplicationAppeared);
+    EXPECT_EQ(launch.serviceAnsweredAsCopiesAppeared, std::vector<bool>{true});
     EXPECT_FALSE(DevServiceLauncher::answers(port)) << "the service outlived the application";
     EXPECT_TRUE(g_file_test(data.c_str(), G_FILE_TEST_IS_DIR)) << "the service kept its data elsewhere";
     EXPECT_THAT(launch.said,
@@ -97,6 +125,21 @@ TEST(DevServiceLauncherDesktop, StartsTheServiceBeforeTheApplicationAndStopsItOn
     EXPECT_THAT(launch.said, HasSubstr(kNoTray + " (see the README). Hold Alt and circle anything. Ctrl+C here "
                                                  "quits it too.\n"));
     EXPECT_LT(launch.said.find("The development service"), launch.said.find("Orbel Zizeriv is running"));
+}
+
+// The copy being replaced ends before its successor owns the name: the service must be there for the successor.
+TEST(DevServiceLauncherDesktop, KeepsTheServiceThroughRelaunchesAndStopsItWhenTheLastCopyQuits) {
+    const int port = freePort();
+    const std::string url = "http://127.0.0.1:" + std::to_string(port);
+    configureServer(url);
+    DevServiceLauncher launcher({ORBEL_APPLICATION_PROGRAM, ORBEL_DEVSERVICE_PROGRAM},
+                                {url, userFolder("XDG_DATA_HOME") + "/relaunched-service"}, url);
+
+    const Launch launch = launchAndQuit(launcher, port, 2);
+
+    EXPECT_EQ(launch.serviceAnsweredAsCopiesAppeared, (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(launch.status, 0);
+    EXPECT_FALSE(DevServiceLauncher::answers(port)) << "the service outlived the last copy";
 }
 
 TEST(DevServiceLauncherDesktop, LeavesAServerThatAlreadyAnswersAloneAndPointsAtTheTray) {

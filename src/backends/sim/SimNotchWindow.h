@@ -16,6 +16,7 @@ public:
     struct PlayerLoad {
         std::string html;
         std::optional<std::string> baseURL;
+        std::string frameAddress;
     };
 
     Rect frame() const override { return frame_; }
@@ -32,8 +33,9 @@ public:
     void render(const NotchBarViewModel& model, std::optional<Spring> animation) override {
         renders.push_back({model, animation});
     }
-    void loadPlayerPage(const std::string& html, const std::optional<std::string>& baseURL) override {
-        playerLoads.push_back({html, baseURL});
+    void loadPlayerPage(const std::string& html, const std::optional<std::string>& baseURL,
+                        const std::string& frameAddress) override {
+        playerLoads.push_back({html, baseURL, frameAddress});
     }
     void discardPlayer() override { ++playerDiscards; }
 

@@ -18,7 +18,10 @@ public:
         visible_ = true;
         ++orderedFront;
     }
-    void orderOut() override { visible_ = false; }
+    void orderOut() override {
+        visible_ = false;
+        ++orderedOut;
+    }
     void display(TrailDrawing drawing) override {
         shown = std::move(drawing);
         ++displayCount;
@@ -27,6 +30,7 @@ public:
     TrailDrawing shown;
     int displayCount = 0;
     int orderedFront = 0;
+    int orderedOut = 0;
 
 private:
     Rect frame_;

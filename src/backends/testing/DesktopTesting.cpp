@@ -3,6 +3,7 @@
 #include <glib.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 
 namespace orbel::testing {
@@ -18,6 +19,16 @@ bool spinUntil(const std::function<bool()>& done, double seconds) {
 }
 
 int shell(const std::string& command) { return std::system(command.c_str()); }
+
+std::string output(const std::string& command) {
+    std::string text;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (fgets(buffer, sizeof buffer, pipe)) text += buffer;
+        pclose(pipe);
+    }
+    return text;
+}
 
 bool shellWhileSpinning(const std::string& command, double seconds) {
     const gchar* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};

@@ -12,6 +12,8 @@ namespace orbel::testing {
 bool spinUntil(const std::function<bool()>& done, double seconds = 5);
 // Runs a command line through /bin/sh and answers its exit status (tests only: xdotool and friends).
 int shell(const std::string& command);
+// What a command line run through /bin/sh writes to its standard output.
+std::string output(const std::string& command);
 // Runs a command line while the main context keeps turning (so that the process sees the input it causes as it
 // happens); answers whether it exited with status 0 within `seconds`.
 bool shellWhileSpinning(const std::string& command, double seconds = 30);

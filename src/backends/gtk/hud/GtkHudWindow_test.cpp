@@ -24,6 +24,7 @@ namespace orbel {
 namespace {
 
 using testing::LoopbackPages;
+using testing::output;
 using testing::shell;
 using testing::SilentPort;
 using testing::spinUntil;
@@ -46,16 +47,6 @@ style="position:absolute;left:40px;top:300px;width:400px;height:40px;background:
 window.__orbelTranslateStart = function () {};
 window.webkit.messageHandlers.orbelHud.postMessage({type: 'ready'});
 </script></body></html>)";
-
-std::string output(const std::string& command) {
-    std::string text;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[512];
-        while (fgets(buffer, sizeof buffer, pipe)) text += buffer;
-        pclose(pipe);
-    }
-    return text;
-}
 
 // The screen's pixel at a desktop point, as 0xRRGGBB.
 guint32 pixelAt(GdkPixbuf* shot, int x, int y) {

@@ -69,6 +69,7 @@ struct GtkNotchWindow::State {
     std::unique_ptr<NotchBarContent> content;
     GtkWidget* relatedWebView = nullptr;  // weak
     GtkWidget* player = nullptr;
+    std::string playerFrameAddress;  // what the player's page frames
     CairoNotchIslandPainter painter{kCanvas};
     SpringAnimator animator{std::vector<double>(11, 0)};
     NotchIslandLook target;
@@ -204,6 +205,27 @@ gboolean onPlayerPolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPo
     return TRUE;
 }
 
+constexpr const char* kPlayerOwnerKey = "orbel-island";
+
+// A frame the page holds fails without a word from the web view: its own resource says so.
+void onPlayerResourceFailed(WebKitWebResource* resource, GError* error, gpointer player) {
+    // A page replaced meanwhile (replay, the next clip) cancels what it was still loading.
+    if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) return;
+    auto* state = static_cast<GtkNotchWindow::State*>(g_object_get_data(G_OBJECT(player), kPlayerOwnerKey));
+    const gchar* uri = webkit_web_resource_get_uri(resource);
+    if (!state || !uri || state->playerFrameAddress != uri) return;
+    if (state->owner->actions.onPlayerLoadFailed) state->owner->actions.onPlayerLoadFailed(uri);
+}
+
+// Of all the page loads, only the framed address is followed.
+void onPlayerResourceStarted(WebKitWebView* player, WebKitWebResource* resource, WebKitURIRequest* request,
+                             gpointer) {
+    auto* state = static_cast<GtkNotchWindow::State*>(g_object_get_data(G_OBJECT(player), kPlayerOwnerKey));
+    const gchar* uri = webkit_uri_request_get_uri(request);
+    if (!state || !uri || state->playerFrameAddress != uri) return;
+    g_signal_connect_object(resource, "failed", G_CALLBACK(onPlayerResourceFailed), player, G_CONNECT_DEFAULT);
+}
+
 }  // namespace
 
 GtkNotchWindow::GtkNotchWindow(GtkWidget* relatedWebView) : state_(std::make_unique<State>()) {
@@ -309,8 +331,10 @@ void GtkNotchWindow::render(const NotchBarViewModel& model, std::optional<Spring
     if (!s.animator.isSettled(seconds())) s.startTicking();
 }
 
-void GtkNotchWindow::loadPlayerPage(const std::string& html, const std::optional<std::string>& baseURL) {
+void GtkNotchWindow::loadPlayerPage(const std::string& html, const std::optional<std::string>& baseURL,
+                                    const std::string& frameAddress) {
     State& s = *state_;
+    s.playerFrameAddress = frameAddress;
     if (!s.player) {
         WebKitWebsitePolicies* policies =
             webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
@@ -330,6 +354,8 @@ void GtkNotchWindow::loadPlayerPage(const std::string& html, const std::optional
         const GdkRGBA clear{0, 0, 0, 0};
         webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(s.player), &clear);
         g_signal_connect(s.player, "decide-policy", G_CALLBACK(onPlayerPolicy), nullptr);
+        g_object_set_data(G_OBJECT(s.player), kPlayerOwnerKey, &s);
+        g_signal_connect(s.player, "resource-load-started", G_CALLBACK(onPlayerResourceStarted), nullptr);
         s.content->player().setVideo(s.player);
     }
     webkit_web_view_load_html(WEBKIT_WEB_VIEW(s.player), html.c_str(), baseURL ? baseURL->c_str() : nullptr);
@@ -339,6 +365,7 @@ void GtkNotchWindow::discardPlayer() {
     State& s = *state_;
     if (!s.player) return;
     s.content->player().setVideo(nullptr);
+    g_object_set_data(G_OBJECT(s.player), kPlayerOwnerKey, nullptr);
     webkit_web_view_try_close(WEBKIT_WEB_VIEW(s.player));
     g_object_unref(std::exchange(s.player, nullptr));
 }

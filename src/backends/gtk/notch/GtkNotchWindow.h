@@ -27,7 +27,8 @@ public:
     void makeKeyAndOrderFront(bool activateApplication) override;
     void setActiveRect(const Rect& rect) override;
     void render(const NotchBarViewModel& model, std::optional<Spring> animation) override;
-    void loadPlayerPage(const std::string& html, const std::optional<std::string>& baseURL) override;
+    void loadPlayerPage(const std::string& html, const std::optional<std::string>& baseURL,
+                        const std::string& frameAddress) override;
     void discardPlayer() override;
 
     GtkWidget* widget() const;

@@ -466,6 +466,34 @@ TEST_F(IslandOnScreen, ProfilePaneShowsEachSignInStateAndTheAccount) {
     EXPECT_FALSE(showsButton("Back"));
 }
 
+// Send takes the focus when clicked and goes with its row: the code field takes the digits typed next, and Back
+// hands the keys to the e-mail field again.
+TEST_F(IslandOnScreen, TheCodeFieldTakesTheKeyboardOnceTheCodeIsSent) {
+    start();
+    controller->actions().onOpenAccount();
+    controller->state.profileEmailInput = "ada@example.edu";
+    settle();
+    const GdkRectangle send = extents("Send code →", ATK_ROLE_PUSH_BUTTON);
+    ASSERT_GT(send.width, 0);
+    ASSERT_TRUE(xdotool("mousemove " + std::to_string(send.x + send.width / 2) + " " +
+                        std::to_string(send.y + send.height / 2) + " click 1"));
+    controller->state.profileChallengeId = std::string("challenge-1");  // as the service's answer sets it
+    settle();
+    ASSERT_TRUE(showsButton("Back"));
+    ASSERT_TRUE(xdotool("type --delay 20 48213907"));
+    EXPECT_TRUE(testing::spinUntil([&] { return controller->state.profileCodeInput.get() == "48213907"; }))
+        << "typed: \"" << controller->state.profileCodeInput.get() << "\"";
+
+    const GdkRectangle back = extents("Back", ATK_ROLE_PUSH_BUTTON);
+    ASSERT_TRUE(xdotool("mousemove " + std::to_string(back.x + back.width / 2) + " " +
+                        std::to_string(back.y + back.height / 2) + " click 1"));
+    settle();
+    ASSERT_TRUE(showsButton("Send code →"));
+    ASSERT_TRUE(xdotool("type --delay 20 q"));
+    EXPECT_TRUE(testing::spinUntil([&] { return controller->state.profileEmailInput.get().find('q') != std::string::npos; }))
+        << "typed: \"" << controller->state.profileEmailInput.get() << "\"";
+}
+
 TEST_F(IslandOnScreen, PlayingAClipGrowsTheIslandAndLoadsTheEmbedPageFromTheEmbedOrigin) {
     testing::LoopbackPages embed;
     playFrom(embed, "stand-in player");
@@ -478,13 +506,30 @@ TEST_F(IslandOnScreen, PlayingAClipGrowsTheIslandAndLoadsTheEmbedPageFromTheEmbe
         << "the stand-in page is not shown inside the island";
     screenshot("island-player");
 
-    // Back to the library: the player's web view is discarded, the island stays open.
-    const auto names = buttonNames();
-    EXPECT_NE(std::find(names.begin(), names.end(), "Library"), names.end());
-    controller->actions().onStopClip();
+    // Back to the library with a click, low in the player where the shorter list does not reach: the player's web
+    // view is discarded, the island stays open on the list.
+    const GdkRectangle library = extents("Library", ATK_ROLE_PUSH_BUTTON);
+    ASSERT_GT(library.width, 0);
+    ASSERT_TRUE(xdotool("mousemove " + std::to_string(library.x + library.width / 2) + " " +
+                        std::to_string(library.y + library.height / 2) + " click 1"));
+    EXPECT_TRUE(testing::spinUntil([&] { return island->playerWebView() == nullptr; }));
     settle();
-    EXPECT_EQ(island->playerWebView(), nullptr);
     EXPECT_TRUE(controller->state.isExpanded);
+    EXPECT_TRUE(showsButton("Fourier series, part 1"));
+}
+
+TEST_F(IslandOnScreen, AVideoSiteThatCannotBeReachedIsNamedInThePlayer) {
+    const testing::SilentPort closed(false);
+    start(NotchPlayerOrigins{closed.origin(), closed.origin()});
+    const auto a = clip("a", "Fourier series, part 1");
+    controller->setRecentClips({a});
+    controller->playClip(a);
+    const std::string said = "This clip cannot load: " + NotchYouTubePlayer::embedAddress(closed.origin(), a) +
+                             " could not be reached.";
+    EXPECT_TRUE(testing::spinUntil([&] { return testing::findShowing(accessibleIsland(), said, ATK_ROLE_LABEL); }, 20))
+        << said;
+    settle();
+    screenshot("island-player-unreachable");
 }
 
 // The content is laid out on the island's body, 14 points in from each side, and the 508-wide video sits in the

@@ -73,6 +73,17 @@ NotchPlayerView::NotchPlayerView(const NotchBarActions& actions) : actions_(acti
     gtk_widget_set_halign(frame_, GTK_ALIGN_START);
     g_signal_connect(frame_, "draw", G_CALLBACK(clipVideo), nullptr);
     g_signal_connect_after(frame_, "draw", G_CALLBACK(outlineVideo), nullptr);
+    stage_ = w::box(false, 0);
+    gtk_container_add(GTK_CONTAINER(frame_), stage_);
+    unreachable_ = w::label("", "notch-player-unreachable");
+    gtk_widget_set_size_request(unreachable_, kVideoWidth, kVideoHeight);
+    gtk_label_set_xalign(GTK_LABEL(unreachable_), 0.5);
+    gtk_label_set_justify(GTK_LABEL(unreachable_), GTK_JUSTIFY_CENTER);
+    gtk_label_set_line_wrap(GTK_LABEL(unreachable_), TRUE);
+    gtk_label_set_line_wrap_mode(GTK_LABEL(unreachable_), PANGO_WRAP_WORD_CHAR);
+    gtk_label_set_selectable(GTK_LABEL(unreachable_), TRUE);
+    gtk_widget_hide(unreachable_);
+    w::pack(stage_, unreachable_);
     gtk_widget_show(frame_);
     w::pack(root_, frame_);
 
@@ -122,13 +133,13 @@ NotchPlayerView::~NotchPlayerView() {
 
 void NotchPlayerView::setVideo(GtkWidget* webView) {
     if (video_ == webView) return;
-    if (video_) gtk_container_remove(GTK_CONTAINER(frame_), video_);
+    if (video_) gtk_container_remove(GTK_CONTAINER(stage_), video_);
     video_ = webView;
     if (video_) {
         gtk_widget_set_size_request(video_, kVideoWidth, kVideoHeight);
-        gtk_container_add(GTK_CONTAINER(frame_), video_);
+        w::pack(stage_, video_);
         shapeVideo(video_);
-        gtk_widget_show(video_);
+        gtk_widget_set_visible(video_, !gtk_widget_get_visible(unreachable_));
     }
 }
 
@@ -142,6 +153,10 @@ void NotchPlayerView::update(const NotchPlayerViewModel& model) {
 
     w::setSymbolAndText(save_, model.saveSymbol, 10, model.saveText);
     w::setClass(save_, "saved", model.saved);
+
+    gtk_widget_set_visible(unreachable_, model.unreachableText.has_value());
+    if (model.unreachableText) w::setText(unreachable_, *model.unreachableText);
+    if (video_) gtk_widget_set_visible(video_, !model.unreachableText);
 
     w::setText(captionConcept_, model.captionConcept);
     w::setText(captionTitle_, model.captionTitle);

@@ -26,6 +26,8 @@ private:
     const NotchBarActions& actions_;
     GtkWidget* root_ = nullptr;
     GtkWidget* frame_ = nullptr;
+    GtkWidget* stage_ = nullptr;        // the video, or in its place what kept it from loading
+    GtkWidget* unreachable_ = nullptr;
     GtkWidget* video_ = nullptr;
     GtkWidget* library_ = nullptr;
     GtkWidget* stepper_ = nullptr;

@@ -194,6 +194,11 @@ void NotchProfileView::update(const NotchProfileViewModel& model, const NotchSet
         w::setText(subtitle_, model.subtitle);
         gtk_widget_set_visible(emailRow_, !codeEntry);
         gtk_widget_set_visible(codeRow_, codeEntry);
+        // The row that held the focus (the field, or Send) has gone: the keys typed next belong in the new one,
+        // without selecting: the address kept in its field is not to be typed over.
+        if (model.layout != shownLayout_) {
+            gtk_entry_grab_focus_without_selecting(GTK_ENTRY(codeEntry ? codeEntry_ : emailEntry_));
+        }
         gtk_entry_set_placeholder_text(GTK_ENTRY(emailEntry_), model.emailPlaceholder.c_str());
         gtk_entry_set_placeholder_text(GTK_ENTRY(codeEntry_), model.codePlaceholder.c_str());
         setEntry(emailEntry_, model.emailInput);
@@ -206,6 +211,7 @@ void NotchProfileView::update(const NotchProfileViewModel& model, const NotchSet
         gtk_widget_set_visible(devCode_, model.devCodeHint.has_value());
         if (model.devCodeHint) w::setText(devCode_, *model.devCodeHint);
     }
+    shownLayout_ = model.layout;
     gtk_widget_set_visible(message_, model.message.has_value());
     if (model.message) {
         gtk_label_set_text(GTK_LABEL(message_), model.message->text.c_str());

@@ -52,6 +52,7 @@ private:
     GtkWidget* server_ = nullptr;
     GtkWidget* quit_ = nullptr;
     bool settingEntry_ = false;
+    NotchProfileLayout shownLayout_ = NotchProfileLayout::emailEntry;
 };
 
 }  // namespace orbel

@@ -126,6 +126,7 @@ std::string notchStyleSheet() {
 .notch-caption-concept { font-size: 10.5px; font-weight: 600; color: GOLD; }
 .notch-caption-dot { color: rgba(255,255,255,0.35); }
 .notch-caption-title { font-size: 11px; font-weight: 500; color: rgba(255,255,255,0.86); }
+.notch-player-unreachable { font-size: 11.5px; font-weight: 500; color: rgba(255,255,255,0.78); padding: 0 28px; }
 
 .notch-card { border-radius: 13px; background-color: rgba(255,255,255,0.055);
   border: 0.75px solid rgba(255,255,255,0.09); padding: 11px; }

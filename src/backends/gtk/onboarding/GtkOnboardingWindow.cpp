@@ -12,6 +12,7 @@
 #include "backends/gtk/onboarding/OnboardingWidgets.h"
 #include "backends/gtk/RoundedWindowShape.h"
 #include "backends/gtk/WindowFrameAnimation.h"
+#include "backends/x11/BlurBehind.h"
 
 #include <gdk/gdkx.h>
 
@@ -34,16 +35,30 @@ const char* pageName(OnboardingScreen screen) {
     return "signIn";
 }
 
+constexpr const char* kBlurredKey = "orbel-blurred";
+
+// Translucent only over a blur: unblurred, the text and title bars of the windows behind would show through.
+void updateBlur(GtkWidget* window) {
+    const bool blurred = BlurBehind::offered(gtk_widget_get_screen(window));
+    cairo_region_t* card = blurred ? roundedCardRegion(GtkOnboardingWindow::kWidth, GtkOnboardingWindow::kHeight,
+                                                       GtkOnboardingWindow::kCornerRadius)
+                                   : nullptr;
+    BlurBehind::request(window, card);
+    if (card) cairo_region_destroy(card);
+    g_object_set_data(G_OBJECT(window), kBlurredKey, GINT_TO_POINTER(blurred));
+    gtk_widget_queue_draw(window);
+}
+
 void paintCard(GtkWidget* window, cairo_t* cr) {
     const double w = gtk_widget_get_allocated_width(window), h = gtk_widget_get_allocated_height(window);
-    const bool composited = gdk_screen_is_composited(gtk_widget_get_screen(window));
+    const bool blurred = g_object_get_data(G_OBJECT(window), kBlurredKey) != nullptr;
     cairo_save(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_rgba(cr, 0, 0, 0, 0);
     cairo_paint(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     addRoundedRect(cr, w, h, GtkOnboardingWindow::kCornerRadius);
-    setSourceColor(cr, kOnboardingBackground.withAlpha(composited ? kOnboardingBackground.alpha : 1));
+    setSourceColor(cr, kOnboardingBackground.withAlpha(blurred ? kOnboardingBackground.alpha : 1));
     cairo_fill_preserve(cr);
     cairo_pattern_t* glow = cairo_pattern_create_radial(w / 2, 0, 8, w / 2, 0, 230);
     cairo_pattern_add_color_stop_rgba(glow, 0, kOnboardingGold.red, kOnboardingGold.green, kOnboardingGold.blue, 0.11);
@@ -161,6 +176,9 @@ GtkWidget* GtkOnboardingWindow::State::ensureWindow() {
     gtk_widget_set_size_request(s.window, kWidth, kHeight);
     gtk_window_set_position(gtkWindow, GTK_WIN_POS_CENTER);
     gtk_window_stick(gtkWindow);
+    // Window managers keep an application's utility panels (the HUD) above its normal windows, however these are
+    // raised; as a dialog of the application this window is stacked among them and comes to the front.
+    gtk_window_set_type_hint(gtkWindow, GDK_WINDOW_TYPE_HINT_DIALOG);
     gtk_widget_set_app_paintable(s.window, TRUE);
     if (GdkVisual* rgba = gdk_screen_get_rgba_visual(gtk_widget_get_screen(s.window))) {
         gtk_widget_set_visual(s.window, rgba);
@@ -195,6 +213,8 @@ GtkWidget* GtkOnboardingWindow::State::ensureWindow() {
                          shapeToRoundedCardUnlessComposited(widget, kWidth, kHeight, kCornerRadius);
                      }),
                      nullptr);
+    // Asked again at every showing: a compositor may have come or gone meanwhile.
+    g_signal_connect(s.window, "map", G_CALLBACK(+[](GtkWidget* widget, gpointer) { updateBlur(widget); }), nullptr);
     g_signal_connect(s.window, "key-press-event", G_CALLBACK(+[](GtkWidget* widget, GdkEventKey* event, gpointer) -> gboolean {
                          if (event->keyval != GDK_KEY_Escape) return FALSE;
                          gtk_window_close(GTK_WINDOW(widget));

@@ -1,6 +1,7 @@
 #include "backends/gtk/onboarding/GtkOnboardingWindow.h"
 
 #include "app/Settings.h"
+#include "onboarding/OnboardingViews.h"
 #include "onboarding/OnboardingWindowController.h"
 #include "backends/testing/DesktopTesting.h"
 #include "backends/gtk/GdkScreens.h"
@@ -14,6 +15,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -135,6 +137,89 @@ TEST_F(OnboardingOnScreen, SignsInWithTheKeyboardAlone) {
     sim.mainLoop.runPending();
     ASSERT_EQ(sim.http.exchanges().size(), 2u);
     EXPECT_NE(sim.http.lastRequest().body->find("48213907"), std::string::npos);
+}
+
+// Over a white window, a blank stretch of the card (in its margin, away from the glow) shows the card's own colour
+// unless the compositor blurs what lies behind it, in which case the card asks for the blur and stays translucent.
+TEST_F(OnboardingOnScreen, TheCardIsOpaqueUnlessTheCompositorBlursBehindIt) {
+    if (!gdk_screen_is_composited(gdk_screen_get_default())) GTEST_SKIP() << "opaque anyway without a compositor";
+    GtkWidget* behind = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_decorated(GTK_WINDOW(behind), FALSE);
+    gtk_window_set_default_size(GTK_WINDOW(behind), 1000, 800);
+    gtk_window_move(GTK_WINDOW(behind), 220, 50);
+    GtkCssProvider* white = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(white, "window{background:#ffffff;}", -1, nullptr);
+    gtk_style_context_add_provider(gtk_widget_get_style_context(behind), GTK_STYLE_PROVIDER(white),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    gtk_widget_show(behind);
+    ASSERT_TRUE(testing::spinUntil([&] { return gtk_widget_get_mapped(behind); }));
+
+    const auto cardPixel = [&] {
+        int x = 0, y = 0;
+        gdk_window_get_origin(gtk_widget_get_window(gtkWindow()), &x, &y);
+        GdkPixbuf* pixel = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), x + 12,
+                                                      y + GtkOnboardingWindow::kHeight / 2, 1, 1);
+        const guchar* p = gdk_pixbuf_get_pixels(pixel);
+        const std::vector<int> rgb{p[0], p[1], p[2]};
+        g_object_unref(pixel);
+        return rgb;
+    };
+    const auto near = [](const std::vector<int>& rgb, double alpha) {
+        const double own[] = {kOnboardingBackground.red, kOnboardingBackground.green, kOnboardingBackground.blue};
+        for (int i = 0; i < 3; ++i) {
+            if (std::abs(rgb[i] - (alpha * own[i] * 255 + (1 - alpha) * 255)) > 4) return false;
+        }
+        return true;
+    };
+    showOn(S::signIn);
+    EXPECT_TRUE(testing::spinUntil([&] { return near(cardPixel(), 1); }, 10))
+        << cardPixel()[0] << "," << cardPixel()[1] << "," << cardPixel()[2];
+    const std::string xid = std::to_string(gdk_x11_window_get_xid(gtk_widget_get_window(gtkWindow())));
+    EXPECT_EQ(testing::output("xprop -id " + xid + " _KDE_NET_WM_BLUR_BEHIND_REGION").find("= "),
+              std::string::npos);
+
+    gtk_widget_hide(gtkWindow());
+    ASSERT_EQ(testing::shell("xprop -root -f _KDE_NET_WM_BLUR_BEHIND_REGION 32c -set "
+                             "_KDE_NET_WM_BLUR_BEHIND_REGION 0"), 0);
+    showOn(S::signIn);
+    const std::string asked = testing::output("xprop -id " + xid + " _KDE_NET_WM_BLUR_BEHIND_REGION");
+    testing::shell("xprop -root -remove _KDE_NET_WM_BLUR_BEHIND_REGION");
+    EXPECT_NE(asked.find("= "), std::string::npos) << asked;
+    EXPECT_TRUE(testing::spinUntil([&] { return near(cardPixel(), kOnboardingBackground.alpha); }, 10))
+        << cardPixel()[0] << "," << cardPixel()[1] << "," << cardPixel()[2];
+
+    gtk_widget_destroy(behind);
+    g_object_unref(white);
+}
+
+// The HUD is a keep-above utility panel of the application; its Sign in brings this window up over it.
+TEST_F(OnboardingOnScreen, ComesToTheFrontOverTheApplicationsUtilityPanel) {
+    GtkWidget* hud = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_type_hint(GTK_WINDOW(hud), GDK_WINDOW_TYPE_HINT_UTILITY);
+    gtk_window_set_keep_above(GTK_WINDOW(hud), TRUE);
+    gtk_window_set_default_size(GTK_WINDOW(hud), 640, 690);
+    gtk_widget_show(hud);
+    gtk_window_present(GTK_WINDOW(hud));
+    ASSERT_TRUE(testing::spinUntil([&] { return gtk_widget_get_mapped(hud); }));
+    const std::string hudId = std::to_string(gdk_x11_window_get_xid(gtk_widget_get_window(hud)));
+    // Listed bottom to top, in hexadecimal.
+    const auto stackedAbove = [&](const std::string& upper) {
+        const auto position = [](const std::string& stacking, unsigned long id) {
+            char hex[32];
+            std::snprintf(hex, sizeof hex, "0x%lx", id);
+            return stacking.find(hex);
+        };
+        const std::string stacking = testing::output("xprop -root _NET_CLIENT_LIST_STACKING");
+        const auto top = position(stacking, std::stoul(upper)), below = position(stacking, std::stoul(hudId));
+        return top != std::string::npos && below != std::string::npos && top > below;
+    };
+
+    controller->showOnboarding(false);  // as the HUD's Sign in does
+    ASSERT_TRUE(testing::spinUntil([&] { return gtk_widget_get_mapped(gtkWindow()); }));
+    const std::string onboardingId = std::to_string(gdk_x11_window_get_xid(gtk_widget_get_window(gtkWindow())));
+    EXPECT_TRUE(testing::spinUntil([&] { return stackedAbove(onboardingId); }))
+        << testing::output("xprop -root _NET_CLIENT_LIST_STACKING") << " onboarding " << onboardingId;
+    gtk_widget_destroy(hud);
 }
 
 TEST_F(OnboardingOnScreen, EveryScreenShowsItsTextsToAScreenReader) {
