@@ -4,6 +4,7 @@
 #include "notch/NotchBarViewModel.h"
 #include "notch/NotchProfileSignIn.h"
 #include "service/CodeDigits.h"
+#include "service/EmailField.h"
 
 #include <algorithm>
 
@@ -188,7 +189,7 @@ NotchBarActions NotchPanelController::makeActions() {
     });
     a.onSearchQueryChanged = with([](NotchPanelController& c, const std::string& text) { c.state.searchQuery = text; });
     a.onProfileEmailChanged =
-        with([](NotchPanelController& c, const std::string& text) { c.state.profileEmailInput = text; });
+        with([](NotchPanelController& c, const std::string& text) { c.state.profileEmailInput = EmailField::limited(text); });
     a.onProfileCodeChanged =
         with([](NotchPanelController& c, const std::string& text) { c.state.profileCodeInput = text; });
     // The status line and the dev code stay; the e-mail stays in its field.
@@ -234,6 +235,7 @@ void NotchPanelController::installMonitors() {
 }
 
 void NotchPanelController::setRecentClips(std::vector<NotchRagClip> clips) {
+    if (clips.size() > kMaxKeptClips) clips.resize(kMaxKeptClips);
     const NotchClipFilter filter = filterAfterReplacing(clips, state.clipFilter);
     state.recentClips = std::move(clips);
     if (filter != state.clipFilter) state.clipFilter = filter;
