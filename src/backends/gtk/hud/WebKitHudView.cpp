@@ -107,8 +107,10 @@ bool isWebAddress(const std::string& uri) {
     return g_str_has_prefix(uri.c_str(), "http://") || g_str_has_prefix(uri.c_str(), "https://");
 }
 
-// Fills in white (JPEG has no alpha), crops to `crop` (device pixels) and scales to `width` device pixels.
-std::optional<std::string> encodeJpeg(cairo_surface_t* snapshot, const Rect& crop, double width, double quality) {
+// Fills in white (JPEG has no alpha), crops to `crop` (device pixels), blanks `blanks` (device pixels) and scales
+// to `width` device pixels.
+std::optional<std::string> encodeJpeg(cairo_surface_t* snapshot, const Rect& crop, const std::vector<Rect>& blanks,
+                                      double width, double quality) {
     const int outWidth = std::max(1, static_cast<int>(std::lround(width)));
     const int outHeight = std::max(1, static_cast<int>(std::lround(crop.height * outWidth / crop.width)));
     cairo_surface_t* flat = cairo_image_surface_create(CAIRO_FORMAT_RGB24, outWidth, outHeight);
@@ -116,9 +118,13 @@ std::optional<std::string> encodeJpeg(cairo_surface_t* snapshot, const Rect& cro
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
     cairo_scale(cr, outWidth / crop.width, outHeight / crop.height);
-    cairo_set_source_surface(cr, snapshot, -crop.x, -crop.y);
+    cairo_translate(cr, -crop.x, -crop.y);
+    cairo_set_source_surface(cr, snapshot, 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
     cairo_paint(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    for (const Rect& r : blanks) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+    cairo_fill(cr);
     cairo_destroy(cr);
     GdkPixbuf* pixbuf = gdk_pixbuf_get_from_surface(flat, 0, 0, outWidth, outHeight);
     cairo_surface_destroy(flat);
@@ -302,6 +308,7 @@ void onCookieAdded(GObject* manager, GAsyncResult* result, gpointer data) {
 }
 
 // A snapshot between two looks at where the foreign frames are: whatever they covered at either look is blanked.
+// The snapshot itself is WebKit's and read-only; the blanks go onto the copy that is encoded.
 struct SnapshotTask {
     std::weak_ptr<int> life;
     WebKitWebView* view;
@@ -327,13 +334,9 @@ void finishSnapshot(std::unique_ptr<SnapshotTask> task) {
     // The snapshot is in device pixels; the page speaks points.
     const Rect whole{0, 0, double(cairo_image_surface_get_width(surface)),
                      double(cairo_image_surface_get_height(surface))};
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, 1, 1, 1);
+    std::vector<Rect> blanks;
     for (const Rect& r : task->blanks)
-        cairo_rectangle(cr, r.x * task->scale, r.y * task->scale, r.width * task->scale, r.height * task->scale);
-    cairo_fill(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
+        blanks.push_back(Rect{r.x * task->scale, r.y * task->scale, r.width * task->scale, r.height * task->scale});
     Rect crop = whole;
     if (task->region) {
         const Rect& r = *task->region;
@@ -342,7 +345,8 @@ void finishSnapshot(std::unique_ptr<SnapshotTask> task) {
         crop = {left, top, std::clamp(r.width * task->scale, 0.0, whole.width - left),
                 std::clamp(r.height * task->scale, 0.0, whole.height - top)};
     }
-    if (crop.width >= 1 && crop.height >= 1) jpeg = encodeJpeg(surface, crop, task->width * task->scale, task->quality);
+    if (crop.width >= 1 && crop.height >= 1)
+        jpeg = encodeJpeg(surface, crop, blanks, task->width * task->scale, task->quality);
     task->done(std::move(jpeg));
 }
 
