@@ -225,6 +225,16 @@ TEST_F(SignInFlowTest, ASessionTheKeychainCannotKeepIsSaidSoAndHoldsForThisRun) 
     }
 }
 
+TEST_F(SignInFlowTest, WhileARequestIsOutAgainSendsNothingMore) {
+    surface->email = "ada@example.org";
+    for (int i = 0; i < 10; ++i) flow.sendSignInCode(surface);
+    EXPECT_EQ(sim.http.exchanges().size(), 1u);
+    answer(200, R"({"id":"ch-1"})");
+    surface->code = "12345678";
+    for (int i = 0; i < 10; ++i) flow.verifySignInCode(surface);
+    EXPECT_EQ(sim.http.exchanges().size(), 2u);
+}
+
 TEST_F(SignInFlowTest, AFailedVerificationShowsWhyKeepsTheChallengeAndStoresNothing) {
     tokens.saveSessionToken("earlier");
     const std::pair<const char*, const char*> cases[] = {
