@@ -131,6 +131,30 @@ TEST_F(AppAccountTest, SigningInThroughTheWindowStoresTheTokenReloadsTheHudAndFe
     EXPECT_EQ(hudWindow().web.loads.size(), loadsBefore + 1) << "signed out, the page reloads without a cookie";
 }
 
+TEST_F(AppAccountTest, ASessionTheKeychainRefusesStillGoesWithThePageAndTheUsageForThisRun) {
+    sim.secureStore.locked = true;
+    launch();
+    controller.hudPanel()->onOpenAccount();
+    actions().setEmail("ada@example.org");
+    actions().sendCode();
+    answer(requestsTo("/api/translate/auth").back(), 200, R"({"id":"ch-1"})");
+    actions().setCode("12345678");
+    actions().verifyCode();
+    answer(requestsTo("/api/translate/auth").back(), 200, R"({"token":"tok-1","account":{"email":"ada@example.org"}})");
+
+    EXPECT_TRUE(sim.secureStore.items.empty());
+    EXPECT_EQ(controller.onboardingController()->model().statusText.get(),
+              std::optional<std::string>(SignInFlow::kNotKeptLocked));
+    ASSERT_FALSE(hudWindow().web.pendingCookies.empty());
+    EXPECT_EQ(hudWindow().web.pendingCookies.back().cookie.value, "tok-1");
+    const auto usage = requestsTo("/api/translate/usage").back();
+    EXPECT_NE(std::find(usage->request.headers.begin(), usage->request.headers.end(),
+                        std::pair<std::string, std::string>{"Authorization", "Bearer tok-1"}),
+              usage->request.headers.end());
+    EXPECT_EQ(hudWindow().web.embeddedOrigins, std::vector<std::string>{NotchPlayerOrigins::kDefaultEmbedOrigin})
+        << "the page plays its clips from the island's embed origin";
+}
+
 TEST_F(AppAccountTest, TheClientsSessionCookieFollowsTheStoredTokenTheIslandsSignInAndTheServer) {
     SessionTokenStore tokens(sim.secureStore, [] { return std::string(ORBEL_DEFAULT_SERVER_URL); });
     tokens.saveSessionToken("tok-0");

@@ -120,9 +120,12 @@ void AppDelegate::promptServerURL() {
 // The panel belongs to the controller and dies with it, so its callbacks may hold the controller directly.
 void AppDelegate::createHudPanel() {
     const SessionTokenStore& tokens = tokenStore_;
+    auto window = platform_.windows.hudWindows.create();
+    // The page plays clips in place with the same player as the island.
+    window->webView().setEmbeddedOrigins({settings_.playerOrigins().embedOrigin});
     hudPanel_ =
         TranslateHudPanel::create({platform_.system.mainLoop, platform_.display.screens, platform_.system.codecs},
-                                  platform_.windows.hudWindows.create(), settings_.serverBaseURL(),
+                                  std::move(window), settings_.serverBaseURL(),
                                   [&tokens](const std::string& base) { return tokens.readSessionTokenFor(base); });
     hudPanel_->onDismiss = [this] {
         hideTrail();

@@ -12,7 +12,9 @@ bool Settings::setServerBaseURL(const std::string& address) { return defaults_.s
 
 NotchPlayerOrigins Settings::playerOrigins() const {
     NotchPlayerOrigins origins;
-    if (auto embed = defaults_.stringForKey(kPlayerEmbedOriginKey); embed && !embed->empty()) origins.embedOrigin = *embed;
+    // The origin goes into the player's page as it is: only a web origin may, anything else keeps the default.
+    if (auto embed = defaults_.stringForKey(kPlayerEmbedOriginKey))
+        origins.embedOrigin = NotchPlayerOrigins::webOrigin(*embed).value_or(origins.embedOrigin);
     if (auto base = defaults_.stringForKey(kPlayerPageBaseKey)) origins.pageBase = *base;
     return origins;
 }

@@ -58,7 +58,8 @@ NotchClipListViewModel NotchClipListViewModel::make(const NotchPanelState& state
     model.searchPlaceholder = "Search clips by topic or title…";
     model.showsSearchClear = !query.empty();
 
-    for (const NotchRagClip& clip : searchClips(clips, filter, query)) model.rows.push_back(rowFor(clip));
+    const std::vector<NotchRagClip> found = searchClips(clips, filter, query);
+    for (std::size_t i = 0; i < found.size() && i < kMaxRows; ++i) model.rows.push_back(rowFor(found[i]));
     if (model.rows.empty()) {
         if (!query.empty()) {
             model.emptyText = "No clips matching \"" + query + "\".";

@@ -39,6 +39,8 @@ struct NotchClipRow {
 struct NotchClipListViewModel {
     static constexpr double kRowHeight = 54;
     static constexpr int kRowsWithoutScrolling = 4;
+    // A library, not a feed: the first rows in list order, and search finds the others.
+    static constexpr std::size_t kMaxRows = 50;
 
     NotchFilterTab savedTab;
     NotchFilterTab recentTab;
@@ -48,7 +50,7 @@ struct NotchClipListViewModel {
     std::string searchQuery;  // as typed
     std::string searchPlaceholder;
     bool showsSearchClear = false;
-    std::vector<NotchClipRow> rows;         // keyed by the clip's id, in list order
+    std::vector<NotchClipRow> rows;         // keyed by the clip's id, in list order; at most kMaxRows
     std::optional<std::string> emptyText;   // when there are no rows
     double scrollHeight = 0;                // min(rows, 4) × 54
 

@@ -4,6 +4,7 @@
 #include "notch/NotchBarViewModel.h"
 #include "notch/NotchProfileSignIn.h"
 #include "service/CodeDigits.h"
+#include "service/EmailField.h"
 
 #include <algorithm>
 
@@ -185,7 +186,7 @@ NotchBarActions NotchPanelController::makeActions() {
     });
     a.onSearchQueryChanged = with([](NotchPanelController& c, const std::string& text) { c.state.searchQuery = text; });
     a.onProfileEmailChanged =
-        with([](NotchPanelController& c, const std::string& text) { c.state.profileEmailInput = text; });
+        with([](NotchPanelController& c, const std::string& text) { c.state.profileEmailInput = EmailField::limited(text); });
     a.onProfileCodeChanged =
         with([](NotchPanelController& c, const std::string& text) { c.state.profileCodeInput = text; });
     // Only a failure of the page that shows now counts: a page replaced meanwhile may still report its own.
@@ -243,6 +244,7 @@ void NotchPanelController::installMonitors() {
 }
 
 void NotchPanelController::setRecentClips(std::vector<NotchRagClip> clips) {
+    if (clips.size() > kMaxKeptClips) clips.resize(kMaxKeptClips);
     const NotchClipFilter filter = filterAfterReplacing(clips, state.clipFilter);
     state.recentClips = std::move(clips);
     if (filter != state.clipFilter) state.clipFilter = filter;

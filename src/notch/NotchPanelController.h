@@ -81,6 +81,9 @@ public:
     bool pinnedOpen = false;
 
     // Stores the list, then keeps the tab on one that can show it. Callers wrap it in the list animation.
+    // Keeps the first kMaxKeptClips in list order (the library's most recently touched); the rest stay with the
+    // service.
+    static constexpr std::size_t kMaxKeptClips = 500;
     void setRecentClips(std::vector<NotchRagClip> clips);
     void positionPanel();
     void expandPanel();

@@ -46,6 +46,15 @@ constexpr Point kFarAway{100, 100};
 constexpr Point kInTrigger{720, 880};
 constexpr Point kNearOnly{720 - 133 - 20, 880};  // left of the 266-wide trigger, inside the 36-point margin
 
+TEST_F(NotchPanelControllerTest, AHugeLibraryIsKeptUpToItsFirstClips) {
+    std::vector<NotchRagClip> library;
+    for (int i = 0; i < 10000; ++i) library.push_back(clip(std::to_string(i), i % 2 == 0));
+    controller->setRecentClips(library);
+    ASSERT_EQ(state().recentClips->size(), NotchPanelController::kMaxKeptClips);
+    EXPECT_EQ(state().recentClips->front().id, "0");
+    EXPECT_EQ(state().recentClips->back().id, std::to_string(NotchPanelController::kMaxKeptClips - 1));
+}
+
 TEST_F(NotchPanelControllerTest, HangsTheCanvasFromTheTopCentreAndShowsTheCollapsedPill) {
     EXPECT_EQ(window->frame(), (Rect{720 - 302, 900 - 540, 604, 540}));
     EXPECT_GE(window->orderedFront, 1);

@@ -1,6 +1,7 @@
 #include "notch/NotchProfileSignIn.h"
 
 #include "notch/NotchPanelController.h"
+#include "service/EmailField.h"
 
 namespace orbel {
 
@@ -19,7 +20,7 @@ void NotchProfileSignIn::codeSent(const std::string& email, std::optional<std::s
     s.withAnimation(kCodeSentSpring, [&] {
         s.profileChallengeId = std::move(challengeId);
         s.profileDevCode = std::move(devCode);
-        s.profileStatus = "8-digit code sent to " + email + ".";
+        s.profileStatus = "8-digit code sent to " + EmailField::echoed(email) + ".";
     });
 }
 

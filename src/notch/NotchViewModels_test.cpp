@@ -183,6 +183,20 @@ TEST_F(NotchViewModelsTest, TheScrollAreaShowsUpToFourRows) {
     EXPECT_DOUBLE_EQ(bar().library.scrollHeight, 108);
 }
 
+TEST_F(NotchViewModelsTest, AHugeLibraryShowsItsFirstRowsAndSearchFindsTheOthers) {
+    state.clipFilter = NotchClipFilter::recent;
+    state.recentClips = clips(400);
+    auto list = bar().library;
+    ASSERT_EQ(list.rows.size(), NotchClipListViewModel::kMaxRows);
+    EXPECT_EQ(list.rows.front().clip.id, "c0");
+    EXPECT_EQ(list.rows.back().clip.id, "c49");
+    EXPECT_EQ(list.recentTab.count, "400");
+    state.searchQuery = "Title c399";
+    list = bar().library;
+    ASSERT_EQ(list.rows.size(), 1u);
+    EXPECT_EQ(list.rows[0].clip.id, "c399");
+}
+
 TEST_F(NotchViewModelsTest, RowsCarryTheirClipLabelsAndTooltips) {
     state.clipFilter = NotchClipFilter::saved;
     state.recentClips = {clip("a", true, "MIT"), clip("b", true)};

@@ -3,7 +3,10 @@
 #include "notch/ClipListRules.h"
 #include "platform/PercentEncoding.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
+#include <cstring>
 
 namespace orbel {
 
@@ -23,7 +26,31 @@ std::string NotchYouTubePlayer::embedAddress(const std::string& embedOrigin, con
             query += "&end=" + std::to_string(clip.end);
         }
     }
-    return embedOrigin + "/embed/" + percentEncodePathSegment(clip.videoId) + "?" + query;
+    // A segment of dots, escaped or not, would step out of the embed path: such an id names no video.
+    const bool dots = clip.videoId == "." || clip.videoId == "..";
+    return embedOrigin + "/embed/" + (dots ? std::string() : percentEncodePathSegment(clip.videoId)) + "?" + query;
+}
+
+std::optional<std::string> NotchPlayerOrigins::webOrigin(std::string_view text) {
+    std::string_view rest = text;
+    std::string scheme;
+    for (const char* candidate : {"https://", "http://"}) {
+        if (rest.size() >= std::strlen(candidate) &&
+            std::equal(candidate, candidate + std::strlen(candidate), rest.begin(),
+                       [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); })) {
+            scheme = std::string(candidate);
+            rest.remove_prefix(scheme.size());
+            break;
+        }
+    }
+    if (scheme.empty()) return std::nullopt;
+    if (rest.ends_with('/')) rest.remove_suffix(1);
+    // A host name or an address, with an optional port; nothing that could end the page's attribute or add a path.
+    const auto allowed = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == ':' || c == '[' || c == ']';
+    };
+    if (rest.empty() || rest.front() == ':' || !std::all_of(rest.begin(), rest.end(), allowed)) return std::nullopt;
+    return scheme + std::string(rest);
 }
 
 std::string NotchYouTubePlayer::embedPage(const std::string& embedAddress) {

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orbel {
@@ -15,6 +16,9 @@ struct NotchPlayerOrigins {
 
     std::string embedOrigin = kDefaultEmbedOrigin;  // the privacy-enhanced embed service
     std::string pageBase = kDefaultPageBase;        // the base address the page is loaded with
+
+    // `text` as an http or https origin (scheme, host, optional port, no trailing "/"); none for anything else.
+    static std::optional<std::string> webOrigin(std::string_view text);
 };
 
 // A page for the player's web view to load.

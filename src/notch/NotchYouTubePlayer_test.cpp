@@ -25,7 +25,12 @@ TEST(NotchYouTubePlayer, EmbedAddresses) {
         {clip("abc", 10, 12), "/embed/abc?rel=0&modestbranding=1&playsinline=1&autoplay=1&start=10"},
         {clip("abc", -5, -2), "/embed/abc?rel=0&modestbranding=1&playsinline=1&autoplay=1&end=-2"},
         {clip("a b\"c", 0, 1), "/embed/a%20b%22c?rel=0&modestbranding=1&playsinline=1&autoplay=1"},
-        {clip("x/y:z?#%é", 0, 1), "/embed/x/y:z%3F%23%25%C3%A9?rel=0&modestbranding=1&playsinline=1&autoplay=1"},
+        {clip("x/y:z?#%é", 0, 1), "/embed/x%2Fy:z%3F%23%25%C3%A9?rel=0&modestbranding=1&playsinline=1&autoplay=1"},
+        // The id stays one segment of the embed path.
+        {clip("../../../../etc/passwd", 0, 1),
+         "/embed/..%2F..%2F..%2F..%2Fetc%2Fpasswd?rel=0&modestbranding=1&playsinline=1&autoplay=1"},
+        {clip("..", 0, 1), "/embed/?rel=0&modestbranding=1&playsinline=1&autoplay=1"},
+        {clip(".", 0, 1), "/embed/?rel=0&modestbranding=1&playsinline=1&autoplay=1"},
         {clip("v", INT64_MIN, INT64_MAX),
          "/embed/v?rel=0&modestbranding=1&playsinline=1&autoplay=1&end=9223372036854775807"},
     };

@@ -2,14 +2,19 @@
 
 #include "onboarding/OnboardingModel.h"
 #include "onboarding/OnboardingViews.h"
+#include "service/EmailField.h"
 
 namespace orbel {
 
-void OnboardingViewActions::setEmail(const std::string& text) { model_->email = text; }
+void OnboardingViewActions::setEmail(const std::string& text) { model_->email = EmailField::limited(text); }
 
 void OnboardingViewActions::setCode(const std::string& text) { model_->code = text; }
 
-void OnboardingViewActions::sendCode() { model_->sendSignInCode(); }
+// A changed address does not start the wait for the next code afresh.
+void OnboardingViewActions::sendCode() {
+    if (model_->resendCooldown > 0) return;
+    model_->sendSignInCode();
+}
 
 void OnboardingViewActions::verifyCode() { model_->verifySignInCode(); }
 

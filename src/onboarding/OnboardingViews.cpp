@@ -2,6 +2,7 @@
 
 #include "onboarding/SystemSettingsOpener.h"
 #include "platform/TextTrimming.h"
+#include "service/EmailField.h"
 #include "service/CodeDigits.h"
 #include "service/SignInFlow.h"
 
@@ -68,12 +69,13 @@ SignInView OnboardingViews::signIn() const {
         view.title = "Welcome to Orbel Zizeriv";
         view.subtitle = "Sign in with your email to start for free.";
         view.primary = {busy ? "Sending code…" : "Continue →",
-                        !busy && !trimmedWhiteSpaceAndNewlines(model_.email.get()).empty()};
+                        !busy && model_.resendCooldown == 0 &&
+                            !trimmedWhiteSpaceAndNewlines(model_.email.get()).empty()};
         view.focusEmailOnAppear = model_.screen == OnboardingScreen::signIn;
         return view;
     }
     view.title = "Check your email";
-    view.subtitle = "Enter the 8-digit code sent to " + model_.email.get();
+    view.subtitle = "Enter the 8-digit code sent to " + EmailField::echoed(model_.email.get());
     const int digits = codeDigits(unicode_, model_.code.get()).count;
     view.primary = {busy ? "Verifying…" : "Verify & Continue", !busy && digits >= SignInFlow::kCodeLength};
     if (const auto& hint = model_.devCodeHint.get()) view.localCodeLine = "Local code: " + *hint;

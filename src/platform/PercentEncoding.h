@@ -36,8 +36,11 @@ inline std::string percentEncodeQueryValue(std::string_view text) {
     return percentEncodeKeeping(text, kQueryAllowedPunctuation);
 }
 
+// One segment of a path: a "/" in it is escaped, so that it cannot begin another segment.
+inline constexpr std::string_view kPathSegmentAllowedPunctuation = "!$&'()*+,-.:;=@_~";
+
 inline std::string percentEncodePathSegment(std::string_view text) {
-    return percentEncodeKeeping(text, kPathAllowedPunctuation);
+    return percentEncodeKeeping(text, kPathSegmentAllowedPunctuation);
 }
 
 }  // namespace orbel

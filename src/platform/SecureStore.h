@@ -12,7 +12,8 @@ enum class SecureItemAccessibility {
     afterFirstUnlock,  // readable once the user has unlocked the session's store
 };
 
-// Which item an operation means. Service and account name an item; at most one item has both.
+// Which item an operation means. Service, account and the further attributes name an item; at most one item has
+// all of them.
 struct SecureItemQuery {
     SecureItemClass itemClass = SecureItemClass::genericPassword;
     std::string service;
@@ -33,6 +34,7 @@ enum class SecureStoreStatus {
     itemNotFound,
     duplicateItem,
     unavailable,  // no store answers, or it refused the operation
+    locked,       // the store answers but is locked, and was not unlocked for us
 };
 
 struct SecureStoreLookup {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace orbel {
 
@@ -29,14 +30,19 @@ struct WebLoadRequest {
 // Script messages: the page posts to `window.webkit.messageHandlers.<handler>.postMessage(body)`. Only messages
 // posted by the top frame while it shows a page of the trusted origin reach onScriptMessage; messages from frames
 // of other origins and from pages elsewhere never do.
-// Navigations: the top frame stays on the trusted origin. A navigation the page starts towards another origin, and
-// every request for a new window, is not loaded; a web address among them opens in the user's browser instead.
+// Navigations: the top frame stays on the trusted origin; inner frames may also show pages of the embedded origins.
+// A navigation the user started (a click or key press in the view) towards another origin, and every request for a
+// new window, is not loaded; a web address among them opens in the user's browser instead, once per user action.
+// What the page starts by itself, or while the native side calls into it, opens nothing.
 class WebView {
 public:
     virtual ~WebView() = default;
 
     // The page whose origin (scheme, host and port) is trusted from now on. Call before loading it.
     virtual void setTrustedPage(const std::string& url) = 0;
+    // Origins (scheme, host and port) whose pages the trusted page may show in its inner frames, such as a video
+    // player it embeds.
+    virtual void setEmbeddedOrigins(const std::vector<std::string>& origins) = 0;
     virtual void load(const WebLoadRequest& request) = 0;
     // Shows a document of our own; it has no base address and no origin of the service.
     virtual void loadHtml(const std::string& html) = 0;
@@ -49,7 +55,9 @@ public:
     // done. Answers false, without calling done, when no such cookie can be named.
     virtual bool removeCookie(const WebCookie& cookie, std::function<void()> done) = 0;
     // Takes a picture of `region` of the view (points, top-left origin), or of the whole view without one, scaled
-    // to `width` points wide, and hands it over as JPEG bytes at `quality` (0 to 1); none when it fails.
+    // to `width` points wide, and hands it over as JPEG bytes at `quality` (0 to 1); none when it fails. It holds
+    // only what the trusted origin drew: inner frames of other origins are blanked out, and a page elsewhere in the
+    // top frame gives none.
     virtual void snapshotJpeg(std::optional<Rect> region, double width, double quality,
                               std::function<void(std::optional<std::string>)> done) = 0;
 

@@ -61,17 +61,24 @@ SecureItemQuery SessionTokenStore::itemFor(const std::string& baseAddress) const
 std::optional<std::string> SessionTokenStore::readSessionToken() const { return readSessionTokenFor(currentServer()); }
 
 std::optional<std::string> SessionTokenStore::readSessionTokenFor(const std::string& baseAddress) const {
+    if (const auto held = unkept_.find(serverIdentity(baseAddress)); held != unkept_.end()) return held->second;
     const SecureStoreLookup found = store_.copyMatching(itemFor(baseAddress));
     if (found.status != SecureStoreStatus::success || !found.data) return std::nullopt;
     if (found.data->empty() || !isValidUtf8(*found.data)) return std::nullopt;
     return found.data;
 }
 
-void SessionTokenStore::saveSessionToken(const std::string& token) {
+SecureStoreStatus SessionTokenStore::saveSessionToken(const std::string& token) {
     deleteSessionToken();
-    store_.add(SecureItem{itemFor(currentServer()), token, SecureItemAccessibility::afterFirstUnlock});
+    const SecureStoreStatus status =
+        store_.add(SecureItem{itemFor(currentServer()), token, SecureItemAccessibility::afterFirstUnlock});
+    if (status != SecureStoreStatus::success) unkept_[serverIdentity(currentServer())] = token;
+    return status;
 }
 
-void SessionTokenStore::deleteSessionToken() { store_.deleteItems(item_); }
+void SessionTokenStore::deleteSessionToken() {
+    unkept_.erase(serverIdentity(currentServer()));
+    store_.deleteItems(itemFor(currentServer()));
+}
 
 }  // namespace orbel

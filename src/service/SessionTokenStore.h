@@ -3,18 +3,20 @@
 #include "platform/SecureStore.h"
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
 
 namespace orbel {
 
-// The session token in the user's keychain: one generic-password item. Every use reads the store afresh; nothing
-// keeps the token in memory. Failures of the store are not reported: a token that cannot be read is no token.
+// The session tokens in the user's keychain: one generic-password item per server that issued one. Every use reads
+// the store afresh. A token goes back only to the server that issued it: the item records that server (the base
+// address at the time of sign-in, without leading or trailing "/") in its attribute "server"; an item stored
+// without the attribute is no one's token. Signing in again at a server replaces that server's item only.
 //
-// A token goes back only to the server that issued it. The item records that server (the base address at the time
-// of sign-in, without leading or trailing "/") in its attribute "server"; while another address is configured,
-// and for an item stored without the attribute, there is no token. Signing in again replaces the item.
+// When the store cannot keep a token (no keychain answers, or it is locked), the token is kept in memory for this
+// run, and the caller learns why it was not kept.
 class SessionTokenStore {
 public:
     static const SecureItemQuery kTokenItem;
@@ -30,8 +32,9 @@ public:
     std::optional<std::string> readSessionToken() const;
     // The same for a request to `baseAddress`, which may differ from the current server.
     std::optional<std::string> readSessionTokenFor(const std::string& baseAddress) const;
-    // Replaces any stored token, of whichever server; if adding fails the store is left empty.
-    void saveSessionToken(const std::string& token);
+    // Replaces the current server's token; the status of adding it to the store (on failure it is kept in memory).
+    SecureStoreStatus saveSessionToken(const std::string& token);
+    // Forgets the current server's token, wherever it was kept.
     void deleteSessionToken();
 
     // How a base address is recorded and compared.
@@ -44,6 +47,7 @@ private:
     SecureStore& store_;
     ServerReader currentServer_;
     SecureItemQuery item_;
+    std::map<std::string, std::string> unkept_;  // by server identity: tokens the store would not take
 };
 
 }  // namespace orbel

@@ -69,15 +69,25 @@ TEST(SessionTokenStore, DeletingIgnoresAbsenceAndOtherItemsStay) {
     EXPECT_EQ(keychain.items[0].identity.account, "someone-else");
 }
 
-TEST(SessionTokenStore, AnUnavailableStoreReadsAsNoTokenAndSavesNothing) {
-    SimSecureStore keychain;
-    SessionTokenStore tokens(keychain, [] { return std::string(kServer); });
-    tokens.saveSessionToken("kept");
-    keychain.available = false;
-    EXPECT_FALSE(tokens.readSessionToken());
-    tokens.saveSessionToken("lost");
-    keychain.available = true;
-    EXPECT_EQ(tokens.readSessionToken(), "kept");
+TEST(SessionTokenStore, AStoreThatCannotKeepATokenSaysWhyAndTheTokenLastsForThisRunOnly) {
+    for (const bool locked : {false, true}) {
+        SCOPED_TRACE(locked ? "locked" : "absent");
+        SimSecureStore keychain;
+        SessionTokenStore tokens(keychain, [] { return std::string(kServer); });
+        EXPECT_EQ(tokens.saveSessionToken("kept"), SecureStoreStatus::success);
+        keychain.available = locked;
+        keychain.locked = locked;
+        EXPECT_FALSE(tokens.readSessionToken()) << "the store hides what it holds";
+        EXPECT_EQ(tokens.saveSessionToken("unkept"),
+                  locked ? SecureStoreStatus::locked : SecureStoreStatus::unavailable);
+        EXPECT_EQ(tokens.readSessionToken(), "unkept");
+        EXPECT_FALSE(tokens.readSessionTokenFor("http://127.0.0.1:4004")) << "still only for its own server";
+
+        SessionTokenStore nextRun(keychain, [] { return std::string(kServer); });
+        EXPECT_FALSE(nextRun.readSessionToken());
+        tokens.deleteSessionToken();
+        EXPECT_FALSE(tokens.readSessionToken());
+    }
 }
 
 TEST(SessionTokenStore, ATokenBelongsToTheServerThatWasCurrentWhenItWasSaved) {
@@ -104,23 +114,24 @@ TEST(SessionTokenStore, ATokenBelongsToTheServerThatWasCurrentWhenItWasSaved) {
         EXPECT_EQ(tokens.readSessionTokenFor(c.server).has_value(), c.sent);
     }
 
-    // Signing in at the new server replaces the token of the old one.
+    // Each server keeps its own token: signing in or out at one leaves the other's alone.
     current = "https://two.example";
-    tokens.saveSessionToken("tok-two");
-    EXPECT_EQ(keychain.items.size(), 1u);
-    EXPECT_EQ(tokens.readSessionToken(), "tok-two");
-    EXPECT_FALSE(tokens.readSessionTokenFor("https://one.example"));
+    EXPECT_EQ(tokens.saveSessionToken("tok-two"), SecureStoreStatus::success);
+    tokens.saveSessionToken("tok-two-again");
+    EXPECT_EQ(keychain.items.size(), 2u);
+    EXPECT_EQ(tokens.readSessionToken(), "tok-two-again");
+    EXPECT_EQ(tokens.readSessionTokenFor("https://one.example"), "tok-one");
     tokens.deleteSessionToken();
-    EXPECT_TRUE(keychain.items.empty());
+    EXPECT_FALSE(tokens.readSessionToken());
+    EXPECT_EQ(tokens.readSessionTokenFor("https://one.example"), "tok-one");
 }
 
-TEST(SessionTokenStore, AnItemThatDoesNotSayWhichServerIssuedItIsNoTokenAndIsReplacedBySigningIn) {
+TEST(SessionTokenStore, AnItemThatDoesNotSayWhichServerIssuedItIsNoToken) {
     SimSecureStore keychain;
     keychain.items = {SecureItem{SessionTokenStore::kTokenItem, "from-an-older-version"}};
     SessionTokenStore tokens(keychain, [] { return std::string(kServer); });
     EXPECT_FALSE(tokens.readSessionToken());
     tokens.saveSessionToken("fresh");
-    ASSERT_EQ(keychain.items.size(), 1u);
     EXPECT_EQ(tokens.readSessionToken(), "fresh");
 }
 

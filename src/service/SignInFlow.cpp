@@ -8,7 +8,8 @@ namespace orbel {
 void SignInFlow::sendSignInCode(const std::shared_ptr<SignInSurface>& surface) {
     SignInSurface::Fields fields = surface->fields();
     const std::string email(trimmedWhiteSpaceAndNewlines(fields.email.get()));
-    if (email.empty()) return;
+    // One request at a time: a key held or pressed again while the first is out sends nothing more.
+    if (email.empty() || fields.busy) return;
     fields.busy = true;
     fields.error = std::nullopt;
     fields.status = std::nullopt;
@@ -29,7 +30,7 @@ void SignInFlow::sendSignInCode(const std::shared_ptr<SignInSurface>& surface) {
 void SignInFlow::verifySignInCode(const std::shared_ptr<SignInSurface>& surface) {
     SignInSurface::Fields fields = surface->fields();
     const std::optional<std::string> challengeId = fields.challengeId.get();
-    if (!challengeId) return;
+    if (!challengeId || fields.busy) return;
     const CodeDigits digits = codeDigits(unicode_, fields.code.get());
     if (digits.count != kCodeLength) {
         fields.error = std::string(kEnterAllDigits);
@@ -43,8 +44,11 @@ void SignInFlow::verifySignInCode(const std::shared_ptr<SignInSurface>& surface)
         [this, surface](std::variant<SignedInAccount, AuthError> outcome) {
             if (auto* account = std::get_if<SignedInAccount>(&outcome)) {
                 // The token is stored before anything else changes.
-                tokens_.saveSessionToken(account->token);
+                const SecureStoreStatus kept = tokens_.saveSessionToken(account->token);
                 surface->signedIn(account->token, account->email);
+                if (kept != SecureStoreStatus::success)
+                    surface->fields().status =
+                        std::string(kept == SecureStoreStatus::locked ? kNotKeptLocked : kNotKeptNoStore);
             } else {
                 // The challenge stays, so that a corrected code can be tried again.
                 surface->fields().error = std::get<AuthError>(outcome).message;

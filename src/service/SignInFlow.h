@@ -19,6 +19,11 @@ public:
     static constexpr const char* kInvalidCode = "Invalid code.";
     static constexpr const char* kEnterAllDigits = "Enter all 8 digits.";
     static constexpr const char* kUnexpectedResponse = "Unexpected sign-in response.";
+    // The sign-in holds, but only until the program ends.
+    static constexpr const char* kNotKeptLocked =
+        "Signed in for this run only: the password store is locked, so the session could not be kept.";
+    static constexpr const char* kNotKeptNoStore =
+        "Signed in for this run only: no password store answered, so the session could not be kept.";
 
     SignInFlow(AccountApi& api, SessionTokenStore& tokens, MainLoop& mainLoop, const UnicodeText& unicode)
         : api_(api), tokens_(tokens), mainLoop_(mainLoop), unicode_(unicode) {}

@@ -201,6 +201,40 @@ TEST_F(SignInFlowTest, ASuccessStoresTheTokenFirstAndSignsInTheAccountTheAnswerN
     EXPECT_EQ(sim.http.exchanges().size(), 2u);
 }
 
+TEST_F(SignInFlowTest, ASessionTheKeychainCannotKeepIsSaidSoAndHoldsForThisRun) {
+    const struct {
+        bool available, locked;
+        const char* notice;
+    } cases[] = {{false, false, SignInFlow::kNotKeptNoStore}, {true, true, SignInFlow::kNotKeptLocked}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.notice);
+        sim.secureStore.available = c.available;
+        sim.secureStore.locked = c.locked;
+        pendingChallenge();
+        surface->code = "12345678";
+        flow.verifySignInCode(surface);
+        answer(200, R"({"token":"tok-mem","account":{"email":"named@example.org"}})");
+        EXPECT_EQ(surface->steps.back(), "signedIn tok-mem named@example.org stored:tok-mem");
+        EXPECT_EQ(surface->status.get(), std::optional<std::string>(c.notice));
+        EXPECT_TRUE(sim.secureStore.items.empty());
+        // What goes to the service next carries the session.
+        api.fetchUsage(surface->base, [](auto) {});
+        EXPECT_EQ(lastBearer(), "Bearer tok-mem");
+        flow.signOut(surface);
+        EXPECT_FALSE(tokens.readSessionToken());
+    }
+}
+
+TEST_F(SignInFlowTest, WhileARequestIsOutAgainSendsNothingMore) {
+    surface->email = "ada@example.org";
+    for (int i = 0; i < 10; ++i) flow.sendSignInCode(surface);
+    EXPECT_EQ(sim.http.exchanges().size(), 1u);
+    answer(200, R"({"id":"ch-1"})");
+    surface->code = "12345678";
+    for (int i = 0; i < 10; ++i) flow.verifySignInCode(surface);
+    EXPECT_EQ(sim.http.exchanges().size(), 2u);
+}
+
 TEST_F(SignInFlowTest, AFailedVerificationShowsWhyKeepsTheChallengeAndStoresNothing) {
     tokens.saveSessionToken("earlier");
     const std::pair<const char*, const char*> cases[] = {

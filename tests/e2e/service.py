@@ -13,9 +13,10 @@ import urllib.request
 class DevService:
     """The real development service on a port the system chooses, with a fresh data folder."""
 
-    def __init__(self):
+    def __init__(self, *options):
         self.data = tempfile.TemporaryDirectory()
-        self.process = subprocess.Popen([os.environ["ORBEL_DEVSERVICE"], "--port", "0", "--data-dir", self.data.name],
+        self.process = subprocess.Popen([os.environ["ORBEL_DEVSERVICE"], "--port", "0", "--data-dir", self.data.name,
+                                         *options],
                                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         line = self.process.stdout.readline()
         self.url = line.strip().rsplit(" ", 1)[-1]

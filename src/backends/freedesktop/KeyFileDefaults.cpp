@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <sstream>
+#include <string_view>
 
 namespace orbel {
 
@@ -57,8 +58,35 @@ FileText readRegularFile(const std::string& path) {
     return out;
 }
 
+// Editors on some systems begin a UTF-8 file with a byte-order mark, which the key-file reader does not expect.
+std::string withoutByteOrderMark(const std::string& text) {
+    constexpr std::string_view kMark = "\xEF\xBB\xBF";
+    return text.starts_with(kMark) ? text.substr(kMark.size()) : text;
+}
+
 bool parse(GKeyFile* file, const std::string& text) {
     return g_key_file_load_from_data(file, text.data(), text.size(), G_KEY_FILE_KEEP_COMMENTS, nullptr);
+}
+
+// Where a save goes: the file at the end of the links at `path` (a settings file kept elsewhere and linked here
+// stays that one file), or `path` itself.
+std::string savePath(const std::string& path) {
+    std::string resolved = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        gchar* link = g_file_read_link(resolved.c_str(), nullptr);
+        if (!link) break;
+        if (g_path_is_absolute(link)) {
+            resolved = link;
+        } else {
+            gchar* folder = g_path_get_dirname(resolved.c_str());
+            gchar* joined = g_build_filename(folder, link, nullptr);
+            resolved = joined;
+            g_free(joined);
+            g_free(folder);
+        }
+        g_free(link);
+    }
+    return resolved;
 }
 
 // The lines a key file may hold, each read on its own: what a hand edit broke elsewhere does not hide them.
@@ -101,15 +129,16 @@ KeyFileDefaults::Loaded KeyFileDefaults::load() const {
         loaded.writable = true;
         return loaded;
     }
+    const std::string text = withoutByteOrderMark(found.text);
     KeyFile file = newKeyFile();
-    if (found.readable && parse(file.get(), found.text)) {
+    if (found.readable && parse(file.get(), text)) {
         loaded.file = std::move(file);
         loaded.writable = true;
         return loaded;
     }
     warnUnreadable();
     KeyFile salvaged = newKeyFile();
-    if (found.readable && parse(salvaged.get(), wellFormedLines(found.text))) loaded.file = std::move(salvaged);
+    if (found.readable && parse(salvaged.get(), wellFormedLines(text))) loaded.file = std::move(salvaged);
     return loaded;
 }
 
@@ -141,11 +170,12 @@ bool KeyFileDefaults::update(const std::function<void(GKeyFile*)>& change) {
     const Loaded loaded = load();
     if (!loaded.writable) return false;
     change(loaded.file.get());
-    gchar* folder = g_path_get_dirname(path_.c_str());
+    const std::string target = savePath(path_);
+    gchar* folder = g_path_get_dirname(target.c_str());
     g_mkdir_with_parents(folder, 0700);
     g_free(folder);
     // g_file_set_contents underneath: a temporary file beside the target, flushed, then renamed over it.
-    return g_key_file_save_to_file(loaded.file.get(), path_.c_str(), nullptr);
+    return g_key_file_save_to_file(loaded.file.get(), target.c_str(), nullptr);
 }
 
 bool KeyFileDefaults::setString(const std::string& key, const std::string& value) {

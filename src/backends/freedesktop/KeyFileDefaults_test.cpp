@@ -70,6 +70,39 @@ TEST_F(KeyFileDefaultsTest, EveryReadSeesTheFileAsItIsNowAndForeignKeysAreKept) 
     testing::internal::GetCapturedStderr();
 }
 
+TEST_F(KeyFileDefaultsTest, AFileThatBeginsWithAByteOrderMarkIsReadAndSaved) {
+    g_mkdir_with_parents((root + "/config/orbel").c_str(), 0700);
+    std::ofstream(path) << "\xEF\xBB\xBF[orbel]\norbel.serverBaseURL=http://127.0.0.1:4004\nother=1\n";
+    KeyFileDefaults defaults(path);
+    EXPECT_EQ(defaults.stringForKey("orbel.serverBaseURL"), "http://127.0.0.1:4004");
+    EXPECT_TRUE(defaults.setBool("orbel.onboardingCompleted", true));
+    EXPECT_EQ(defaults.stringForKey("orbel.serverBaseURL"), "http://127.0.0.1:4004");
+    EXPECT_NE(fileText().find("other=1"), std::string::npos) << fileText();
+}
+
+TEST_F(KeyFileDefaultsTest, ASaveThroughALinkWritesTheLinkedFileAndKeepsTheLink) {
+    const std::string elsewhere = root + "/dotfiles/orbel.ini";
+    g_mkdir_with_parents((root + "/dotfiles").c_str(), 0700);
+    g_mkdir_with_parents((root + "/config/orbel").c_str(), 0700);
+    std::ofstream(elsewhere) << "[orbel]\nother=1\n";
+    // A relative link, through a second one.
+    ASSERT_EQ(symlink("../../dotfiles/orbel.ini", (root + "/config/orbel/middle.ini").c_str()), 0);
+    ASSERT_EQ(symlink("middle.ini", path.c_str()), 0);
+    KeyFileDefaults defaults(path);
+    EXPECT_TRUE(defaults.setString("orbel.serverBaseURL", "http://127.0.0.1:4004"));
+    for (const std::string& link : {path, root + "/config/orbel/middle.ini"}) {
+        GStatBuf info;
+        ASSERT_EQ(g_lstat(link.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISLNK(info.st_mode)) << link;
+    }
+    std::ifstream in(elsewhere);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("orbel.serverBaseURL=http://127.0.0.1:4004"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("other=1"), std::string::npos) << text.str();
+    EXPECT_EQ(KeyFileDefaults(path).stringForKey("orbel.serverBaseURL"), "http://127.0.0.1:4004");
+}
+
 TEST_F(KeyFileDefaultsTest, AFileWithABadLineIsReadAsFarAsItGoesNeverWrittenOverAndReportedOnce) {
     KeyFileDefaults defaults(path);
     ASSERT_TRUE(defaults.setBool("orbel.onboardingCompleted", true));

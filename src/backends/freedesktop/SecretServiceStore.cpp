@@ -41,8 +41,9 @@ GHashTable* attributesOf(const SecureItemQuery& query) {
 }
 
 SecureStoreStatus failed(GError* error) {
+    const bool locked = g_error_matches(error, SECRET_ERROR, SECRET_ERROR_IS_LOCKED);
     g_error_free(error);
-    return SecureStoreStatus::unavailable;
+    return locked ? SecureStoreStatus::locked : SecureStoreStatus::unavailable;
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ namespace {
 
 // Each test has a keychain service of its own, so that tests running side by side never share an item.
 class SecretServiceStoreTest : public ::testing::Test {
-protected:
+public:
     void TearDown() override { keychain.deleteItems(item); }
 
     // Runs a program with `input` on its standard input; answers its exit status and merged output.
@@ -93,6 +93,20 @@ TEST_F(SecretServiceStoreTest, SavingTwiceLeavesOneItemHoldingTheSecondToken) {
     tokens.deleteSessionToken();  // deleting nothing is harmless
 }
 
+TEST_F(SecretServiceStoreTest, EachServerKeepsItsOwnTokenThroughSignInsAndOutsAtTheOther) {
+    std::string current = kServer;
+    SessionTokenStore both{keychain, [&current] { return current; }, item};
+    both.saveSessionToken("tok-a");
+    current = "http://127.0.0.1:4004";
+    both.saveSessionToken("tok-b");
+    EXPECT_EQ(both.readSessionTokenFor(kServer), "tok-a");
+    EXPECT_EQ(both.readSessionToken(), "tok-b");
+    EXPECT_EQ(inspect().first, 2);
+    both.deleteSessionToken();
+    EXPECT_FALSE(both.readSessionToken());
+    EXPECT_EQ(both.readSessionTokenFor(kServer), "tok-a");
+}
+
 TEST_F(SecretServiceStoreTest, DataThatIsNotATokenReadsAsNone) {
     plant("valid-\xc3\xa9");
     EXPECT_EQ(tokens.readSessionToken(), "valid-\xc3\xa9") << "a planted item must be found for this test to mean much";
@@ -112,23 +126,50 @@ TEST_F(SecretServiceStoreTest, DataThatIsNotATokenReadsAsNone) {
     EXPECT_EQ(tokens.readSessionTokenFor("http://127.0.0.2:3003/"), "tok-elsewhere");
 }
 
-TEST_F(SecretServiceStoreTest, WithoutASecretServiceThereIsNoTokenAndSavingFailsQuietly) {
+// A session bus of the test's own that starts no services; `setup` runs on it before the token probe.
+std::pair<int, std::string> probeOnPrivateBus(const std::string& service, const std::string& setup) {
     gchar* dir = g_dir_make_tmp("orbel-bus-XXXXXX", nullptr);
-    const std::string config = std::string(dir) + "/session.conf";
-    // A session bus that starts no services, and on which nobody offers the Secret Service.
+    const std::string folder = dir;
+    g_free(dir);
+    const std::string config = folder + "/session.conf";
     std::ofstream(config) << R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen><auth>EXTERNAL</auth>
 <policy context="default"><allow send_destination="*"/><allow receive_sender="*"/><allow own="*"/></policy>
 </busconfig>)";
-    const auto [status, output] =
-        run({"dbus-run-session", "--config-file=" + config, "--", ORBEL_TOKEN_PROBE, item.service, kServer}, "tok-nowhere");
-    EXPECT_EQ(status, 0) << output;
-    EXPECT_NE(output.find("none"), std::string::npos) << output;
-    EXPECT_EQ(output.find("tok-nowhere"), std::string::npos) << output;
-    g_remove(config.c_str());
-    g_rmdir(dir);
-    g_free(dir);
+    const std::string script = "export XDG_DATA_HOME='" + folder + "/data' XDG_RUNTIME_DIR='" + folder +
+                               "/run'; mkdir -p \"$XDG_DATA_HOME\"; mkdir -m 700 \"$XDG_RUNTIME_DIR\"; " + setup +
+                               "printf tok-nowhere | \"$0\" \"$1\" \"$2\"";
+    auto result = SecretServiceStoreTest::run(
+        {"dbus-run-session", "--config-file=" + config, "--", "sh", "-c", script, ORBEL_TOKEN_PROBE, service,
+         SecretServiceStoreTest::kServer});
+    SecretServiceStoreTest::run({"rm", "-rf", folder});
+    return result;
+}
+
+TEST_F(SecretServiceStoreTest, WithoutAWorkingKeyringTheTokenIsKeptForThisRunOnlyAndTheReasonIsKnown) {
+    const struct {
+        const char* name;
+        std::string setup;
+        const char* expected;
+    } cases[] = {
+        {"no Secret Service", "", "memory unavailable next run none\n"},
+        // A keyring made and unlocked with a password, then locked again; nobody answers its unlock prompt.
+        {"locked keyring",
+         "printf pw | gnome-keyring-daemon --unlock --components=secrets >/dev/null; "
+         "for i in $(seq 200); do dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus "
+         "org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets | grep -q true && break; sleep 0.05; done; "
+         "dbus-send --session --print-reply --dest=org.freedesktop.secrets /org/freedesktop/secrets "
+         "org.freedesktop.Secret.Service.Lock array:objpath:/org/freedesktop/secrets/collection/login >/dev/null; ",
+         "memory locked next run none\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto [status, output] = probeOnPrivateBus(item.service, c.setup);
+        EXPECT_EQ(status, 0) << output;
+        EXPECT_NE(output.find(c.expected), std::string::npos) << output;
+        EXPECT_EQ(output.find("tok-nowhere"), std::string::npos) << output;
+    }
 }
 
 bool folderHolds(const std::string& folder, const std::string& needle) {

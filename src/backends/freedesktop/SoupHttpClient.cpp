@@ -7,12 +7,42 @@
 
 namespace orbel {
 
+namespace {
+
+// Cookies do not tell ports apart, but servers on one host are different services: each cookie is kept under a
+// name that spells out its server's whole origin (scheme, host and port), and only that server gets it back.
+constexpr const char* kOriginSuffix = ".orbel-origin";
+
+std::string originKeyHost(GUri* uri) {
+    std::string host = g_uri_get_host(uri) ? g_uri_get_host(uri) : "";
+    std::replace(host.begin(), host.end(), ':', '-');  // an IPv6 address
+    const char* scheme = g_uri_get_scheme(uri);
+    int port = g_uri_get_port(uri);
+    if (port < 0) port = g_ascii_strcasecmp(scheme, "https") == 0 ? 443 : 80;
+    return host + "." + std::to_string(port) + "." + scheme + kOriginSuffix;
+}
+
+// The address the cookie jar is asked about for a request to `uri`.
+GUri* originKeyUri(GUri* uri) {
+    return g_uri_build(G_URI_FLAGS_NONE, g_uri_get_scheme(uri), nullptr, originKeyHost(uri).c_str(), -1,
+                       g_uri_get_path(uri), nullptr, nullptr);
+}
+
+}  // namespace
+
 struct SoupHttpClient::Session {
     SoupSession* soup = soup_session_new();
     SoupCookieJar* jar = soup_cookie_jar_new();  // the session's, in memory
     SoupCookieJar* file = nullptr;               // on disk: `jar` without the credentials, once opened
     std::string filePath;
     std::vector<std::string> credentialCookies;
+    // Found in the file as older versions kept them, under the bare host; the first server of that host that is
+    // asked takes them over.
+    std::vector<SoupCookie*> unclaimed;
+
+    ~Session() {
+        for (SoupCookie* cookie : unclaimed) soup_cookie_free(cookie);
+    }
 
     // Opened at the first use, so that a start that only answers --help or --version leaves no file behind.
     void openFile() {
@@ -29,6 +59,8 @@ struct SoupHttpClient::Session {
                 // Left by an older version that wrote everything.
                 soup_cookie_jar_delete_cookie(file, cookie);
                 soup_cookie_free(cookie);
+            } else if (!g_str_has_suffix(soup_cookie_get_domain(cookie), kOriginSuffix)) {
+                unclaimed.push_back(cookie);
             } else {
                 soup_cookie_jar_add_cookie(jar, cookie);
             }
@@ -41,6 +73,47 @@ struct SoupHttpClient::Session {
     bool isCredential(SoupCookie* cookie) const {
         return std::find(credentialCookies.begin(), credentialCookies.end(), soup_cookie_get_name(cookie)) !=
                credentialCookies.end();
+    }
+
+    void claimFor(GUri* uri) {
+        const char* host = g_uri_get_host(uri);
+        if (!host) return;
+        std::erase_if(unclaimed, [&](SoupCookie* cookie) {
+            if (!soup_cookie_domain_matches(cookie, host)) return false;
+            soup_cookie_jar_delete_cookie(file, cookie);
+            soup_cookie_set_domain(cookie, originKeyHost(uri).c_str());
+            soup_cookie_jar_add_cookie(jar, cookie);
+            return true;
+        });
+    }
+
+    // The Cookie header for a request to `uri`, from its own server's cookies only.
+    void attachCookies(SoupMessage* message) {
+        GUri* uri = soup_message_get_uri(message);
+        SoupMessageHeaders* headers = soup_message_get_request_headers(message);
+        soup_message_headers_remove(headers, "Cookie");
+        claimFor(uri);
+        GUri* key = originKeyUri(uri);
+        if (gchar* cookies = soup_cookie_jar_get_cookies(jar, key, TRUE)) {
+            soup_message_headers_append(headers, "Cookie", cookies);
+            g_free(cookies);
+        }
+        g_uri_unref(key);
+    }
+
+    // What the answer sets, kept for its server; nothing from a third party that a redirect led to.
+    void keepCookies(SoupMessage* message) {
+        GUri* uri = soup_message_get_uri(message);
+        GUri* firstParty = soup_message_get_first_party(message);
+        if (!firstParty || g_strcmp0(g_uri_get_host(uri), g_uri_get_host(firstParty)) != 0) return;
+        const std::string keyHost = originKeyHost(uri);
+        GSList* cookies = soup_cookies_from_response(message);
+        for (GSList* item = cookies; item; item = item->next) {
+            auto* cookie = static_cast<SoupCookie*>(item->data);
+            soup_cookie_set_domain(cookie, keyHost.c_str());
+            soup_cookie_jar_add_cookie(jar, cookie);
+        }
+        g_slist_free(cookies);
     }
 };
 
@@ -155,6 +228,15 @@ void sent(GObject* session, GAsyncResult* result, gpointer data) {
 
 void onProgress(Transfer* transfer) { transfer->progressed(); }
 
+void onGotHeaders(SoupMessage* message, gpointer session) {
+    static_cast<SoupHttpClient::Session*>(session)->keepCookies(message);
+}
+
+// A redirect goes on with the cookies of the server it leads to.
+void onRestarted(SoupMessage* message, gpointer session) {
+    static_cast<SoupHttpClient::Session*>(session)->attachCookies(message);
+}
+
 }  // namespace
 
 SoupHttpClient::SoupHttpClient(std::string cookieJarPath, std::vector<std::string> credentialCookies)
@@ -176,8 +258,6 @@ SoupHttpClient::SoupHttpClient(std::string cookieJarPath, std::vector<std::strin
         }
     };
     g_signal_connect(s.jar, "changed", G_CALLBACK(mirror), &s);
-    soup_cookie_jar_set_accept_policy(s.jar, SOUP_COOKIE_JAR_ACCEPT_NO_THIRD_PARTY);
-    soup_session_add_feature(s.soup, SOUP_SESSION_FEATURE(s.jar));
 }
 
 SoupHttpClient::~SoupHttpClient() {
@@ -234,6 +314,9 @@ void SoupHttpClient::send(HttpRequest request, std::function<void(HttpResult)> c
     for (const char* signal : {"network-event", "wrote-headers", "wrote-body-data", "got-headers"}) {
         g_signal_connect_swapped(transfer->message, signal, G_CALLBACK(onProgress), transfer);
     }
+    session_->attachCookies(transfer->message);
+    g_signal_connect(transfer->message, "got-headers", G_CALLBACK(onGotHeaders), session_.get());
+    g_signal_connect(transfer->message, "restarted", G_CALLBACK(onRestarted), session_.get());
     transfer->progressed();
     soup_session_send_async(session_->soup, transfer->message, G_PRIORITY_DEFAULT, transfer->cancellable, sent,
                             transfer);
@@ -247,7 +330,10 @@ void SoupHttpClient::setSessionCookie(const std::string& url, const std::string&
     const char* host = g_uri_get_host(uri);
     if (host && *host) {
         SoupCookieJar* jar = session_->jar;
-        GSList* sent = soup_cookie_jar_get_cookie_list(jar, uri, TRUE);
+        session_->claimFor(uri);
+        GUri* key = originKeyUri(uri);
+        GSList* sent = soup_cookie_jar_get_cookie_list(jar, key, TRUE);
+        g_uri_unref(key);
         for (GSList* item = sent; item; item = item->next) {
             auto* cookie = static_cast<SoupCookie*>(item->data);
             if (name == soup_cookie_get_name(cookie)) soup_cookie_jar_delete_cookie(jar, cookie);
@@ -255,7 +341,7 @@ void SoupHttpClient::setSessionCookie(const std::string& url, const std::string&
         g_slist_free_full(sent, reinterpret_cast<GDestroyNotify>(soup_cookie_free));
         if (value) {
             // Without an expiry: a cookie for this run only, whatever its name.
-            SoupCookie* cookie = soup_cookie_new(name.c_str(), value->c_str(), host, "/", -1);
+            SoupCookie* cookie = soup_cookie_new(name.c_str(), value->c_str(), originKeyHost(uri).c_str(), "/", -1);
             soup_cookie_set_http_only(cookie, TRUE);
             soup_cookie_set_secure(cookie, g_ascii_strcasecmp(g_uri_get_scheme(uri), "https") == 0);
             soup_cookie_jar_add_cookie(jar, cookie);

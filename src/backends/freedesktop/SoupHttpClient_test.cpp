@@ -6,6 +6,7 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <libsoup/soup.h>
 
 #include <mutex>
 #include <thread>
@@ -165,6 +166,68 @@ TEST_F(SoupHttpClientTest, ACookieTheServiceSetsIsSentBackAndSurvivesARestart) {
     for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_EQ(seen[i].header("Cookie"), "orbel_clips=owner-7") << i;
     EXPECT_EQ(seen[3].method, "DELETE");
     EXPECT_TRUE(g_file_test(jar.c_str(), G_FILE_TEST_IS_REGULAR));
+}
+
+TEST_F(SoupHttpClientTest, EachServerOnAHostGetsOnlyTheCookiesItSetItselfAcrossARestart) {
+    const auto owner = [](const std::string& name) {
+        return [name](httplib::Server& s) {
+            s.Get("/api/translate/clips", [name](const httplib::Request& request, httplib::Response& response) {
+                if (!request.has_header("Cookie"))
+                    response.set_header("Set-Cookie", "orbel_clips=" + name + "; Max-Age=3600; Path=/; HttpOnly");
+                response.set_content("{}", "application/json");
+            });
+        };
+    };
+    LoopbackServer a(owner("owner-a")), b(owner("owner-b"));
+    {
+        SoupHttpClient client(jar);
+        exchange(client, request("GET", a.url("/api/translate/clips")));
+        exchange(client, request("GET", b.url("/api/translate/clips")));
+        exchange(client, request("GET", a.url("/api/translate/clips")));
+        exchange(client, request("GET", b.url("/api/translate/clips")));
+        client.setSessionCookie(a.url("/"), "orbel_tr_session", "tok-a");
+        exchange(client, request("GET", b.url("/api/translate/clips")));
+    }
+    SoupHttpClient restarted(jar);
+    exchange(restarted, request("GET", a.url("/api/translate/clips")));
+    exchange(restarted, request("GET", b.url("/api/translate/clips")));
+
+    const auto seenA = a.seen(), seenB = b.seen();
+    ASSERT_EQ(seenA.size(), 3u);
+    ASSERT_EQ(seenB.size(), 4u);
+    EXPECT_FALSE(seenA[0].header("Cookie"));
+    EXPECT_FALSE(seenB[0].header("Cookie")) << "server A's cookie went to server B";
+    EXPECT_EQ(seenA[1].header("Cookie"), "orbel_clips=owner-a");
+    EXPECT_EQ(seenB[1].header("Cookie"), "orbel_clips=owner-b");
+    EXPECT_EQ(seenB[2].header("Cookie"), "orbel_clips=owner-b") << "A's session cookie stays with A";
+    EXPECT_EQ(seenA[2].header("Cookie"), "orbel_clips=owner-a");
+    EXPECT_EQ(seenB[3].header("Cookie"), "orbel_clips=owner-b");
+}
+
+TEST_F(SoupHttpClientTest, CookiesAnOlderVersionKeptForAHostGoToTheFirstOfItsServersAskedOnly) {
+    LoopbackServer a([](httplib::Server& s) {
+        s.Get("/x", [](const httplib::Request&, httplib::Response& response) { response.set_content("{}", "text/plain"); });
+    });
+    LoopbackServer b([](httplib::Server& s) {
+        s.Get("/x", [](const httplib::Request&, httplib::Response& response) { response.set_content("{}", "text/plain"); });
+    });
+    g_mkdir_with_parents((root + "/data/orbel").c_str(), 0700);
+    {
+        SoupCookieJar* old = soup_cookie_jar_db_new(jar.c_str(), FALSE);
+        SoupCookie* cookie = soup_cookie_new("orbel_clips", "owner-old", "127.0.0.1", "/", 3600);
+        soup_cookie_jar_add_cookie(old, cookie);
+        g_object_unref(old);
+    }
+    {
+        SoupHttpClient client(jar);
+        exchange(client, request("GET", a.url("/x")));
+        exchange(client, request("GET", b.url("/x")));
+    }
+    SoupHttpClient restarted(jar);
+    exchange(restarted, request("GET", a.url("/x")));
+    exchange(restarted, request("GET", b.url("/x")));
+    for (const auto& seen : a.seen()) EXPECT_EQ(seen.header("Cookie"), "orbel_clips=owner-old");
+    for (const auto& seen : b.seen()) EXPECT_FALSE(seen.header("Cookie"));
 }
 
 TEST_F(SoupHttpClientTest, ACredentialCookieIsSentInThisRunButNeverWrittenButTheOthersBesideItAre) {

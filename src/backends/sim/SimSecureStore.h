@@ -7,7 +7,8 @@
 namespace orbel {
 
 // An in-memory keychain with the keychain's status rules: adding an item that exists fails as a duplicate.
-// With `available` false every operation fails, as when no store answers.
+// With `available` false every operation fails, as when no store answers; with `locked` its items are hidden and
+// nothing can be added, as in a locked keyring.
 class SimSecureStore final : public SecureStore {
 public:
     SecureStoreLookup copyMatching(const SecureItemQuery& query) override;
@@ -16,6 +17,7 @@ public:
 
     std::vector<SecureItem> items;
     bool available = true;
+    bool locked = false;
 };
 
 }  // namespace orbel

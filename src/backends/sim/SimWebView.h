@@ -25,6 +25,7 @@ public:
     };
 
     void setTrustedPage(const std::string& url) override { trustedPages.push_back(url); }
+    void setEmbeddedOrigins(const std::vector<std::string>& origins) override { embeddedOrigins = origins; }
     void load(const WebLoadRequest& request) override { loads.push_back(request); }
     void loadHtml(const std::string& html) override { htmlLoads.push_back(html); }
     void evaluateScript(const std::string& script) override { scripts.push_back(script); }
@@ -49,6 +50,7 @@ public:
 
     bool refuseCookies = false;
     std::vector<std::string> trustedPages;
+    std::vector<std::string> embeddedOrigins;
     std::vector<WebLoadRequest> loads;
     std::vector<std::string> htmlLoads;
     std::vector<std::string> scripts;

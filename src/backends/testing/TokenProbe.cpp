@@ -1,5 +1,7 @@
 // Test helper: saves the token it reads from standard input under the given keychain service, as a sign-in at the
-// given server does, reads it back and prints only whether the store kept it ("stored", "none" or "different").
+// given server does, reads it back and prints only where it was kept: "stored"; "memory locked" or "memory
+// unavailable" when the keychain would not take it, followed by what a later run finds ("next run none"); or
+// "none" and "different" when the token was lost or changed.
 #include "backends/freedesktop/SecretServiceStore.h"
 #include "service/SessionTokenStore.h"
 
@@ -18,8 +20,18 @@ int main(int argc, char** argv) {
     orbel::SessionTokenStore tokens(
         keychain, [&server] { return server; },
         {orbel::SecureItemClass::genericPassword, argv[1], orbel::SessionTokenStore::kTokenItem.account});
-    tokens.saveSessionToken(token);
+    const orbel::SecureStoreStatus status = tokens.saveSessionToken(token);
     const auto stored = tokens.readSessionToken();
-    std::cout << (!stored ? "none" : *stored == token ? "stored" : "different") << std::endl;
+    if (!stored || *stored != token) {
+        std::cout << (stored ? "different" : "none") << std::endl;
+    } else if (status == orbel::SecureStoreStatus::success) {
+        std::cout << "stored" << std::endl;
+    } else {
+        const orbel::SessionTokenStore nextRun(
+            keychain, [&server] { return server; },
+            {orbel::SecureItemClass::genericPassword, argv[1], orbel::SessionTokenStore::kTokenItem.account});
+        std::cout << "memory " << (status == orbel::SecureStoreStatus::locked ? "locked" : "unavailable")
+                  << " next run " << (nextRun.readSessionToken() ? "found" : "none") << std::endl;
+    }
     return 0;
 }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace orbel {
 
@@ -19,6 +20,8 @@ namespace {
 
 constexpr const char* kBridgeWorld = "orbel-bridge";
 constexpr const char* kEnvelopeKey = "__orbelHudBridge";
+// How long a press of the user in the view stands behind what the page does next.
+constexpr gint64 kUserActivationMicroseconds = G_USEC_PER_SEC;
 
 std::string jsonText(const std::string& text) { return nlohmann::json(text).dump(); }
 
@@ -67,6 +70,29 @@ std::string relayScript(const std::string& handler, const std::string& trustedPa
            "})();\n";
 }
 
+// Runs in the isolated world of the top frame, so the page cannot stand in for the DOM calls: the rectangles (view
+// points) of every inner frame whose document is not of the trusted origin, frames nested in frames of that origin
+// included; null when the top frame itself is elsewhere.
+std::string foreignFramesScript(const std::string& trustedOrigin) {
+    return "(function () {\n"
+           "  var trusted = " +
+           jsonText(trustedOrigin) +
+           ", out = [];\n"
+           "  function own(doc) { try { return !!doc && doc.location.origin === trusted; } catch (e) { return false; } }\n"
+           "  if (!own(document)) return 'null';\n"
+           "  (function walk(doc, dx, dy) {\n"
+           "    var frames = doc.querySelectorAll('iframe, frame, embed, object');\n"
+           "    for (var i = 0; i < frames.length; ++i) {\n"
+           "      var f = frames[i], r = f.getBoundingClientRect(), inner = null;\n"
+           "      try { inner = f.contentDocument; } catch (e) {}\n"
+           "      if (own(inner)) walk(inner, dx + r.left + f.clientLeft, dy + r.top + f.clientTop);\n"
+           "      else out.push([dx + r.left, dy + r.top, r.width, r.height]);\n"
+           "    }\n"
+           "  })(document, 0, 0);\n"
+           "  return JSON.stringify(out);\n"
+           "})()";
+}
+
 std::string originOf(const std::string& uri) {
     WebKitSecurityOrigin* origin = webkit_security_origin_new_for_uri(uri.c_str());
     if (!origin) return {};
@@ -81,8 +107,10 @@ bool isWebAddress(const std::string& uri) {
     return g_str_has_prefix(uri.c_str(), "http://") || g_str_has_prefix(uri.c_str(), "https://");
 }
 
-// Fills in white (JPEG has no alpha), crops to `crop` (device pixels) and scales to `width` device pixels.
-std::optional<std::string> encodeJpeg(cairo_surface_t* snapshot, const Rect& crop, double width, double quality) {
+// Fills in white (JPEG has no alpha), crops to `crop` (device pixels), blanks `blanks` (device pixels) and scales
+// to `width` device pixels.
+std::optional<std::string> encodeJpeg(cairo_surface_t* snapshot, const Rect& crop, const std::vector<Rect>& blanks,
+                                      double width, double quality) {
     const int outWidth = std::max(1, static_cast<int>(std::lround(width)));
     const int outHeight = std::max(1, static_cast<int>(std::lround(crop.height * outWidth / crop.width)));
     cairo_surface_t* flat = cairo_image_surface_create(CAIRO_FORMAT_RGB24, outWidth, outHeight);
@@ -90,9 +118,13 @@ std::optional<std::string> encodeJpeg(cairo_surface_t* snapshot, const Rect& cro
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
     cairo_scale(cr, outWidth / crop.width, outHeight / crop.height);
-    cairo_set_source_surface(cr, snapshot, -crop.x, -crop.y);
+    cairo_translate(cr, -crop.x, -crop.y);
+    cairo_set_source_surface(cr, snapshot, 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
     cairo_paint(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    for (const Rect& r : blanks) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+    cairo_fill(cr);
     cairo_destroy(cr);
     GdkPixbuf* pixbuf = gdk_pixbuf_get_from_surface(flat, 0, 0, outWidth, outHeight);
     cairo_surface_destroy(flat);
@@ -117,7 +149,10 @@ struct WebKitHudView::State {
     WebKitWebView* view = nullptr;
     WebKitUserContentManager* content = nullptr;
     std::string trustedOrigin;
+    std::vector<std::string> embeddedOrigins;
     std::string requestedUri;  // the last load we started ourselves
+    gint64 lastUserPress = 0;  // monotonic time of the last button or key press in the view
+    bool userPressSpent = true;
     guint loadTimeout = 0;
     // Completions that arrive after the view is gone find this expired.
     std::shared_ptr<int> life = std::make_shared<int>(0);
@@ -133,6 +168,22 @@ struct WebKitHudView::State {
 
     bool mayShow(const std::string& uri) const {
         return uri == requestedUri || (!trustedOrigin.empty() && originOf(uri) == trustedOrigin);
+    }
+
+    // An inner frame of the page may show it; the top frame that goes there is sent away on commit.
+    bool mayFrame(const std::string& uri) const {
+        const std::string origin = originOf(uri);
+        return !origin.empty() &&
+               std::find(embeddedOrigins.begin(), embeddedOrigins.end(), origin) != embeddedOrigins.end();
+    }
+
+    // Whether this action follows a press of the user that has not yet let an address out; it then has.
+    bool spendUserPress(WebKitNavigationAction* action) {
+        if (!webkit_navigation_action_is_user_gesture(action) || userPressSpent ||
+            g_get_monotonic_time() - lastUserPress > kUserActivationMicroseconds)
+            return false;
+        userPressSpent = true;
+        return true;
     }
 
     void stopLoadTimeout() {
@@ -157,28 +208,42 @@ void deliverScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* res
     if (state->owner->onScriptMessage) state->owner->onScriptMessage(body);
 }
 
+gboolean onUserPress(GtkWidget*, GdkEvent* event, gpointer data) {
+    auto* state = static_cast<State*>(data);
+    if (event->type == GDK_BUTTON_PRESS || event->type == GDK_KEY_PRESS) {
+        state->lastUserPress = g_get_monotonic_time();
+        state->userPressSpent = false;
+    }
+    return FALSE;  // the page gets it as always
+}
+
 gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data) {
     auto* state = static_cast<State*>(data);
     if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
     WebKitNavigationAction* action =
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const std::string uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    const bool gesture = webkit_navigation_action_is_user_gesture(action);
-    // WebKitGTK asks the same for the top frame and for inner frames (an embedded player) and does not say which;
-    // a top frame that arrives elsewhere without the user is sent away on commit (onLoadChanged).
-    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && (state->mayShow(uri) || !gesture)) {
+    const bool navigation = type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION;
+    // WebKitGTK asks the same for the top frame and for inner frames and does not say which; a top frame that
+    // arrives elsewhere is sent away on commit (onLoadChanged).
+    if (navigation && (state->mayShow(uri) || state->mayFrame(uri))) {
         webkit_policy_decision_use(decision);
         return TRUE;
     }
-    // What the user clicked towards another origin, or into a new window, opens in the browser instead.
+    const bool byUser = state->spendUserPress(action);
+    if (navigation && !byUser) {
+        webkit_policy_decision_use(decision);
+        return TRUE;
+    }
+    // What the user chose towards another origin, or into a new window, opens in the browser instead.
     webkit_policy_decision_ignore(decision);
-    if (gesture) state->openExternally(uri);
+    if (byUser) state->openExternally(uri);
     return TRUE;
 }
 
 GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
     auto* state = static_cast<State*>(data);
-    if (webkit_navigation_action_is_user_gesture(action))
+    if (state->spendUserPress(action))
         state->openExternally(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
     return nullptr;
 }
@@ -242,40 +307,87 @@ void onCookieAdded(GObject* manager, GAsyncResult* result, gpointer data) {
     if (!store->life.expired()) store->done();
 }
 
+// A snapshot between two looks at where the foreign frames are: whatever they covered at either look is blanked.
+// The snapshot itself is WebKit's and read-only; the blanks go onto the copy that is encoded.
 struct SnapshotTask {
     std::weak_ptr<int> life;
+    WebKitWebView* view;
+    std::string foreignFrames;  // the script that finds them
     std::optional<Rect> region;
     double width;
     double quality;
     double scale;
     std::function<void(std::optional<std::string>)> done;
+    std::vector<Rect> blanks;
+    cairo_surface_t* surface = nullptr;
+
+    ~SnapshotTask() {
+        if (surface) cairo_surface_destroy(surface);
+    }
 };
+
+void lookForForeignFrames(std::unique_ptr<SnapshotTask> task);
+
+void finishSnapshot(std::unique_ptr<SnapshotTask> task) {
+    std::optional<std::string> jpeg;
+    cairo_surface_t* surface = task->surface;
+    // The snapshot is in device pixels; the page speaks points.
+    const Rect whole{0, 0, double(cairo_image_surface_get_width(surface)),
+                     double(cairo_image_surface_get_height(surface))};
+    std::vector<Rect> blanks;
+    for (const Rect& r : task->blanks)
+        blanks.push_back(Rect{r.x * task->scale, r.y * task->scale, r.width * task->scale, r.height * task->scale});
+    Rect crop = whole;
+    if (task->region) {
+        const Rect& r = *task->region;
+        const double left = std::clamp(r.x * task->scale, 0.0, whole.width);
+        const double top = std::clamp(r.y * task->scale, 0.0, whole.height);
+        crop = {left, top, std::clamp(r.width * task->scale, 0.0, whole.width - left),
+                std::clamp(r.height * task->scale, 0.0, whole.height - top)};
+    }
+    if (crop.width >= 1 && crop.height >= 1)
+        jpeg = encodeJpeg(surface, crop, blanks, task->width * task->scale, task->quality);
+    task->done(std::move(jpeg));
+}
 
 void onSnapshot(GObject* view, GAsyncResult* result, gpointer data) {
     std::unique_ptr<SnapshotTask> task(static_cast<SnapshotTask*>(data));
-    cairo_surface_t* surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
+    task->surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
+    if (task->life.expired()) return;
+    if (!task->surface) return task->done(std::nullopt);
+    lookForForeignFrames(std::move(task));
+}
+
+void onForeignFrames(GObject* view, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<SnapshotTask> task(static_cast<SnapshotTask*>(data));
+    JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
     if (task->life.expired()) {
-        if (surface) cairo_surface_destroy(surface);
+        if (value) g_object_unref(value);
         return;
     }
-    std::optional<std::string> jpeg;
-    if (surface) {
-        // The snapshot is in device pixels; the page speaks points.
-        const Rect whole{0, 0, double(cairo_image_surface_get_width(surface)),
-                         double(cairo_image_surface_get_height(surface))};
-        Rect crop = whole;
-        if (task->region) {
-            const Rect& r = *task->region;
-            const double left = std::clamp(r.x * task->scale, 0.0, whole.width);
-            const double top = std::clamp(r.y * task->scale, 0.0, whole.height);
-            crop = {left, top, std::clamp(r.width * task->scale, 0.0, whole.width - left),
-                    std::clamp(r.height * task->scale, 0.0, whole.height - top)};
-        }
-        if (crop.width >= 1 && crop.height >= 1)
-            jpeg = encodeJpeg(surface, crop, task->width * task->scale, task->quality);
-        cairo_surface_destroy(surface);
+    gchar* text = value && jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr;
+    if (value) g_object_unref(value);
+    const nlohmann::json found = nlohmann::json::parse(text ? text : "", nullptr, false);
+    g_free(text);
+    // No answer, or a page elsewhere: nothing of it may leave.
+    if (!found.is_array()) return task->done(std::nullopt);
+    for (const auto& r : found) {
+        if (r.is_array() && r.size() == 4 && std::all_of(r.begin(), r.end(), [](const auto& n) { return n.is_number(); }))
+            task->blanks.push_back(Rect{r[0].get<double>(), r[1].get<double>(), r[2].get<double>(), r[3].get<double>()});
     }
-    task->done(std::move(jpeg));
+    if (!task->surface) {
+        SnapshotTask* pending = task.release();
+        webkit_web_view_get_snapshot(pending->view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE,
+                                     nullptr, onSnapshot, pending);
+        return;
+    }
+    finishSnapshot(std::move(task));
+}
+
+void lookForForeignFrames(std::unique_ptr<SnapshotTask> task) {
+    SnapshotTask* pending = task.release();
+    webkit_web_view_evaluate_javascript(pending->view, pending->foreignFrames.c_str(), -1, kBridgeWorld, nullptr,
+                                        nullptr, onForeignFrames, pending);
 }
 
 }  // namespace
@@ -324,6 +436,8 @@ WebKitHudView::WebKitHudView(Options options) : state_(std::make_unique<State>()
     const GdkRGBA clear{0, 0, 0, 0};
     webkit_web_view_set_background_color(s.view, &clear);
 
+    g_signal_connect(s.view, "button-press-event", G_CALLBACK(onUserPress), &s);
+    g_signal_connect(s.view, "key-press-event", G_CALLBACK(onUserPress), &s);
     g_signal_connect(s.view, "decide-policy", G_CALLBACK(onDecidePolicy), &s);
     g_signal_connect(s.view, "create", G_CALLBACK(onCreate), &s);
     g_signal_connect(s.view, "load-failed", G_CALLBACK(onLoadFailed), &s);
@@ -365,6 +479,13 @@ void WebKitHudView::setTrustedPage(const std::string& url) {
     webkit_user_content_manager_add_script(s.content, shim);
     webkit_user_script_unref(relay);
     webkit_user_script_unref(shim);
+}
+
+void WebKitHudView::setEmbeddedOrigins(const std::vector<std::string>& origins) {
+    state_->embeddedOrigins.clear();
+    for (const std::string& origin : origins) {
+        if (std::string normal = originOf(origin); isWebAddress(normal)) state_->embeddedOrigins.push_back(normal);
+    }
 }
 
 void WebKitHudView::load(const WebLoadRequest& request) {
@@ -429,10 +550,11 @@ bool WebKitHudView::removeCookie(const WebCookie& cookie, std::function<void()> 
 
 void WebKitHudView::snapshotJpeg(std::optional<Rect> region, double width, double quality,
                                  std::function<void(std::optional<std::string>)> done) {
-    const double scale = gtk_widget_get_scale_factor(GTK_WIDGET(state_->view));
-    webkit_web_view_get_snapshot(state_->view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
-                                 onSnapshot,
-                                 new SnapshotTask{state_->life, region, width, quality, scale, std::move(done)});
+    State& s = *state_;
+    const double scale = gtk_widget_get_scale_factor(GTK_WIDGET(s.view));
+    if (s.trustedOrigin.empty()) return done(std::nullopt);
+    lookForForeignFrames(std::unique_ptr<SnapshotTask>(new SnapshotTask{
+        s.life, s.view, foreignFramesScript(s.trustedOrigin), region, width, quality, scale, std::move(done), {}}));
 }
 
 }  // namespace orbel

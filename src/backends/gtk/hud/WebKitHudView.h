@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 typedef struct _GtkWidget GtkWidget;
 
@@ -17,6 +18,10 @@ namespace orbel {
 // top frame's page gets a `window.webkit.messageHandlers.<name>` of our own that posts the body to its window; a
 // relay in the isolated world forwards a posted body only when it comes from the top window itself and that
 // window is at the trusted origin. Frames of any origin, and pages elsewhere, cannot reach the handler.
+//
+// User gestures: WebKit also counts the native side's own script calls as gestures, for a while after each. Only a
+// button or key press that reached this view counts here, and each one lets at most one address out to the
+// browser.
 class WebKitHudView final : public WebView {
 public:
     struct Options {
@@ -38,6 +43,7 @@ public:
     void setBackground(Color color);
 
     void setTrustedPage(const std::string& url) override;
+    void setEmbeddedOrigins(const std::vector<std::string>& origins) override;
     void load(const WebLoadRequest& request) override;
     void loadHtml(const std::string& html) override;
     void evaluateScript(const std::string& script) override;

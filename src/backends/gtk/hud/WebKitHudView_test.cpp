@@ -15,6 +15,7 @@ namespace {
 
 using nlohmann::json;
 using testing::LoopbackPages;
+using testing::shellWhileSpinning;
 using testing::SilentPort;
 using testing::spinUntil;
 
@@ -49,6 +50,15 @@ protected:
         view->setTrustedPage(pages.origin() + "/translate/hud");
         view->load(WebLoadRequest{pages.origin() + path, 15, true});
     }
+    // A real press of the user's pointer at (x, y) of the view, in points.
+    bool click(int x, int y) {
+        gint left = 0, top = 0;
+        gdk_window_get_origin(gtk_widget_get_window(window), &left, &top);
+        const int scale = gtk_widget_get_scale_factor(window);
+        return shellWhileSpinning("xdotool mousemove " + std::to_string((left + x) * scale) + " " +
+                                  std::to_string((top + y) * scale) + " click 1");
+    }
+    void settle() { spinUntil([] { return false; }, 0.5); }
     bool received(const std::string& type, double seconds = 10) {
         return spinUntil(
             [&] {
@@ -177,6 +187,78 @@ setTimeout(function () { location.href = ')" +
     EXPECT_TRUE(messages.empty());
 }
 
+// The first press in the page's top-left square plays a clip from the embed origin in a frame; the second sends
+// the top frame elsewhere.
+std::string playerPage(const std::string& embedOrigin, const std::string& elsewhere) {
+    return R"(<!doctype html><body style="margin:0">
+<div id=hit style="position:absolute;left:0;top:0;width:200px;height:200px;background:#888"></div>
+<iframe id=player style="position:absolute;left:300px;top:0;width:200px;height:200px;border:0"></iframe>
+<script>
+var presses = 0;
+document.getElementById('hit').addEventListener('click', function () {
+  if (++presses === 1) document.getElementById('player').src = ')" +
+           embedOrigin + R"(/embed/abc';
+  else location.href = ')" +
+           elsewhere + R"(/away';
+});
+window.webkit.messageHandlers.orbelHud.postMessage({type: 'ready'});
+</script></body>)";
+}
+
+TEST_F(WebKitHudViewTest, APlayerTheUserStartsLoadsInPlaceAndOnlyTheTopFrameLeavingGoesToTheBrowser) {
+    LoopbackPages service, player, elsewhere;
+    player.page("/embed/abc", "<!doctype html><body style=\"background:#00ff00\">");
+    service.page("/translate/hud", playerPage(player.origin(), elsewhere.origin()));
+    view->setEmbeddedOrigins({player.origin() + "/"});
+    open(service, "/translate/hud");
+    ASSERT_TRUE(received("ready"));
+    ASSERT_TRUE(click(50, 50));
+    ASSERT_TRUE(spinUntil([&] { return player.wasAskedFor("/embed/abc"); }, 10));
+    settle();
+    EXPECT_TRUE(openedInBrowser.empty()) << openedInBrowser.front();
+
+    ASSERT_TRUE(click(50, 50));
+    ASSERT_TRUE(spinUntil([&] { return !openedInBrowser.empty(); }, 10));
+    EXPECT_EQ(openedInBrowser, std::vector<std::string>{elsewhere.origin() + "/away"});
+    EXPECT_FALSE(elsewhere.wasAskedFor("/away"));
+}
+
+TEST_F(WebKitHudViewTest, OnlyAPressOfTheUserLetsOneAddressOutNeverTheStartCall) {
+    LoopbackPages service, elsewhere;
+    const std::string away = elsewhere.origin();
+    service.page("/translate/hud", R"(<!doctype html><body style="margin:0">
+<div id=hit style="position:absolute;left:0;top:0;width:200px;height:200px;background:#888"></div>
+<script>
+function burst(n) { for (var i = 0; i < n; ++i) window.open(')" + away + R"(/w' + i); }
+document.getElementById('hit').addEventListener('click', function () { burst(3); });
+window.__orbelTranslateStart = function () {
+  burst(10);
+  window.webkit.messageHandlers.orbelHud.postMessage({type: 'started'});
+  location.href = ')" + away + R"(/away';
+};
+window.webkit.messageHandlers.orbelHud.postMessage({type: 'ready'});
+</script></body>)");
+    open(service, "/translate/hud");
+    ASSERT_TRUE(received("ready"));
+    view->evaluateScript("window.__orbelTranslateStart && window.__orbelTranslateStart({});");
+    ASSERT_TRUE(received("started"));
+    WebKitWebView* web = WEBKIT_WEB_VIEW(view->widget());
+    ASSERT_TRUE(spinUntil([&] {
+        const char* uri = webkit_web_view_get_uri(web);
+        return elsewhere.wasAskedFor("/away") && uri && std::string(uri) == "about:blank";
+    }));
+    settle();
+    EXPECT_TRUE(openedInBrowser.empty()) << openedInBrowser.size() << " opened, first " << openedInBrowser.front();
+
+    messages.clear();
+    open(service, "/translate/hud");
+    ASSERT_TRUE(received("ready"));
+    ASSERT_TRUE(click(50, 50));
+    ASSERT_TRUE(spinUntil([&] { return !openedInBrowser.empty(); }, 10));
+    settle();
+    EXPECT_EQ(openedInBrowser, std::vector<std::string>{away + "/w0"});
+}
+
 double jpegWidth(const std::string& jpeg, int* height, guint32* centre) {
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("jpeg", nullptr);
     gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(jpeg.data()), jpeg.size(), nullptr);
@@ -224,6 +306,58 @@ TEST_F(WebKitHudViewTest, SnapshotsAreJpegsOfTheRegionInDevicePixels) {
     const double viewHeight = gtk_widget_get_allocated_height(view->widget());
     EXPECT_EQ(jpegWidth(*whole, &height, &centre), 320 * scale);
     EXPECT_NEAR(height, viewHeight * 320 / viewWidth * scale, 1);
+}
+
+TEST_F(WebKitHudViewTest, SnapshotsHoldOnlyWhatTheServiceDrewNeverAForeignFrame) {
+    LoopbackPages service, foreign;
+    foreign.page("/frame", R"(<!doctype html><body style="margin:0;background:#00ff00">)");
+    service.page("/own", R"(<!doctype html><body style="margin:0;background:#0000ff">)");
+    service.page("/nest", R"(<!doctype html><body style="margin:0"><iframe src=")" + foreign.origin() +
+                              R"html(/frame" style="border:0;width:100%;height:100%" onload="parent.loaded()"></iframe>)html");
+    service.page("/translate/hud", R"(<!doctype html><body style="margin:0;background:#ff0000">
+<iframe src=")" + foreign.origin() + R"html(/frame" onload="loaded()"
+  style="position:absolute;left:0;top:100px;width:200px;height:100px;border:0"></iframe>
+<iframe src="/own" onload="loaded()" style="position:absolute;left:300px;top:100px;width:200px;height:100px;border:0"></iframe>
+<iframe src="/nest" style="position:absolute;left:0;top:300px;width:200px;height:100px;border:0"></iframe>
+<script>
+var count = 0;
+function loaded() { if (++count === 3) setTimeout(function () {
+  window.webkit.messageHandlers.orbelHud.postMessage({type: 'ready'}); }, 300); }
+</script></body>)html");
+    open(service, "/translate/hud");
+    ASSERT_TRUE(received("ready"));
+
+    const auto centreOf = [&](Rect region) {
+        std::optional<std::string> jpeg;
+        bool done = false;
+        view->snapshotJpeg(region, 320, 0.82, [&](std::optional<std::string> bytes) {
+            jpeg = std::move(bytes);
+            done = true;
+        });
+        EXPECT_TRUE(spinUntil([&] { return done; }));
+        int height = 0;
+        guint32 centre = 0;
+        if (jpeg) jpegWidth(*jpeg, &height, &centre);
+        return jpeg ? std::optional<guint32>(centre) : std::nullopt;
+    };
+    const auto green = [](guint32 c) { return ((c >> 8) & 0xff) > 0xc0 && (c >> 16) < 0x40; };
+    const auto foreignFrame = centreOf(Rect{0, 100, 200, 100});
+    ASSERT_TRUE(foreignFrame);
+    EXPECT_FALSE(green(*foreignFrame)) << std::hex << *foreignFrame;
+    const auto nested = centreOf(Rect{0, 300, 200, 100});
+    ASSERT_TRUE(nested);
+    EXPECT_FALSE(green(*nested)) << std::hex << *nested;
+    const auto ownFrame = centreOf(Rect{300, 100, 200, 100});
+    ASSERT_TRUE(ownFrame);
+    EXPECT_GT(*ownFrame & 0xff, 0xc0u) << "a frame of the service's own origin stays: " << std::hex << *ownFrame;
+
+    view->load(WebLoadRequest{foreign.origin() + "/frame", 15, true});
+    WebKitWebView* web = WEBKIT_WEB_VIEW(view->widget());
+    ASSERT_TRUE(spinUntil([&] {
+        const char* uri = webkit_web_view_get_uri(web);
+        return uri && std::string(uri) == foreign.origin() + "/frame" && !webkit_web_view_is_loading(web);
+    }));
+    EXPECT_FALSE(centreOf(Rect{0, 0, 200, 100})) << "a page elsewhere gives no picture";
 }
 
 }  // namespace

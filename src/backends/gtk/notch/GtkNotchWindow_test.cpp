@@ -1,6 +1,7 @@
 #include "backends/gtk/notch/GtkNotchWindow.h"
 
 #include "notch/ClipListRules.h"
+#include "notch/NotchClipListViewModel.h"
 #include "notch/NotchPanelController.h"
 #include "backends/gtk/notch/NotchAnimatedRows.h"
 #include "backends/icu/IcuUnicodeText.h"
@@ -25,6 +26,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -407,6 +409,22 @@ TEST_F(IslandOnScreen, RowsComeAndGoWithTheListAnimation) {
     }, 5));
     settle();
     EXPECT_GT(buttonHeight("Convolution"), 30);
+}
+
+TEST_F(IslandOnScreen, AHugeLibraryBuildsOnlyTheRowsItCanShow) {
+    start();
+    std::vector<NotchRagClip> library;
+    for (int i = 0; i < 10000; ++i) library.push_back(clip("c" + std::to_string(i), "Lecture " + std::to_string(i)));
+    controller->setRecentClips(library);
+    controller->pinnedOpen = true;
+    controller->expandPanel();
+    settle();
+    const auto names = buttonNames();
+    const auto rows = std::count_if(names.begin(), names.end(),
+                                    [](const std::string& name) { return name.starts_with("Lecture "); });
+    EXPECT_GE(rows, 4);
+    EXPECT_LE(rows, static_cast<long>(NotchClipListViewModel::kMaxRows));
+    EXPECT_TRUE(showsButton("Recent " + std::to_string(NotchPanelController::kMaxKeptClips)));
 }
 
 TEST_F(IslandOnScreen, AClickOnTheOpenIslandLetsTheSearchFieldTakeTypingAndClosingHandsTheKeyboardBack) {

@@ -124,6 +124,8 @@ struct GtkOnboardingWindow::State {
             (permission->screen == OnboardingScreen::accessibility ? accessibility : screenRecording)->update(*permission);
         } else if (const auto* accountView = std::get_if<AccountView>(&view.content)) {
             account->update(*accountView, view.status);
+        } else {
+            ready->update(view.status);
         }
         if (shown != view.screen) {
             shown = view.screen;

@@ -7,6 +7,7 @@
 #include "backends/gtk/GdkScreens.h"
 #include "backends/freedesktop/LinuxPlatformTerms.h"
 #include "backends/sim/SimPlatform.h"
+#include "service/EmailField.h"
 #include "service/ServiceClientTestBed.h"
 
 #include <gtest/gtest.h>
@@ -220,6 +221,72 @@ TEST_F(OnboardingOnScreen, ComesToTheFrontOverTheApplicationsUtilityPanel) {
     EXPECT_TRUE(testing::spinUntil([&] { return stackedAbove(onboardingId); }))
         << testing::output("xprop -root _NET_CLIENT_LIST_STACKING") << " onboarding " << onboardingId;
     gtk_widget_destroy(hud);
+}
+
+TEST_F(OnboardingOnScreen, QuickReturnsSendOneCodeAndChangingTheAddressKeepsTheWait) {
+    showOn(S::signIn);
+    ASSERT_TRUE(type("ada@example.com"));
+    ASSERT_TRUE(key("Return Return Return Return Return Return Return Return Return Return"));
+    sim.mainLoop.runPending();
+    ASSERT_EQ(sim.http.exchanges().size(), 1u);
+    sim.http.respondToLast(200, R"({"id":"challenge-1","devCode":"48213907"})");
+    sim.mainLoop.runPending();
+    settle();
+
+    AtkObject* change = find("Change email", ATK_ROLE_PUSH_BUTTON);
+    ASSERT_NE(change, nullptr);
+    atk_action_do_action(ATK_ACTION(change), 0);
+    settle();
+    AtkObject* send = find("Continue →", ATK_ROLE_PUSH_BUTTON);
+    ASSERT_NE(send, nullptr);
+    EXPECT_FALSE(enabled(send)) << "the next code waits as a resend would";
+    AtkObject* field = find("you@example.com", ATK_ROLE_TEXT);
+    ASSERT_NE(field, nullptr);
+    atk_component_grab_focus(ATK_COMPONENT(field));
+    ASSERT_TRUE(key("Return"));
+    sim.mainLoop.runPending();
+    EXPECT_EQ(sim.http.exchanges().size(), 1u);
+    sim.mainLoop.advance(OnboardingModel::kResendCooldownSeconds);
+    settle();
+    EXPECT_TRUE(enabled(send));
+    atk_action_do_action(ATK_ACTION(send), 0);
+    sim.mainLoop.runPending();
+    EXPECT_EQ(sim.http.exchanges().size(), 2u);
+}
+
+TEST_F(OnboardingOnScreen, AnAddressPastedAtAnyLengthIsCutToWhatAnAddressCanBeAndEchoedShort) {
+    showOn(S::signIn);
+    const std::string huge = std::string(20000, 'a') + "@example.org";
+    gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), huge.c_str(), -1);
+    ASSERT_TRUE(key("ctrl+v"));
+    ASSERT_TRUE(testing::spinUntil([&] { return !model().email.get().empty(); }));
+    EXPECT_EQ(model().email.get(), std::string(EmailField::kMaxLength, 'a'));
+    ASSERT_TRUE(key("Return"));
+    sim.mainLoop.runPending();
+    ASSERT_EQ(sim.http.exchanges().size(), 1u);
+    sim.http.respondToLast(200, R"({"id":"challenge-1"})");
+    sim.mainLoop.runPending();
+    settle();
+    const std::string echo = "Enter the 8-digit code sent to " + std::string(23, 'a') + "…" + std::string(24, 'a');
+    EXPECT_NE(find(echo, ATK_ROLE_LABEL), nullptr);
+}
+
+TEST_F(OnboardingOnScreen, ASessionTheKeyringCannotKeepIsSaidOnTheClosingScreen) {
+    sim.secureStore.locked = true;
+    sim.permissions.accessibility = sim.permissions.screenCapture = true;
+    showOn(S::signIn);
+    model().email = "ada@example.com";
+    model().sendSignInCode();
+    sim.http.respondToLast(200, R"({"id":"challenge-1"})");
+    sim.mainLoop.runPending();
+    model().code = "48213907";
+    model().verifySignInCode();
+    sim.http.respondToLast(200, R"({"token":"tok-1","account":{"email":"ada@example.com"}})");
+    sim.mainLoop.runPending();
+    settle();
+    ASSERT_NE(find("You're all set", ATK_ROLE_LABEL), nullptr);
+    EXPECT_NE(find(SignInFlow::kNotKeptLocked, ATK_ROLE_LABEL), nullptr);
+    EXPECT_EQ(client.tokens.readSessionToken(), "tok-1");
 }
 
 TEST_F(OnboardingOnScreen, EveryScreenShowsItsTextsToAScreenReader) {

@@ -77,14 +77,26 @@ OnboardingReadyPage::OnboardingReadyPage(const ReadyView& view, OnboardingViewAc
     gtk_widget_set_margin_top(rows, 14);
     for (const ReadyRow& row : view.rows) gtk_box_pack_start(GTK_BOX(rows), readyRow(row), FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(root_), rows, FALSE, FALSE, 0);
+    status_ = styledLabel("", TextStyle{12, 500, kStatusTextColor}, true);
+    gtk_widget_set_margin_top(status_, 12);
+    gtk_box_pack_start(GTK_BOX(root_), status_, FALSE, FALSE, 0);
     start_ = textButton(view.buttonTitle, kPrimaryTitle, "orbel-primary");
     onClicked(start_, [&actions] { actions.startUsing(); });
     gtk_widget_set_valign(start_, GTK_ALIGN_END);
     gtk_box_pack_end(GTK_BOX(root_), start_, TRUE, TRUE, 0);
     gtk_widget_show_all(root_);
+    gtk_widget_hide(status_);
 }
 
 OnboardingReadyPage::~OnboardingReadyPage() { g_object_unref(root_); }
+
+void OnboardingReadyPage::update(const std::optional<StatusLineView>& status) {
+    gtk_widget_set_visible(status_, status.has_value());
+    if (status) {
+        setLabelText(status_, status->text);
+        setLabelStyle(status_, TextStyle{12, 500, status->color});
+    }
+}
 
 OnboardingAccountPage::OnboardingAccountPage(OnboardingViewActions& actions)
     : actions_(actions), root_(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0)) {

@@ -17,9 +17,12 @@ public:
 
     GtkWidget* widget() const { return root_; }
     GtkWidget* defaultButton() const { return start_; }
+    // A word that outlived the sign-in, such as a session kept for this run only.
+    void update(const std::optional<StatusLineView>& status);
 
 private:
     GtkWidget* root_;
+    GtkWidget* status_ = nullptr;
     GtkWidget* start_ = nullptr;
 };
 

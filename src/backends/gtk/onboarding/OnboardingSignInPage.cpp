@@ -2,6 +2,7 @@
 
 #include "backends/gtk/CairoBrandMarkPainter.h"
 #include "backends/gtk/onboarding/OnboardingWidgets.h"
+#include "service/EmailField.h"
 
 #include <utility>
 
@@ -101,6 +102,7 @@ void OnboardingSignInPage::build() {
     GtkWidget* emailEntry = gtk_box_new(GTK_ORIENTATION_VERTICAL, 12);
     emailField_ = field("orbel-field", kEmailPlaceholder);
     gtk_entry_set_input_purpose(GTK_ENTRY(emailField_), GTK_INPUT_PURPOSE_EMAIL);
+    gtk_entry_set_max_length(GTK_ENTRY(emailField_), static_cast<gint>(EmailField::kMaxLength));
     sendButton_ = textButton("Continue →", kPrimaryTitle, "orbel-primary");
     gtk_box_pack_start(GTK_BOX(emailEntry), emailField_, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(emailEntry), sendButton_, FALSE, FALSE, 0);
