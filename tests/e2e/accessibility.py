@@ -85,8 +85,15 @@ def centre(node):
 
 
 def click(node):
-    """A person's click with the pointer on the node's centre."""
+    """A person's click with the pointer on the node's centre, once it has stopped moving (screens slide in)."""
+    deadline = time.monotonic() + 5
     x, y = centre(node)
+    while time.monotonic() < deadline:
+        time.sleep(0.1)
+        settled = centre(node)
+        if settled == (x, y):
+            break
+        x, y = settled
     xdotool("mousemove", str(x), str(y), "sleep", "0.1", "click", "1")
 
 

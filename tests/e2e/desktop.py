@@ -172,8 +172,10 @@ def answer_server_prompt(*keys, text=None):
     asked = subprocess.run(["gapplication", "action", APPLICATION_ID, "prompt-server"],
                            capture_output=True, text=True, timeout=10)
     assert asked.returncode == 0, asked.stderr
-    assert wait_for(lambda: windows_named(SERVER_PROMPT)), "the prompt never appeared"
-    subprocess.run(["xdotool", "windowactivate", "--sync", windows_named(SERVER_PROMPT)[0]], check=True)
+    # The window manager unmaps a new window for a moment while it frames it: keep the one seen.
+    found = []
+    assert wait_for(lambda: found.extend(windows_named(SERVER_PROMPT)) or found), "the prompt never appeared"
+    subprocess.run(["xdotool", "windowactivate", "--sync", found[0]], check=True)
     for key in keys:
         xdotool("key", key)
     if text is not None:
