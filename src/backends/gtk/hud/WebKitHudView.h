@@ -1,13 +1,10 @@
 #pragma once
 
-#include "platform/Color.h"
-#include "platform/WebView.h"
+#include "backends/gtk/hud/HudWebView.h"
 
 #include <functional>
 #include <memory>
 #include <string>
-
-typedef struct _GtkWidget GtkWidget;
 
 namespace orbel {
 
@@ -17,7 +14,7 @@ namespace orbel {
 // top frame's page gets a `window.webkit.messageHandlers.<name>` of our own that posts the body to its window; a
 // relay in the isolated world forwards a posted body only when it comes from the top window itself and that
 // window is at the trusted origin. Frames of any origin, and pages elsewhere, cannot reach the handler.
-class WebKitHudView final : public WebView {
+class WebKitHudView final : public HudWebView {
 public:
     struct Options {
         std::string messageHandlerName;
@@ -32,10 +29,8 @@ public:
     WebKitHudView(const WebKitHudView&) = delete;
     WebKitHudView& operator=(const WebKitHudView&) = delete;
 
-    // The GTK widget to place in a window; owned by this object.
-    GtkWidget* widget() const;
-    // What the page shows where it paints nothing; transparent at first.
-    void setBackground(Color color);
+    GtkWidget* widget() const override;
+    void setBackground(Color color) override;
 
     void setTrustedPage(const std::string& url) override;
     void load(const WebLoadRequest& request) override;

@@ -7,12 +7,12 @@
 #include "backends/gtk/notch/NotchPlayerView.h"
 #include "backends/gtk/notch/NotchStyleSheet.h"
 #include "backends/gtk/SpringAnimator.h"
+#include "backends/gtk/WebKitViews.h"
 #include "backends/x11/UnmanagedKeyboardFocus.h"
 
 #include <X11/Xlib.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
-#include <webkit2/webkit2.h>
 
 #include <cmath>
 #include <optional>
@@ -66,6 +66,7 @@ struct GtkNotchWindow::State {
     GtkWidget* window = nullptr;
     GtkWidget* layer = nullptr;  // a GtkFixed over the whole canvas
     std::unique_ptr<NotchBarContent> content;
+    WebKitViews* webKit = nullptr;
     GtkWidget* relatedWebView = nullptr;  // weak
     GtkWidget* player = nullptr;
     CairoNotchIslandPainter painter{kCanvas};
@@ -191,24 +192,13 @@ void onCompositedChanged(GdkScreen*, gpointer data) {
     gtk_widget_queue_draw(state->window);
 }
 
-// Links the embed page opens go to the browser; the player itself stays on its page.
-gboolean onPlayerPolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
-    if (type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) return FALSE;
-    WebKitNavigationAction* action =
-        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-    const gchar* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    if (uri && (g_str_has_prefix(uri, "https://") || g_str_has_prefix(uri, "http://")))
-        g_app_info_launch_default_for_uri(uri, nullptr, nullptr);
-    webkit_policy_decision_ignore(decision);
-    return TRUE;
-}
-
 }  // namespace
 
-GtkNotchWindow::GtkNotchWindow(GtkWidget* relatedWebView) : state_(std::make_unique<State>()) {
+GtkNotchWindow::GtkNotchWindow(WebKitViews& webKit, GtkWidget* relatedWebView) : state_(std::make_unique<State>()) {
     installStyleSheet();
     State& s = *state_;
     s.owner = this;
+    s.webKit = &webKit;
     s.relatedWebView = relatedWebView;
     if (relatedWebView) g_object_add_weak_pointer(G_OBJECT(relatedWebView), reinterpret_cast<gpointer*>(&s.relatedWebView));
 
@@ -310,34 +300,17 @@ void GtkNotchWindow::render(const NotchBarViewModel& model, std::optional<Spring
 void GtkNotchWindow::loadPlayerPage(const std::string& html, const std::optional<std::string>& baseURL) {
     State& s = *state_;
     if (!s.player) {
-        WebKitWebsitePolicies* policies =
-            webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
-        WebKitSettings* settings = webkit_settings_new();
-        webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
-        WebKitUserContentManager* content = webkit_user_content_manager_new();
-        s.player = s.relatedWebView
-                       ? GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", s.relatedWebView,
-                                                 "website-policies", policies, "settings", settings,
-                                                 "user-content-manager", content, nullptr))
-                       : GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "website-policies", policies, "settings",
-                                                 settings, "user-content-manager", content, nullptr));
-        g_object_unref(policies);
-        g_object_unref(settings);
-        g_object_unref(content);
-        g_object_ref_sink(s.player);
-        const GdkRGBA clear{0, 0, 0, 0};
-        webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(s.player), &clear);
-        g_signal_connect(s.player, "decide-policy", G_CALLBACK(onPlayerPolicy), nullptr);
+        s.player = s.webKit->createPlayer(s.relatedWebView);
         s.content->player().setVideo(s.player);
     }
-    webkit_web_view_load_html(WEBKIT_WEB_VIEW(s.player), html.c_str(), baseURL ? baseURL->c_str() : nullptr);
+    s.webKit->loadPlayerPage(s.player, html, baseURL);
 }
 
 void GtkNotchWindow::discardPlayer() {
     State& s = *state_;
     if (!s.player) return;
     s.content->player().setVideo(nullptr);
-    webkit_web_view_try_close(WEBKIT_WEB_VIEW(s.player));
+    s.webKit->closePlayer(s.player);
     g_object_unref(std::exchange(s.player, nullptr));
 }
 

@@ -4,6 +4,7 @@
 #include "backends/icu/IcuUnicodeText.h"
 #include "backends/testing/DesktopTesting.h"
 #include "backends/gtk/GdkScreens.h"
+#include "backends/gtk/WebKitLibraryViews.h"
 #include "backends/freedesktop/GlibCodecs.h"
 #include "backends/freedesktop/GlibMainLoop.h"
 #include "backends/testing/LoopbackPages.h"
@@ -169,7 +170,7 @@ protected:
     guint gtkComplaints_ = 0;
 
     void start(NotchPlayerOrigins origins = {}) {
-        auto window = std::make_unique<GtkNotchWindow>();
+        auto window = std::make_unique<GtkNotchWindow>(webKit);
         island = window.get();
         controller = NotchPanelController::create(
             NotchPanelController::Roles{mainLoop, screens, monitors, haptics, terms, unicode, client.signIn},
@@ -231,6 +232,7 @@ protected:
     }
 
     GlibMainLoop mainLoop;
+    WebKitLibraryViews webKit;
     GdkScreens screens;
     X11Session session;
     X11EventMonitors monitors{session};
