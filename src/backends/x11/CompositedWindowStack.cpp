@@ -102,16 +102,12 @@ std::uint32_t over(std::uint32_t source, std::uint32_t below) {
 
 }  // namespace
 
-bool CompositedWindowStack::removeWindows(Bitmap& pixels, int x, int y, const std::vector<unsigned long>& windows,
-                                          const std::vector<unsigned long>& ignored) {
+bool CompositedWindowStack::removeWindows(Bitmap& pixels, int x, int y, const std::vector<unsigned long>& windows) {
     if (pixels.empty() || windows.empty()) return true;
     X11ErrorTrap trap(display_);
-    std::set<Window> removed, skipped;
+    std::set<Window> removed;
     for (unsigned long window : windows) {
         if (const Window top = topLevelOf(display_, window)) removed.insert(top);
-    }
-    for (unsigned long window : ignored) {
-        if (const Window top = topLevelOf(display_, window)) skipped.insert(top);
     }
     const auto layers = stackedLayers(windows_);
     if (!layers || trap.failed()) return false;
@@ -151,7 +147,7 @@ bool CompositedWindowStack::removeWindows(Bitmap& pixels, int x, int y, const st
     Bitmap beneath(repaint.width, repaint.height);
     std::vector<std::uint8_t> covered(std::size_t(repaint.width) * repaint.height, 0);
     for (const Layer& layer : *layers) {
-        if (removed.count(layer.window) || skipped.count(layer.window)) continue;
+        if (removed.count(layer.window)) continue;
         const Box part = layer.box.intersected(repaint);
         if (part.empty()) continue;
         if (shaped(display_, layer.window)) return false;

@@ -26,10 +26,8 @@ public:
     // `pixels` holds the root window's pixels from (x, y). Repaints, in place, every pixel that one of `windows`
     // (client or top-level windows) covers with what the windows beneath it show. False, with `pixels` untouched,
     // when that cannot be done exactly: no redirected windows, a shaped window, the background beneath, or a
-    // window gone meanwhile. The `ignored` windows were not in the pixels (mapped since they were read): they are
-    // neither repainted nor counted among what lies beneath.
-    bool removeWindows(Bitmap& pixels, int x, int y, const std::vector<unsigned long>& windows,
-                       const std::vector<unsigned long>& ignored = {});
+    // window gone meanwhile.
+    bool removeWindows(Bitmap& pixels, int x, int y, const std::vector<unsigned long>& windows);
 
 private:
     Display* display_;

@@ -68,21 +68,13 @@ bool RootWindowGrabber::inRoot(int x, int y, int width, int height) const {
     return width > 0 && height > 0 && x >= 0 && y >= 0 && x + width <= rootWidth && y + height <= rootHeight;
 }
 
-std::optional<Bitmap> RootWindowGrabber::grab(int x, int y, int width, int height,
-                                              const std::function<void()>& whileReading) {
+std::optional<Bitmap> RootWindowGrabber::grab(int x, int y, int width, int height) {
     if (!inRoot(x, y, width, height)) return std::nullopt;
-    bool ran = false;
-    const auto once = [&] {
-        if (!ran && whileReading) whileReading();
-        ran = true;
-    };
     if (shared_ && !lent_) {
-        if (auto bitmap = grabShared(x, y, width, height, once)) return bitmap;
+        if (auto bitmap = grabShared(x, y, width, height)) return bitmap;
         disableSharedMemory();  // attaching failed, for example on a remote server: stay with the plain path
     }
-    auto bitmap = grabPlain(x, y, width, height);
-    if (bitmap) once();
-    return bitmap;
+    return grabPlain(x, y, width, height);
 }
 
 std::optional<RootWindowGrabber::LentPixels> RootWindowGrabber::lend(int x, int y, int width, int height,
@@ -111,9 +103,8 @@ XImage* RootWindowGrabber::readShared(int x, int y, int width, int height, const
     return shared_->read(DefaultRootWindow(display_), x, y, width, height, whileReading);
 }
 
-std::optional<Bitmap> RootWindowGrabber::grabShared(int x, int y, int width, int height,
-                                                    const std::function<void()>& whileReading) {
-    XImage* image = readShared(x, y, width, height, whileReading);
+std::optional<Bitmap> RootWindowGrabber::grabShared(int x, int y, int width, int height) {
+    XImage* image = readShared(x, y, width, height);
     if (!image) return std::nullopt;
     return toBitmap(image, width, height);
 }

@@ -31,9 +31,8 @@ public:
     RootWindowGrabber(const RootWindowGrabber&) = delete;
     RootWindowGrabber& operator=(const RootWindowGrabber&) = delete;
 
-    // None when the rectangle is empty, leaves the root window, or the server refuses to read it. `whileReading`,
-    // when given, runs once the read is asked for (through MIT-SHM) or done (without), and never more than once.
-    std::optional<Bitmap> grab(int x, int y, int width, int height, const std::function<void()>& whileReading = {});
+    // None when the rectangle is empty, leaves the root window, or the server refuses to read it.
+    std::optional<Bitmap> grab(int x, int y, int width, int height);
     // Reads the rectangle into the shared segment and lends it, untouched by other grabs, until giveBack(); so the
     // pixels need not be copied out. None where grab() would give none, and without MIT-SHM, for a pixel layout
     // other than 32-bit RGB, or while the segment is lent; `whileReading` then does not run. Else it runs once the
@@ -50,7 +49,7 @@ private:
     // Whether the root's pixels arrive as 0x__RRGGBB words of this machine, known before any read.
     bool rootIsDirect() const;
     XImage* readShared(int x, int y, int width, int height, const std::function<void()>& whileReading = {});
-    std::optional<Bitmap> grabShared(int x, int y, int width, int height, const std::function<void()>& whileReading);
+    std::optional<Bitmap> grabShared(int x, int y, int width, int height);
     std::optional<Bitmap> grabPlain(int x, int y, int width, int height);
 
     Display* display_;

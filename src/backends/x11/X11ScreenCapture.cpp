@@ -8,7 +8,6 @@
 
 #include <X11/Xlib.h>
 
-#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -38,17 +37,6 @@ std::vector<GdkWindow*> ownVisibleWindows() {
 }
 
 bool intersects(const GdkRectangle& a, const GdkRectangle& b) { return gdk_rectangle_intersect(&a, &b, nullptr); }
-
-// Our visible windows whose frames meet `crop`; only those in `among` when it is given.
-std::vector<GdkWindow*> ownWindowsOver(const GdkRectangle& crop, const std::set<std::uint64_t>* among) {
-    std::vector<GdkWindow*> over;
-    for (GdkWindow* window : ownVisibleWindows()) {
-        GdkRectangle frame;
-        gdk_window_get_frame_extents(window, &frame);
-        if ((!among || among->count(GDK_WINDOW_XID(window))) && intersects(frame, crop)) over.push_back(window);
-    }
-    return over;
-}
 
 int roundedPixels(double points, double scale) { return static_cast<int>(std::lround(points * scale)); }
 
@@ -125,29 +113,22 @@ std::variant<X11ScreenCapture::RootRect, PlatformError> X11ScreenCapture::rootRe
 }
 
 std::optional<std::variant<Bitmap, PlatformError>> X11ScreenCapture::grabBeneath(
-    const ScreenshotRequest& request, const std::vector<unsigned long>& windows,
-    const std::function<void()>& whileReading) {
+    const ScreenshotRequest& request, const std::vector<unsigned long>& windows) {
     RootWindowGrabber* root = grabber();
     if (!root) return kNoX11;
     const auto rect = rootRect(request);
     if (const auto* error = std::get_if<PlatformError>(&rect)) return *error;
     const auto [x, y, width, height] = std::get<RootRect>(rect);
-    auto pixels = root->grab(x, y, width, height, whileReading);
+    auto pixels = root->grab(x, y, width, height);
     if (!pixels) return kUnreadable;
     if (windows.empty()) return std::move(*pixels);
-    // Windows of ours shown since the read (the ask panel, say) are not in the pixels.
-    std::vector<unsigned long> shownSince;
-    for (GdkWindow* window : ownVisibleWindows()) {
-        const unsigned long id = GDK_WINDOW_XID(window);
-        if (std::find(windows.begin(), windows.end(), id) == windows.end()) shownSince.push_back(id);
-    }
     Display* display = xDisplay();
     if (root->usesSharedMemory() && !opaqueWindows_) {
         opaqueWindows_ = std::make_unique<SharedImage>(display, DefaultDepth(display, DefaultScreen(display)));
         translucentWindows_ = std::make_unique<SharedImage>(display, 32);
     }
     if (!CompositedWindowStack(display, windowQueries(), opaqueWindows_.get(), translucentWindows_.get())
-             .removeWindows(*pixels, x, y, windows, shownSince)) {
+             .removeWindows(*pixels, x, y, windows)) {
         return std::nullopt;
     }
     return std::move(*pixels);
@@ -227,15 +208,19 @@ void X11ScreenCapture::deliver(std::variant<Bitmap, PlatformError> image, std::f
 void X11ScreenCapture::captureImage(const ScreenshotRequest& request, std::function<void()> taken,
                                     ImageCompletion done) {
     std::vector<GdkWindow*> hidden;
-    GdkRectangle crop{};
     GdkDisplay* gdk = gdk_display_get_default();
     if (gdk && GDK_IS_X11_DISPLAY(gdk) && int(request.displayID) < gdk_display_get_n_monitors(gdk)) {
         GdkRectangle monitor;
         gdk_monitor_get_geometry(gdk_display_get_monitor(gdk, int(request.displayID)), &monitor);
-        crop = {monitor.x + int(std::floor(request.sourceRect.x)), monitor.y + int(std::floor(request.sourceRect.y)),
-                int(std::ceil(request.sourceRect.width)) + 1, int(std::ceil(request.sourceRect.height)) + 1};
+        const GdkRectangle crop{
+            monitor.x + int(std::floor(request.sourceRect.x)), monitor.y + int(std::floor(request.sourceRect.y)),
+            int(std::ceil(request.sourceRect.width)) + 1, int(std::ceil(request.sourceRect.height)) + 1};
         const std::set<std::uint64_t> excluded(request.excludedWindowIDs.begin(), request.excludedWindowIDs.end());
-        hidden = ownWindowsOver(crop, &excluded);
+        for (GdkWindow* window : ownVisibleWindows()) {
+            GdkRectangle frame;
+            gdk_window_get_frame_extents(window, &frame);
+            if (excluded.count(GDK_WINDOW_XID(window)) && intersects(frame, crop)) hidden.push_back(window);
+        }
     }
     if (hidden.empty()) {
         if (!grabInPlace(request, taken, done)) deliver(grab(request), std::move(taken), std::move(done));
@@ -245,22 +230,12 @@ void X11ScreenCapture::captureImage(const ScreenshotRequest& request, std::funct
     if (gdk_screen_is_composited(gdk_screen_get_default())) {
         std::vector<unsigned long> windows;
         for (GdkWindow* window : hidden) windows.push_back(GDK_WINDOW_XID(window));
-        // Taken as soon as the root is read: what lies beneath our windows is read from the others' pixmaps
-        // after the ask panel has been asked to show.
-        bool reported = false;
-        auto image = grabBeneath(request, windows, [&] {
-            reported = true;
-            taken();
-        });
-        if (reported) taken = [] {};
-        if (image) {
+        if (auto image = grabBeneath(request, windows)) {
             if (auto* error = std::get_if<PlatformError>(&*image)) return deliver(*error, std::move(taken), std::move(done));
             auto pixels = std::make_shared<const Bitmap>(std::move(std::get<Bitmap>(*image)));
             return scaleOnWorker({pixels->pixels.data(), pixels->width, pixels->height, pixels}, request,
                                  std::move(taken), std::move(done));
         }
-        // What was shown once the pixels were taken must stay out of the grab that follows.
-        if (reported) hidden = ownWindowsOver(crop, nullptr);
     }
     for (GdkWindow* window : hidden) {
         g_object_ref(window);

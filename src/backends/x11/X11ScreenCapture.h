@@ -55,10 +55,9 @@ private:
     };
 
     // At the root's own size. With `windows`, the pixels they cover show what lies beneath them; none when that
-    // cannot be known. `whileReading` runs as the root's grab does it (RootWindowGrabber::grab).
+    // cannot be known.
     std::optional<std::variant<Bitmap, PlatformError>> grabBeneath(const ScreenshotRequest& request,
-                                                                   const std::vector<unsigned long>& windows,
-                                                                   const std::function<void()>& whileReading = {});
+                                                                   const std::vector<unsigned long>& windows);
     // Reads into the shared segment, reporting `taken` while the server reads, and scales on a worker; false,
     // having done nothing, when the segment is not to be had.
     bool grabInPlace(const ScreenshotRequest& request, std::function<void()>& taken, ImageCompletion& done);
