@@ -75,7 +75,12 @@ void ApplicationStartToBusName(benchmark::State& state) {
     g_bus_unwatch_name(watch);
     g_object_unref(bus);
 }
-BENCHMARK(ApplicationStartToBusName)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(12)->ReportAggregatesOnly(true);
+BENCHMARK(ApplicationStartToBusName)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(12)
+    ->ReportAggregatesOnly(true);
 
 void PlainGtkWindowStartToMapped(benchmark::State& state) {
     for (auto _ : state) {
@@ -99,7 +104,12 @@ void PlainGtkWindowStartToMapped(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(PlainGtkWindowStartToMapped)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(12)->ReportAggregatesOnly(true);
+BENCHMARK(PlainGtkWindowStartToMapped)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(12)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 }  // namespace orbel

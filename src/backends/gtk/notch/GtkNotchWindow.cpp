@@ -194,7 +194,8 @@ void onCompositedChanged(GdkScreen*, gpointer data) {
 
 }  // namespace
 
-GtkNotchWindow::GtkNotchWindow(WebKitViews& webKit, GtkWidget* relatedWebView) : state_(std::make_unique<State>()) {
+GtkNotchWindow::GtkNotchWindow(WebKitViews& webKit, GtkWidget* relatedWebView)
+    : state_(std::make_unique<State>()) {
     installStyleSheet();
     State& s = *state_;
     s.owner = this;

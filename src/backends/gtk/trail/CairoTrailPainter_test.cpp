@@ -5,7 +5,9 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <numbers>
 
@@ -40,7 +42,8 @@ struct Painted {
 
 int largestChannelDifference(std::uint32_t a, std::uint32_t b) {
     int most = 0;
-    for (int shift = 0; shift < 32; shift += 8) most = std::max(most, std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)));
+    for (int shift = 0; shift < 32; shift += 8)
+        most = std::max(most, std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)));
     return most;
 }
 
@@ -70,7 +73,8 @@ TEST(CairoTrailPainter, APaintClippedToABoxMatchesTheWholePaintInIt) {
             int worst = 0, painted = 0;
             for (int row = 0; row < kBox; ++row) {
                 for (int column = 0; column < kBox; ++column) {
-                    worst = std::max(worst, largestChannelDifference(box.at(column, row), whole.at(x + column, y + row)));
+                    const std::uint32_t both[] = {box.at(column, row), whole.at(x + column, y + row)};
+                    worst = std::max(worst, largestChannelDifference(both[0], both[1]));
                     painted += whole.at(x + column, y + row) != 0;
                 }
             }
