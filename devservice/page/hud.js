@@ -213,20 +213,9 @@
     updateShimmer();
   }
 
-  // The capture's picture is decoded only while the page shows: a hidden HUD keeps its address and lets the
-  // decoded pixels go, and they come back from it when the HUD shows again.
-  let captureImageUrl = "";
-
-  function showCaptureImage() {
-    const image = byId("capture-image");
-    if (document.hidden || !captureImageUrl) image.removeAttribute("src");
-    else if (image.getAttribute("src") !== captureImageUrl) image.src = captureImageUrl;
-  }
-
   function beginAnswer(imageDataUrl, question) {
     show("answer-view");
-    captureImageUrl = imageDataUrl;
-    showCaptureImage();
+    byId("capture-image").src = imageDataUrl;
     byId("capture").hidden = !imageDataUrl;
     byId("question").textContent = question;
     for (const id of ["explanation", "notice", "error", "clips-block"]) byId(id).hidden = true;
@@ -387,7 +376,6 @@
   document.addEventListener("visibilitychange", () => {
     if (document.hidden && document.activeElement instanceof HTMLElement) document.activeElement.blur();
     updateShimmer();
-    showCaptureImage();
   });
 
   if (signedIn) {

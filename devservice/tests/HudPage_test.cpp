@@ -391,27 +391,6 @@ TEST_F(HudPageView, AHiddenPageStepsNoLoadingBarsAndKeepsNoFocus) {
     EXPECT_TRUE(spinUntil([&] { return phase() != hidden; }, 2)) << "the bars step again once shown";
 }
 
-// A hidden HUD holds no decoded capture: the picture lets its pixels go and shows again from the same address.
-TEST_F(HudPageView, AHiddenPageLetsTheCapturesPictureGoAndShowsItAgain) {
-    load(service.signIn("memory@example.org"));
-    evaluate("window.fetch = () => new Promise(() => {});");  // the answer never comes
-    const std::string image = framedDataUrl(300, 200);
-    const json payload = {{"imageBase64", image}, {"question", "Why?"}};
-    evaluate("window.__orbelTranslateStart(" + payload.dump() + ");");
-    const auto source = [&] {
-        return evaluateToText("document.getElementById('capture-image').getAttribute('src') || ''");
-    };
-    EXPECT_EQ(source(), image);
-
-    gtk_widget_hide(window);
-    ASSERT_TRUE(spinUntil([&] { return evaluateToText("String(document.hidden)") == "true"; }));
-    EXPECT_TRUE(spinUntil([&] { return source().empty(); }, 2)) << "the hidden page still holds the picture";
-
-    gtk_widget_show(window);
-    ASSERT_TRUE(spinUntil([&] { return evaluateToText("String(document.hidden)") == "false"; }));
-    EXPECT_TRUE(spinUntil([&] { return source() == image; }, 2)) << "the picture did not come back";
-}
-
 TEST_F(HudPageView, CloseButtonAndEscapeAskToClose) {
     load(service.signIn("closer@example.org"));
     snapshot("hud-idle");
