@@ -17,8 +17,11 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace orbel {
 namespace {
@@ -86,6 +89,7 @@ void AltReleaseToAskPanelMapped(benchmark::State& state) {
                      &mapped);
 
     long faults = 0;
+    std::vector<double> waits;  // a busy machine's outliers move the mean, not the median
     for (auto _ : state) {
         state.PauseTiming();
         controller.askPanel().closePanel();
@@ -96,8 +100,10 @@ void AltReleaseToAskPanelMapped(benchmark::State& state) {
         const long faultsBefore = pageFaults();
         state.ResumeTiming();
 
+        const auto released = std::chrono::steady_clock::now();
         monitor.handleMonitoredEvent({EventType::flagsChanged, 0, 0});
         while (!mapped) g_main_context_iteration(nullptr, TRUE);
+        waits.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - released).count());
 
         // The rest of the circle, untimed: the picture encoded behind the shown panel.
         state.PauseTiming();
@@ -106,6 +112,8 @@ void AltReleaseToAskPanelMapped(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["page_faults_per_circle"] = double(faults) / double(state.iterations());
+    std::nth_element(waits.begin(), waits.begin() + std::ptrdiff_t(waits.size() / 2), waits.end());
+    if (!waits.empty()) state.counters["median_ms"] = waits[waits.size() / 2];
     if (const auto& image = controller.latestCapturedImage()) state.counters["data_url_bytes"] = double(image->size());
 }
 BENCHMARK(AltReleaseToAskPanelMapped)->Unit(benchmark::kMillisecond)->Iterations(40);

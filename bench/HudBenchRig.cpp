@@ -2,6 +2,7 @@
 
 #include "ProcessUsage.h"
 #include "backends/testing/DesktopTesting.h"
+#include "backends/gtk/WebKitLibraryViews.h"
 #include "backends/gtk/hud/GtkHudWindow.h"
 #include "backends/gtk/PngEncoder.h"
 #include "backends/testing/TestPicture.h"
@@ -49,9 +50,9 @@ HudBenchRig::HudBenchRig(bool forceGl) {
     // Process names as the kernel keeps them, cut to 15 characters.
     const auto webBefore = ProcessUsage::descendantsNamed(getpid(), "WebKitWebProces");
     const auto networkBefore = ProcessUsage::descendantsNamed(getpid(), "WebKitNetworkPr");
-    auto window = std::make_unique<GtkHudWindow>(WebKitHudView::Options{"orbelHud", webData_.path(), {}});
+    auto window = std::make_unique<GtkHudWindow>(WebKitLibraryViews().createHudView({"orbelHud", webData_.path(), {}}));
     if (forceGl) {
-        auto* view = WEBKIT_WEB_VIEW(window->webKitView().widget());
+        auto* view = WEBKIT_WEB_VIEW(window->hudWebView().widget());
         webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view),
                                                          WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS);
     }

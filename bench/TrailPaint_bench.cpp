@@ -1,5 +1,6 @@
 #include "gesture/CircleTrailView.h"
 #include "backends/gtk/trail/CairoTrailPainter.h"
+#include "backends/gtk/trail/GtkTrailSurface.h"
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
@@ -35,6 +36,27 @@ void BM_LiveTrailRedraw1920x1080With300Points(benchmark::State& state) {
     cairo_surface_destroy(surface);
 }
 BENCHMARK(BM_LiveTrailRedraw1920x1080With300Points)->Unit(benchmark::kMillisecond);
+
+// What a pointer move repaints in the trail window: the box of the newest segment only, as GtkTrailSurface clips
+// it, beside the whole redraw above.
+void BM_LiveTrailRepaintOfTheLastMoveWith300Points(benchmark::State& state) {
+    const CircleTrailView view = liveTrail();
+    CircleTrailView before = view;
+    before.points.pop_back();
+    const auto box = GtkTrailSurface::changedExtent(before.drawing(), view.drawing(), 1080);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, box.width, box.height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_translate(cr, -box.x, -box.y);
+    for (auto _ : state) {
+        paintTrail(cr, view.drawing(), 1080);
+        cairo_surface_flush(surface);
+        benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
+    }
+    state.counters["box_pixels"] = double(box.width * box.height);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+}
+BENCHMARK(BM_LiveTrailRepaintOfTheLastMoveWith300Points)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace orbel

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <regex>
 #include <vector>
 
@@ -14,8 +15,12 @@ namespace {
 TEST(Codecs, GlibAndSimulatedCodecsAgree) {
     GlibCodecs glib;
     SimCodecs sim;
-    for (const std::string& bytes :
-         std::vector<std::string>{"", "f", "fo", "foo", "foob", std::string("\0\xff\x10 png", 8)}) {
+    // A large picture's worth of every byte value, in each length modulo three.
+    std::string picture;
+    for (std::uint32_t seed = 1; picture.size() < 100000;) picture += char((seed = seed * 1103515245 + 12345) >> 23);
+    for (const std::string& bytes : std::vector<std::string>{"", "f", "fo", "foo", "foob",
+                                                             std::string("\0\xff\x10 png", 8), picture,
+                                                             picture.substr(1), picture.substr(2)}) {
         EXPECT_EQ(glib.base64Encode(bytes), sim.base64Encode(bytes));
         EXPECT_EQ(glib.base64Decode(glib.base64Encode(bytes)), bytes);
         EXPECT_EQ(sim.base64Decode(sim.base64Encode(bytes)), bytes);

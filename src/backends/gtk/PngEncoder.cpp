@@ -1,15 +1,15 @@
 #include "backends/gtk/PngEncoder.h"
 
+#include "backends/gtk/WorkerPool.h"
+
 #include <isa-l/crc.h>
 #include <isa-l/igzip_lib.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <array>
-#include <memory>
+#include <mutex>
 #include <new>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace orbel {
@@ -39,14 +39,27 @@ struct Stripe {
     int firstRow = 0;
     int endRow = 0;
     bool last = false;
-    // Left uninitialised: only the bytes written are ever touched, or read.
-    std::unique_ptr<std::uint8_t[]> deflated;
+    // Kept from one picture to the next, so that a capture does not map fresh pages for them.
+    std::vector<std::uint8_t> filtered;
+    std::vector<std::uint8_t> deflated;
+    std::vector<std::uint8_t> levelBuffer;  // the match finder's tables
     std::size_t deflatedSize = 0;
     uLong adler = 1;  // of the filtered bytes
     uLong crc = 0;    // of the deflated bytes
     std::size_t filteredSize = 0;
     bool ok = false;
 };
+
+// The stripes of the last picture, with their buffers, for the next one.
+struct Scratch {
+    std::mutex mutex;
+    std::vector<Stripe> stripes;
+};
+
+Scratch& scratch() {
+    static Scratch instance;
+    return instance;
+}
 
 void appendBigEndian(std::string& out, std::uint32_t value) {
     out.push_back(static_cast<char>(value >> 24));
@@ -115,21 +128,22 @@ void filterRows(const Bitmap& image, const Layout& layout, int firstRow, int end
 
 // Raw deflate of one stripe. All but the last end on a full flush: an empty stored block that byte-aligns the
 // output and leaves the stream open, so the stripes can simply be laid end to end.
-bool deflateStripe(const std::uint8_t* filtered, std::size_t size, Stripe& stripe) {
-    std::vector<std::uint8_t> levelBuffer(kLevelBufferSize);  // the match finder's tables
+bool deflateStripe(Stripe& stripe) {
+    stripe.levelBuffer.resize(kLevelBufferSize);
     isal_zstream stream;
     isal_deflate_stateless_init(&stream);
     stream.level = kCompressionLevel;
-    stream.level_buf = levelBuffer.data();
-    stream.level_buf_size = static_cast<std::uint32_t>(levelBuffer.size());
+    stream.level_buf = stripe.levelBuffer.data();
+    stream.level_buf_size = static_cast<std::uint32_t>(stripe.levelBuffer.size());
     stream.flush = stripe.last ? NO_FLUSH : FULL_FLUSH;
     stream.end_of_stream = stripe.last ? 1 : 0;
     // Never more than the stored form: five header bytes a 64 KiB block, and the flush marker.
+    const std::size_t size = stripe.filteredSize;
     const std::size_t room = size + (size / 0xFFFF + 2) * 5 + 64;
-    stripe.deflated = std::make_unique_for_overwrite<std::uint8_t[]>(room);
-    stream.next_in = const_cast<std::uint8_t*>(filtered);
+    if (stripe.deflated.size() < room) stripe.deflated.resize(room);
+    stream.next_in = stripe.filtered.data();
     stream.avail_in = static_cast<std::uint32_t>(size);
-    stream.next_out = stripe.deflated.get();
+    stream.next_out = stripe.deflated.data();
     stream.avail_out = static_cast<std::uint32_t>(room);
     if (isal_deflate_stateless(&stream) != COMP_OK || stream.avail_in != 0) return false;
     stripe.deflatedSize = stream.total_out;
@@ -139,44 +153,29 @@ bool deflateStripe(const std::uint8_t* filtered, std::size_t size, Stripe& strip
 void encodeStripe(const Bitmap& image, const Layout& layout, Stripe& stripe) {
     try {
         stripe.filteredSize = layout.rowBytes * std::size_t(stripe.endRow - stripe.firstRow);
-        const auto filtered = std::make_unique_for_overwrite<std::uint8_t[]>(stripe.filteredSize);
-        filterRows(image, layout, stripe.firstRow, stripe.endRow, filtered.get());
-        stripe.adler = isal_adler32(1, filtered.get(), stripe.filteredSize);
-        stripe.ok = deflateStripe(filtered.get(), stripe.filteredSize, stripe);
-        if (stripe.ok) stripe.crc = crc32_gzip_refl(0, stripe.deflated.get(), stripe.deflatedSize);
+        if (stripe.filtered.size() < stripe.filteredSize) stripe.filtered.resize(stripe.filteredSize);
+        filterRows(image, layout, stripe.firstRow, stripe.endRow, stripe.filtered.data());
+        stripe.adler = isal_adler32(1, stripe.filtered.data(), stripe.filteredSize);
+        stripe.ok = deflateStripe(stripe);
+        if (stripe.ok) stripe.crc = crc32_gzip_refl(0, stripe.deflated.data(), stripe.deflatedSize);
     } catch (const std::bad_alloc&) {
         stripe.ok = false;
     }
 }
 
-std::vector<Stripe> stripesFor(const Bitmap& image, const Layout& layout, unsigned maxThreads) {
+// Cuts the picture into as many stripes as are worth it, reusing the stripes of the last picture.
+void layOutStripes(const Bitmap& image, const Layout& layout, unsigned maxThreads, std::vector<Stripe>& stripes) {
     const std::size_t filteredBytes = layout.rowBytes * std::size_t(image.height);
-    const std::size_t machine = std::max(1u, std::thread::hardware_concurrency());
     const std::size_t count = std::max<std::size_t>(
-        1, std::min({std::size_t(maxThreads), machine, std::size_t(image.height), filteredBytes / kMinStripeBytes}));
-    std::vector<Stripe> stripes(count);
+        1, std::min({std::size_t(maxThreads), std::size_t(WorkerPool::shared(kPngMaxThreads - 1).workers() + 1),
+                     std::size_t(image.height), filteredBytes / kMinStripeBytes}));
+    stripes.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
         stripes[i].firstRow = static_cast<int>(std::size_t(image.height) * i / count);
         stripes[i].endRow = static_cast<int>(std::size_t(image.height) * (i + 1) / count);
+        stripes[i].last = i + 1 == count;
+        stripes[i].ok = false;
     }
-    stripes.back().last = true;
-    return stripes;
-}
-
-// The stripes on threads of their own, the first on the calling thread. A thread that cannot be started leaves its
-// stripe to the calling thread too.
-void encodeStripes(const Bitmap& image, const Layout& layout, std::vector<Stripe>& stripes) {
-    std::vector<std::jthread> workers;
-    workers.reserve(stripes.size() - 1);
-    std::vector<Stripe*> here = {&stripes.front()};
-    for (std::size_t i = 1; i < stripes.size(); ++i) {
-        try {
-            workers.emplace_back([&image, &layout, &stripe = stripes[i]] { encodeStripe(image, layout, stripe); });
-        } catch (const std::system_error&) {
-            here.push_back(&stripes[i]);
-        }
-    }
-    for (Stripe* stripe : here) encodeStripe(image, layout, *stripe);
 }
 
 // The IDAT chunk: one zlib stream made of the stripes, with the checksum of all their filtered bytes. Its CRC is put
@@ -200,7 +199,7 @@ void appendIdat(std::string& png, const std::vector<Stripe>& stripes) {
     png.append("IDAT");
     png.append(reinterpret_cast<const char*>(kZlibHeader.data()), kZlibHeader.size());
     for (const Stripe& stripe : stripes) {
-        png.append(reinterpret_cast<const char*>(stripe.deflated.get()), stripe.deflatedSize);
+        png.append(reinterpret_cast<const char*>(stripe.deflated.data()), stripe.deflatedSize);
     }
     png.append(trailer);
     appendBigEndian(png, static_cast<std::uint32_t>(crc));
@@ -215,8 +214,12 @@ std::optional<std::string> encodePng(const Bitmap& image, unsigned maxThreads) {
     const Layout layout{opaque, opaque ? 3u : 4u, 1 + std::size_t(image.width) * (opaque ? 3 : 4)};
     if (layout.rowBytes * std::size_t(image.height) > kMaxFilteredBytes) return std::nullopt;
 
-    std::vector<Stripe> stripes = stripesFor(image, layout, maxThreads);
-    encodeStripes(image, layout, stripes);
+    Scratch& kept = scratch();
+    std::lock_guard lock(kept.mutex);
+    std::vector<Stripe>& stripes = kept.stripes;
+    layOutStripes(image, layout, maxThreads, stripes);
+    WorkerPool::shared(kPngMaxThreads - 1).run(stripes.size(),
+                                               [&](std::size_t i) { encodeStripe(image, layout, stripes[i]); });
     if (!std::all_of(stripes.begin(), stripes.end(), [](const Stripe& stripe) { return stripe.ok; }))
         return std::nullopt;
 

@@ -13,6 +13,7 @@
 #include "backends/freedesktop/GlibMainLoop.h"
 #include "backends/gtk/GtkAlerts.h"
 #include "backends/gtk/GtkApplicationHost.h"
+#include "backends/gtk/WebKitModule.h"
 #include "backends/gtk/hud/GtkHudWindows.h"
 #include "backends/gtk/onboarding/GtkOnboardingWindow.h"
 #include "backends/gtk/ask/GtkAskPanelWindow.h"
@@ -111,7 +112,9 @@ private:
     X11HotKeys hotKeys_{session_};
     X11KeyboardEventTap keyboardEventTap_;
     GtkTrailSurfaces trailSurfaces_;
-    GtkHudWindows hudWindows_;
+    // WebKit is loaded when the first web view is made, after the application has taken its name.
+    WebKitModule webKit_;
+    GtkHudWindows hudWindows_{webKit_};
     GtkNotchWindows notchWindows_{hudWindows_};
     X11Permissions permissions_{session_};
     GioWorkspace workspace_;

@@ -77,16 +77,30 @@ std::optional<Bitmap> RootWindowGrabber::grab(int x, int y, int width, int heigh
     return grabPlain(x, y, width, height);
 }
 
-std::optional<RootWindowGrabber::LentPixels> RootWindowGrabber::lend(int x, int y, int width, int height) {
-    if (!shared_ || lent_ || !inRoot(x, y, width, height)) return std::nullopt;
-    XImage* image = readShared(x, y, width, height);
+std::optional<RootWindowGrabber::LentPixels> RootWindowGrabber::lend(int x, int y, int width, int height,
+                                                                     const std::function<void()>& whileReading) {
+    if (!shared_ || lent_ || !inRoot(x, y, width, height) || !rootIsDirect()) return std::nullopt;
+    XImage* image = readShared(x, y, width, height, whileReading);
     if (!image || !direct(image)) return std::nullopt;
     lent_ = true;
     return LentPixels{reinterpret_cast<const std::uint32_t*>(image->data), width, height};
 }
 
-XImage* RootWindowGrabber::readShared(int x, int y, int width, int height) {
-    return shared_->read(DefaultRootWindow(display_), x, y, width, height);
+bool RootWindowGrabber::rootIsDirect() const {
+    const int screen = DefaultScreen(display_);
+    const Visual* visual = DefaultVisual(display_, screen);
+    int count = 0, bitsPerPixel = 0;
+    XPixmapFormatValues* formats = XListPixmapFormats(display_, &count);
+    for (int i = 0; i < count; ++i) {
+        if (formats[i].depth == DefaultDepth(display_, screen)) bitsPerPixel = formats[i].bits_per_pixel;
+    }
+    if (formats) XFree(formats);
+    return bitsPerPixel == 32 && visual->red_mask == 0xFF0000 && visual->green_mask == 0xFF00 &&
+           visual->blue_mask == 0xFF && ImageByteOrder(display_) == LSBFirst;
+}
+
+XImage* RootWindowGrabber::readShared(int x, int y, int width, int height, const std::function<void()>& whileReading) {
+    return shared_->read(DefaultRootWindow(display_), x, y, width, height, whileReading);
 }
 
 std::optional<Bitmap> RootWindowGrabber::grabShared(int x, int y, int width, int height) {

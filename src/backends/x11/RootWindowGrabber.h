@@ -4,6 +4,7 @@
 #include "backends/x11/SharedImage.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -34,8 +35,9 @@ public:
     std::optional<Bitmap> grab(int x, int y, int width, int height);
     // Reads the rectangle into the shared segment and lends it, untouched by other grabs, until giveBack(); so the
     // pixels need not be copied out. None where grab() would give none, and without MIT-SHM, for a pixel layout
-    // other than 32-bit RGB, or while the segment is lent.
-    std::optional<LentPixels> lend(int x, int y, int width, int height);
+    // other than 32-bit RGB, or while the segment is lent; `whileReading` then does not run. Else it runs once the
+    // read is asked for and before it is waited for: a window it maps on GDK's connection is not in the pixels.
+    std::optional<LentPixels> lend(int x, int y, int width, int height, const std::function<void()>& whileReading);
     void giveBack() { lent_ = false; }
 
     bool usesSharedMemory() const { return shared_ != nullptr; }
@@ -44,7 +46,9 @@ public:
 
 private:
     bool inRoot(int x, int y, int width, int height) const;
-    XImage* readShared(int x, int y, int width, int height);
+    // Whether the root's pixels arrive as 0x__RRGGBB words of this machine, known before any read.
+    bool rootIsDirect() const;
+    XImage* readShared(int x, int y, int width, int height, const std::function<void()>& whileReading = {});
     std::optional<Bitmap> grabShared(int x, int y, int width, int height);
     std::optional<Bitmap> grabPlain(int x, int y, int width, int height);
 

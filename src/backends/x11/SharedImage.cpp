@@ -4,12 +4,16 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/Xlib-xcb.h>
 #include <X11/extensions/XShm.h>
+#include <xcb/shm.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 
 namespace orbel {
 
@@ -22,7 +26,8 @@ struct SharedImage::Segment {
 
 SharedImage::~SharedImage() { releaseSegment(); }
 
-XImage* SharedImage::read(unsigned long drawable, int x, int y, int width, int height) {
+XImage* SharedImage::read(unsigned long drawable, int x, int y, int width, int height,
+                          const std::function<void()>& whileReading) {
     // Keep the segment as large as the largest read so far, so that alternating sizes do not reallocate.
     const int capacityWidth = segment_ ? std::max(width, segment_->capacityWidth) : width;
     const int capacityHeight = segment_ ? std::max(height, segment_->capacityHeight) : height;
@@ -32,9 +37,23 @@ XImage* SharedImage::read(unsigned long drawable, int x, int y, int width, int h
     image->width = width;
     image->height = height;
     image->bytes_per_line = width * (image->bits_per_pixel / 8);
-    X11ErrorTrap trap(display_);
-    const bool read = XShmGetImage(display_, drawable, image, x, y, AllPlanes);
-    return read && !trap.failed() ? image : nullptr;
+    // Asked through XCB on Xlib's own connection, so that the wait for the pixels can come after `whileReading`.
+    xcb_connection_t* connection = XGetXCBConnection(display_);
+    XFlush(display_);  // what Xlib was asked before goes out first
+    const auto cookie = xcb_shm_get_image(connection, xcb_drawable_t(drawable), std::int16_t(x), std::int16_t(y),
+                                          std::uint16_t(width), std::uint16_t(height), ~0u,
+                                          XCB_IMAGE_FORMAT_Z_PIXMAP, xcb_shm_seg_t(segment_->info.shmseg), 0);
+    xcb_flush(connection);
+    if (whileReading) {
+        whileReading();
+        XFlush(display_);
+    }
+    xcb_generic_error_t* error = nullptr;
+    xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(connection, cookie, &error);
+    const bool read = reply && !error;
+    std::free(reply);
+    std::free(error);
+    return read ? image : nullptr;
 }
 
 bool SharedImage::ensureSegment(int width, int height) {

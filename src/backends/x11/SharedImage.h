@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 typedef struct _XDisplay Display;
 typedef struct _XImage XImage;
 
@@ -15,8 +17,11 @@ public:
     SharedImage& operator=(const SharedImage&) = delete;
 
     // The rectangle of the drawable, read into the segment and valid until the next read; null when the server
-    // refuses it or the segment cannot be attached (a remote server, say).
-    XImage* read(unsigned long drawable, int x, int y, int width, int height);
+    // refuses it or the segment cannot be attached (a remote server, say). `whileReading`, when given, runs once
+    // the read is asked for and before it is waited for: whatever it asks of the same connection is done after
+    // the read, so a window it maps cannot be in the pixels.
+    XImage* read(unsigned long drawable, int x, int y, int width, int height,
+                 const std::function<void()>& whileReading = {});
 
 private:
     struct Segment;

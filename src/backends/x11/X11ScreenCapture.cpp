@@ -140,10 +140,20 @@ bool X11ScreenCapture::grabInPlace(const ScreenshotRequest& request, std::functi
     const auto rect = rootRect(request);
     if (!root || !std::holds_alternative<RootRect>(rect)) return false;
     const auto [x, y, width, height] = std::get<RootRect>(rect);
-    const auto pixels = root->lend(x, y, width, height);
-    if (!pixels) return false;
+    // The pixels are taken as soon as the server has been asked for them: what is shown next (the ask panel) is
+    // mapped after the read, and while the server reads.
+    bool reported = false;
+    const auto pixels = root->lend(x, y, width, height, [&] {
+        reported = true;
+        taken();
+    });
+    if (!pixels) {
+        if (!reported) return false;
+        deliver(grab(request), [] {}, std::move(done));
+        return true;
+    }
     // The shared segment stays lent until the picture has left it.
-    scaleOnWorker({pixels->pixels, pixels->width, pixels->height, nullptr}, request, std::move(taken),
+    scaleOnWorker({pixels->pixels, pixels->width, pixels->height, nullptr}, request, [] {},
                   [this, done = std::move(done)](std::variant<Bitmap, PlatformError> image) {
                       grabber_->giveBack();
                       done(std::move(image));

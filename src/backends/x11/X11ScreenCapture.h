@@ -58,8 +58,8 @@ private:
     // cannot be known.
     std::optional<std::variant<Bitmap, PlatformError>> grabBeneath(const ScreenshotRequest& request,
                                                                    const std::vector<unsigned long>& windows);
-    // Reads into the shared segment and scales on a worker; false, having done nothing, when the segment is not
-    // to be had.
+    // Reads into the shared segment, reporting `taken` while the server reads, and scales on a worker; false,
+    // having done nothing, when the segment is not to be had.
     bool grabInPlace(const ScreenshotRequest& request, std::function<void()>& taken, ImageCompletion& done);
     // Reports `taken`, then scales on a worker thread to the request's size for `done`.
     void scaleOnWorker(Source source, const ScreenshotRequest& request, std::function<void()> taken,

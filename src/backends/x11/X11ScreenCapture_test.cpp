@@ -63,18 +63,24 @@ protected:
         }));
     }
 
-    // Waits for one screenshot request; the pixels are reported taken before a picture, and never for a failure.
-    std::variant<Bitmap, PlatformError> shoot(const ScreenshotRequest& request) {
+    // Waits for one screenshot request; the pixels are reported taken before a picture (as soon as the server has
+    // been asked for them, perhaps at once), and never for a failure. `whenTaken` runs as they are reported taken.
+    std::variant<Bitmap, PlatformError> shoot(const ScreenshotRequest& request,
+                                              const std::function<void()>& whenTaken = [] {}) {
         std::optional<std::variant<Bitmap, PlatformError>> result;
         int taken = 0;
         bool takenFirst = false;
         capture.captureImage(
-            request, [&] { ++taken; },
+            request,
+            [&] {
+                ++taken;
+                whenTaken();
+            },
             [&](std::variant<Bitmap, PlatformError> image) {
                 takenFirst = taken == 1;
                 result = std::move(image);
             });
-        EXPECT_FALSE(result || taken) << "completions come later, on the main loop";
+        EXPECT_FALSE(result) << "the picture comes later, on the main loop";
         EXPECT_TRUE(testing::spinUntil([&] { return result.has_value(); }));
         if (result && std::holds_alternative<Bitmap>(*result)) {
             EXPECT_TRUE(takenFirst) << "the pixels were not reported taken before the picture";
@@ -229,6 +235,59 @@ TEST_F(CaptureOnScreen, TheApplicationsOwnWindowOverTheCropIsNotInThePicture) {
     gdk_window_get_frame_extents(gtk_widget_get_window(own), &after);
     EXPECT_EQ(after.x, before.x);
     EXPECT_EQ(after.y, before.y);
+    gtk_widget_destroy(own);
+}
+
+// The ask panel is shown as soon as the pixels are reported taken, before the server has sent them: a window
+// mapped then is not in the picture, whether our windows are read around or not. The window here is the X
+// server's own: it fills its background as it maps it, with no client to wait for.
+TEST_F(CaptureOnScreen, AWindowMappedAsThePixelsAreReportedTakenIsNotInThePicture) {
+    Display* display = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = kMagenta & 0xFFFFFF;
+    const Window shown = XCreateWindow(display, DefaultRootWindow(display), 500, 300, 200, 120, 0, CopyFromParent,
+                                       InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+    const int s = scale();
+    // Ours, in a corner of the crop, over the picture.
+    GtkWidget* own = gtk_window_new(GTK_WINDOW_POPUP);
+    gtk_widget_set_size_request(own, 20 / s, 20 / s);
+    gtk_window_move(GTK_WINDOW(own), 450 / s, 270 / s);
+    const int left = 440, top = 260, width = 320, height = 200;
+    for (const bool aroundOurs : {false, true}) {
+        SCOPED_TRACE(aroundOurs ? "our windows read around" : "nothing of ours in the way");
+        std::vector<std::uint64_t> excluded;
+        if (aroundOurs) {
+            gtk_widget_show(own);
+            ASSERT_TRUE(testing::spinUntil([&] {
+                auto p = capture.grabber()->grab(455, 275, 1, 1);
+                return p && p->at(0, 0) != picture.at(455 - kLeft, 275 - kTop);
+            }));
+            excluded.push_back(GDK_WINDOW_XID(gtk_widget_get_window(own)));
+        }
+        const ScreenshotRequest request{
+            0, {double(left) / s, double(top) / s, double(width) / s, double(height) / s}, width, height, excluded};
+        const auto shot = shoot(request, [&] { XMapRaised(display, shown); });
+        ASSERT_TRUE(std::holds_alternative<Bitmap>(shot));
+        const Bitmap& image = std::get<Bitmap>(shot);
+        int wrong = 0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) wrong += image.at(x, y) != picture.at(left + x - kLeft, top + y - kTop);
+        }
+        EXPECT_EQ(wrong, 0) << "neither the window mapped then nor ours is in the picture";
+        // It was mapped all the same, and shows once the screen is next read.
+        ASSERT_TRUE(testing::spinUntil([&] {
+            auto p = capture.grabber()->grab(600, 360, 1, 1);
+            return p && p->at(0, 0) == kMagenta;
+        }));
+        XUnmapWindow(display, shown);
+        XSync(display, False);
+        ASSERT_TRUE(testing::spinUntil([&] {
+            auto p = capture.grabber()->grab(600, 360, 1, 1);
+            return p && p->at(0, 0) != kMagenta;
+        }));
+    }
+    XDestroyWindow(display, shown);
     gtk_widget_destroy(own);
 }
 

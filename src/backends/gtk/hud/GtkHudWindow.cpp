@@ -36,7 +36,7 @@ std::uint64_t modifierFlagsFor(guint state) {
 
 struct GtkHudWindow::State {
     GtkHudWindow* owner = nullptr;
-    std::unique_ptr<WebKitHudView> web;
+    std::unique_ptr<HudWebView> web;
     GtkWidget* window = nullptr;
     std::unique_ptr<WindowFrameAnimation> placement;  // where the window stands, in global coordinates
     bool dragging = false;
@@ -180,10 +180,10 @@ gboolean onGrabBroken(GtkWidget*, GdkEvent*, gpointer data) {
 
 }  // namespace
 
-GtkHudWindow::GtkHudWindow(WebKitHudView::Options webOptions) : state_(std::make_unique<State>()) {
+GtkHudWindow::GtkHudWindow(std::unique_ptr<HudWebView> view) : state_(std::make_unique<State>()) {
     State& s = *state_;
     s.owner = this;
-    s.web = std::make_unique<WebKitHudView>(std::move(webOptions));
+    s.web = std::move(view);
 
     s.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     g_object_ref_sink(s.window);
@@ -228,7 +228,7 @@ GtkHudWindow::~GtkHudWindow() {
 }
 
 WebView& GtkHudWindow::webView() { return *state_->web; }
-WebKitHudView& GtkHudWindow::webKitView() { return *state_->web; }
+HudWebView& GtkHudWindow::hudWebView() { return *state_->web; }
 GtkWidget* GtkHudWindow::widget() const { return state_->window; }
 
 Rect GtkHudWindow::frame() const { return state_->placement->frame(); }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/HudWindow.h"
-#include "backends/gtk/hud/WebKitHudView.h"
+#include "backends/gtk/hud/HudWebView.h"
 
 #include <memory>
 
@@ -16,7 +16,7 @@ class GtkHudWindow final : public HudWindow {
 public:
     static constexpr double kCornerRadius = 24;
 
-    explicit GtkHudWindow(WebKitHudView::Options webOptions);
+    explicit GtkHudWindow(std::unique_ptr<HudWebView> web);
     ~GtkHudWindow() override;
     GtkHudWindow(const GtkHudWindow&) = delete;
     GtkHudWindow& operator=(const GtkHudWindow&) = delete;
@@ -30,7 +30,7 @@ public:
     void orderOut() override;
 
     GtkWidget* widget() const;
-    WebKitHudView& webKitView();
+    HudWebView& hudWebView();
 
     struct State;
 

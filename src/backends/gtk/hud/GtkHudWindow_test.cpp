@@ -3,6 +3,7 @@
 #include "hud/TranslateHudPanel.h"
 #include "backends/testing/DesktopTesting.h"
 #include "backends/gtk/GdkScreens.h"
+#include "backends/gtk/WebKitLibraryViews.h"
 #include "backends/freedesktop/GlibCodecs.h"
 #include "backends/freedesktop/GlibMainLoop.h"
 #include "backends/testing/LoopbackPages.h"
@@ -67,7 +68,7 @@ protected:
     }
 
     void make(const std::string& base) {
-        auto owned = std::make_unique<GtkHudWindow>(WebKitHudView::Options{"orbelHud", "", {}});
+        auto owned = std::make_unique<GtkHudWindow>(webKit.createHudView({"orbelHud", "", {}}));
         window = owned.get();
         panel = TranslateHudPanel::create({mainLoop, screens, codecs}, std::move(owned), base,
                                           [](const std::string&) { return std::nullopt; });
@@ -108,6 +109,7 @@ protected:
     }
 
     GlibMainLoop mainLoop;
+    WebKitLibraryViews webKit;
     GdkScreens screens;
     GlibCodecs codecs;
     LoopbackPages pages;
@@ -155,7 +157,7 @@ TEST_F(GtkHudWindowTest, WhatThePageStopsDrawingLeavesNoTrace) {
         return p;
     };
     ASSERT_TRUE(spinUntil([&] { return pixel() == 0xffffff; }, kPagePaintSeconds)) << "the bar is drawn first";
-    window->webKitView().evaluateScript("document.getElementById('bar').hidden = true;");
+    window->hudWebView().evaluateScript("document.getElementById('bar').hidden = true;");
     guint32 after = 0;
     const bool gone = spinUntil(
         [&] {

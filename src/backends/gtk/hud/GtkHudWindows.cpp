@@ -1,5 +1,6 @@
 #include "backends/gtk/hud/GtkHudWindows.h"
 
+#include "backends/gtk/WebKitViews.h"
 #include "backends/gtk/hud/GtkHudWindow.h"
 
 #include <glib-object.h>
@@ -13,10 +14,10 @@ GtkHudWindows::~GtkHudWindows() {
 
 std::unique_ptr<HudWindow> GtkHudWindows::create() {
     gchar* folder = g_build_filename(g_get_user_data_dir(), "orbel", "web", nullptr);
-    auto window = std::make_unique<GtkHudWindow>(WebKitHudView::Options{"orbelHud", folder, {}});
+    auto window = std::make_unique<GtkHudWindow>(webKit_.createHudView({"orbelHud", folder, {}}));
     g_free(folder);
     if (lastWebView_) g_object_remove_weak_pointer(G_OBJECT(lastWebView_), reinterpret_cast<gpointer*>(&lastWebView_));
-    lastWebView_ = window->webKitView().widget();
+    lastWebView_ = window->hudWebView().widget();
     g_object_add_weak_pointer(G_OBJECT(lastWebView_), reinterpret_cast<gpointer*>(&lastWebView_));
     return window;
 }

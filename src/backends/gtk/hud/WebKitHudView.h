@@ -1,14 +1,11 @@
 #pragma once
 
-#include "platform/Color.h"
-#include "platform/WebView.h"
+#include "backends/gtk/hud/HudWebView.h"
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-typedef struct _GtkWidget GtkWidget;
 
 namespace orbel {
 
@@ -22,7 +19,7 @@ namespace orbel {
 // User gestures: WebKit also counts the native side's own script calls as gestures, for a while after each. Only a
 // button or key press that reached this view counts here, and each one lets at most one address out to the
 // browser.
-class WebKitHudView final : public WebView {
+class WebKitHudView final : public HudWebView {
 public:
     struct Options {
         std::string messageHandlerName;
@@ -37,10 +34,8 @@ public:
     WebKitHudView(const WebKitHudView&) = delete;
     WebKitHudView& operator=(const WebKitHudView&) = delete;
 
-    // The GTK widget to place in a window; owned by this object.
-    GtkWidget* widget() const;
-    // What the page shows where it paints nothing; transparent at first.
-    void setBackground(Color color);
+    GtkWidget* widget() const override;
+    void setBackground(Color color) override;
 
     void setTrustedPage(const std::string& url) override;
     void setEmbeddedOrigins(const std::vector<std::string>& origins) override;

@@ -8,12 +8,12 @@
 #include "backends/gtk/notch/NotchStyleSheet.h"
 #include "backends/gtk/SpringAnimator.h"
 #include "backends/x11/TrailStacking.h"
+#include "backends/gtk/WebKitViews.h"
 #include "backends/x11/UnmanagedKeyboardFocus.h"
 
 #include <X11/Xlib.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
-#include <webkit2/webkit2.h>
 
 #include <cmath>
 #include <optional>
@@ -67,9 +67,9 @@ struct GtkNotchWindow::State {
     GtkWidget* window = nullptr;
     GtkWidget* layer = nullptr;  // a GtkFixed over the whole canvas
     std::unique_ptr<NotchBarContent> content;
+    WebKitViews* webKit = nullptr;
     GtkWidget* relatedWebView = nullptr;  // weak
     GtkWidget* player = nullptr;
-    std::string playerFrameAddress;  // what the player's page frames
     CairoNotchIslandPainter painter{kCanvas};
     SpringAnimator animator{std::vector<double>(11, 0)};
     NotchIslandLook target;
@@ -193,45 +193,14 @@ void onCompositedChanged(GdkScreen*, gpointer data) {
     gtk_widget_queue_draw(state->window);
 }
 
-// Links the embed page opens go to the browser; the player itself stays on its page.
-gboolean onPlayerPolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
-    if (type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) return FALSE;
-    WebKitNavigationAction* action =
-        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-    const gchar* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    if (uri && (g_str_has_prefix(uri, "https://") || g_str_has_prefix(uri, "http://")))
-        g_app_info_launch_default_for_uri(uri, nullptr, nullptr);
-    webkit_policy_decision_ignore(decision);
-    return TRUE;
-}
-
-constexpr const char* kPlayerOwnerKey = "orbel-island";
-
-// A frame the page holds fails without a word from the web view: its own resource says so.
-void onPlayerResourceFailed(WebKitWebResource* resource, GError* error, gpointer player) {
-    // A page replaced meanwhile (replay, the next clip) cancels what it was still loading.
-    if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) return;
-    auto* state = static_cast<GtkNotchWindow::State*>(g_object_get_data(G_OBJECT(player), kPlayerOwnerKey));
-    const gchar* uri = webkit_web_resource_get_uri(resource);
-    if (!state || !uri || state->playerFrameAddress != uri) return;
-    if (state->owner->actions.onPlayerLoadFailed) state->owner->actions.onPlayerLoadFailed(uri);
-}
-
-// Of all the page loads, only the framed address is followed.
-void onPlayerResourceStarted(WebKitWebView* player, WebKitWebResource* resource, WebKitURIRequest* request,
-                             gpointer) {
-    auto* state = static_cast<GtkNotchWindow::State*>(g_object_get_data(G_OBJECT(player), kPlayerOwnerKey));
-    const gchar* uri = webkit_uri_request_get_uri(request);
-    if (!state || !uri || state->playerFrameAddress != uri) return;
-    g_signal_connect_object(resource, "failed", G_CALLBACK(onPlayerResourceFailed), player, G_CONNECT_DEFAULT);
-}
-
 }  // namespace
 
-GtkNotchWindow::GtkNotchWindow(GtkWidget* relatedWebView) : state_(std::make_unique<State>()) {
+GtkNotchWindow::GtkNotchWindow(WebKitViews& webKit, GtkWidget* relatedWebView)
+    : state_(std::make_unique<State>()) {
     installStyleSheet();
     State& s = *state_;
     s.owner = this;
+    s.webKit = &webKit;
     s.relatedWebView = relatedWebView;
     if (relatedWebView) g_object_add_weak_pointer(G_OBJECT(relatedWebView), reinterpret_cast<gpointer*>(&s.relatedWebView));
 
@@ -334,39 +303,20 @@ void GtkNotchWindow::render(const NotchBarViewModel& model, std::optional<Spring
 void GtkNotchWindow::loadPlayerPage(const std::string& html, const std::optional<std::string>& baseURL,
                                     const std::string& frameAddress) {
     State& s = *state_;
-    s.playerFrameAddress = frameAddress;
     if (!s.player) {
-        WebKitWebsitePolicies* policies =
-            webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
-        WebKitSettings* settings = webkit_settings_new();
-        webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
-        WebKitUserContentManager* content = webkit_user_content_manager_new();
-        s.player = s.relatedWebView
-                       ? GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", s.relatedWebView,
-                                                 "website-policies", policies, "settings", settings,
-                                                 "user-content-manager", content, nullptr))
-                       : GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "website-policies", policies, "settings",
-                                                 settings, "user-content-manager", content, nullptr));
-        g_object_unref(policies);
-        g_object_unref(settings);
-        g_object_unref(content);
-        g_object_ref_sink(s.player);
-        const GdkRGBA clear{0, 0, 0, 0};
-        webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(s.player), &clear);
-        g_signal_connect(s.player, "decide-policy", G_CALLBACK(onPlayerPolicy), nullptr);
-        g_object_set_data(G_OBJECT(s.player), kPlayerOwnerKey, &s);
-        g_signal_connect(s.player, "resource-load-started", G_CALLBACK(onPlayerResourceStarted), nullptr);
+        s.player = s.webKit->createPlayer(s.relatedWebView);
         s.content->player().setVideo(s.player);
     }
-    webkit_web_view_load_html(WEBKIT_WEB_VIEW(s.player), html.c_str(), baseURL ? baseURL->c_str() : nullptr);
+    s.webKit->loadPlayerPage(s.player, html, baseURL, frameAddress, [this](const std::string& address) {
+        if (actions.onPlayerLoadFailed) actions.onPlayerLoadFailed(address);
+    });
 }
 
 void GtkNotchWindow::discardPlayer() {
     State& s = *state_;
     if (!s.player) return;
     s.content->player().setVideo(nullptr);
-    g_object_set_data(G_OBJECT(s.player), kPlayerOwnerKey, nullptr);
-    webkit_web_view_try_close(WEBKIT_WEB_VIEW(s.player));
+    s.webKit->closePlayer(s.player);
     g_object_unref(std::exchange(s.player, nullptr));
 }
 

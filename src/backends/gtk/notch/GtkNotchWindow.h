@@ -8,6 +8,8 @@ typedef struct _GtkWidget GtkWidget;
 
 namespace orbel {
 
+class WebKitViews;
+
 // The island's canvas as an override-redirect X window: transparent, on every workspace and out of the task bar
 // by being unmanaged, raised again whenever another window is stacked over it, and taking keyboard focus only
 // when asked. Its input shape is the active rectangle, so the rest of the canvas lets clicks through; without a
@@ -15,8 +17,8 @@ namespace orbel {
 // with real springs; its content is GTK widgets clipped to the body.
 class GtkNotchWindow final : public NotchWindow {
 public:
-    // `relatedWebView`, when given, is a web view whose web process the player shares.
-    explicit GtkNotchWindow(GtkWidget* relatedWebView = nullptr);
+    // The player is made through `webKit`; `relatedWebView`, when given, is a web view whose web process it shares.
+    explicit GtkNotchWindow(WebKitViews& webKit, GtkWidget* relatedWebView = nullptr);
     ~GtkNotchWindow() override;
     GtkNotchWindow(const GtkNotchWindow&) = delete;
     GtkNotchWindow& operator=(const GtkNotchWindow&) = delete;

@@ -7,6 +7,7 @@
 #include "backends/icu/IcuUnicodeText.h"
 #include "backends/testing/DesktopTesting.h"
 #include "backends/gtk/GdkScreens.h"
+#include "backends/gtk/WebKitLibraryViews.h"
 #include "backends/freedesktop/GlibCodecs.h"
 #include "backends/freedesktop/GlibMainLoop.h"
 #include "backends/testing/LoopbackPages.h"
@@ -173,7 +174,7 @@ protected:
     guint gtkComplaints_ = 0;
 
     void start(NotchPlayerOrigins origins = {}) {
-        auto window = std::make_unique<GtkNotchWindow>();
+        auto window = std::make_unique<GtkNotchWindow>(webKit);
         island = window.get();
         controller = NotchPanelController::create(
             NotchPanelController::Roles{mainLoop, screens, monitors, haptics, terms, unicode, client.signIn},
@@ -258,6 +259,7 @@ protected:
     }
 
     GlibMainLoop mainLoop;
+    WebKitLibraryViews webKit;
     GdkScreens screens;
     X11Session session;
     X11EventMonitors monitors{session};
