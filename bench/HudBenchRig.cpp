@@ -49,7 +49,7 @@ HudBenchRig::HudBenchRig(bool forceGl) {
     // Process names as the kernel keeps them, cut to 15 characters.
     const auto webBefore = ProcessUsage::descendantsNamed(getpid(), "WebKitWebProces");
     const auto networkBefore = ProcessUsage::descendantsNamed(getpid(), "WebKitNetworkPr");
-    auto window = std::make_unique<GtkHudWindow>(WebKitHudView::Options{"orbelHud", webData_.path(), {}});
+    auto window = std::make_unique<GtkHudWindow>(testing::windowPlacement(), WebKitHudView::Options{"orbelHud", webData_.path(), {}});
     if (forceGl) {
         auto* view = WEBKIT_WEB_VIEW(window->webKitView().widget());
         webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view),

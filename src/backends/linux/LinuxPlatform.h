@@ -29,6 +29,7 @@
 #include "backends/x11/X11Permissions.h"
 #include "backends/x11/X11ScreenCapture.h"
 #include "backends/x11/X11Session.h"
+#include "backends/x11/X11WindowPlacement.h"
 #include "backends/freedesktop/XdgAutostartEntry.h"
 
 namespace orbel {
@@ -95,7 +96,8 @@ private:
     GlibMainLoop mainLoop_;
     DBusRunningCopies runningCopies_;
     GtkApplicationHost application_;
-    GdkScreens screens_;
+    X11WindowPlacement placement_;
+    GdkScreens screens_{placement_};
     GtkAlerts alerts_;
     GlibCodecs codecs_;
     KeyFileDefaults defaults_;
@@ -105,20 +107,20 @@ private:
     X11ScreenCapture screenCapture_{mainLoop_};
     CommandScreenshotTool screenshotTool_;
     CairoImaging imaging_;
-    GtkAskPanelWindow askPanelWindow_;
+    GtkAskPanelWindow askPanelWindow_{placement_};
     X11Session session_;
     X11EventMonitors eventMonitors_{session_};
     X11HotKeys hotKeys_{session_};
     X11KeyboardEventTap keyboardEventTap_;
-    GtkTrailSurfaces trailSurfaces_;
-    GtkHudWindows hudWindows_;
-    GtkNotchWindows notchWindows_{hudWindows_};
+    GtkTrailSurfaces trailSurfaces_{placement_};
+    GtkHudWindows hudWindows_{placement_};
+    GtkNotchWindows notchWindows_{placement_, hudWindows_};
     X11Permissions permissions_{session_};
     GioWorkspace workspace_;
     SilentHaptics haptics_;
     LinuxPlatformTerms platformTerms_;
     IcuUnicodeText unicodeText_;
-    GtkOnboardingWindow onboardingWindow_{haptics_};
+    GtkOnboardingWindow onboardingWindow_{placement_, haptics_};
     AyatanaStatusBar statusBar_;
     XdgAutostartEntry loginItem_ = XdgAutostartEntry::forThisProgram();
 };

@@ -1,11 +1,18 @@
 #include "backends/testing/DesktopTesting.h"
 
+#include "backends/x11/X11WindowPlacement.h"
+
 #include <glib.h>
 
 #include <csignal>
 #include <cstdlib>
 
 namespace orbel::testing {
+
+WindowPlacement& windowPlacement() {
+    static X11WindowPlacement placement;
+    return placement;
+}
 
 bool spinUntil(const std::function<bool()>& done, double seconds) {
     const gint64 deadline = g_get_monotonic_time() + static_cast<gint64>(seconds * G_USEC_PER_SEC);

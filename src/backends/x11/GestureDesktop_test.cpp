@@ -139,12 +139,12 @@ protected:
     std::string logged() { return readFile(xevLog); }
 
     GlibMainLoop mainLoop;
-    GdkScreens screens;
+    GdkScreens screens{testing::windowPlacement()};
     X11Session session;
     X11EventMonitors eventMonitors{session};
     X11HotKeys hotKeys{session};
     X11KeyboardEventTap keyboardEventTap;
-    GtkTrailSurfaces trailSurfaces;
+    GtkTrailSurfaces trailSurfaces{testing::windowPlacement()};
     std::shared_ptr<GlobalCircleMonitor> monitor;
     std::vector<std::pair<DetectedLoop, Screen>> loops;
     int toggles = 0;

@@ -103,7 +103,7 @@ protected:
     CommandScreenshotTool tool;
     CairoImaging imaging;
     GlibCodecs codecs;
-    GdkScreens screens;
+    GdkScreens screens{testing::windowPlacement()};
 };
 
 TEST_F(CaptureOnScreen, TheContentListsTheDisplayInPointsAndOwnWindowsWithThisProcess) {

@@ -76,7 +76,7 @@ protected:
     }
 
     void make(const std::string& base) {
-        auto owned = std::make_unique<GtkHudWindow>(WebKitHudView::Options{"orbelHud", "", {}});
+        auto owned = std::make_unique<GtkHudWindow>(testing::windowPlacement(), WebKitHudView::Options{"orbelHud", "", {}});
         window = owned.get();
         panel = TranslateHudPanel::create({mainLoop, screens, codecs}, std::move(owned), base,
                                           [](const std::string&) { return std::nullopt; });
@@ -117,7 +117,7 @@ protected:
     }
 
     GlibMainLoop mainLoop;
-    GdkScreens screens;
+    GdkScreens screens{testing::windowPlacement()};
     GlibCodecs codecs;
     LoopbackPages pages;
     GtkHudWindow* window = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backends/gtk/WindowPlacement.h"
 #include "platform/HudWindow.h"
 
 typedef struct _GtkWidget GtkWidget;
@@ -10,7 +11,7 @@ namespace orbel {
 // restarts as the HTTP client's cookies do.
 class GtkHudWindows final : public HudWindows {
 public:
-    GtkHudWindows() = default;
+    explicit GtkHudWindows(WindowPlacement& placement) : placement_(placement) {}
     ~GtkHudWindows() override;
     GtkHudWindows(const GtkHudWindows&) = delete;
     GtkHudWindows& operator=(const GtkHudWindows&) = delete;
@@ -20,6 +21,7 @@ public:
     GtkWidget* lastWebView() const { return lastWebView_; }
 
 private:
+    WindowPlacement& placement_;
     GtkWidget* lastWebView_ = nullptr;  // weak
 };
 

@@ -169,7 +169,7 @@ protected:
     guint gtkComplaints_ = 0;
 
     void start(NotchPlayerOrigins origins = {}) {
-        auto window = std::make_unique<GtkNotchWindow>();
+        auto window = std::make_unique<GtkNotchWindow>(testing::windowPlacement());
         island = window.get();
         controller = NotchPanelController::create(
             NotchPanelController::Roles{mainLoop, screens, monitors, haptics, terms, unicode, client.signIn},
@@ -231,7 +231,7 @@ protected:
     }
 
     GlibMainLoop mainLoop;
-    GdkScreens screens;
+    GdkScreens screens{testing::windowPlacement()};
     X11Session session;
     X11EventMonitors monitors{session};
     NoHaptics haptics;

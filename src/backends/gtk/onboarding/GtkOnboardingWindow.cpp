@@ -13,8 +13,6 @@
 #include "backends/gtk/RoundedWindowShape.h"
 #include "backends/gtk/WindowFrameAnimation.h"
 
-#include <gdk/gdkx.h>
-
 #include <cmath>
 
 namespace orbel {
@@ -76,6 +74,7 @@ void paintStepIndicator(cairo_t* cr, double width, std::optional<int> current) {
 }  // namespace
 
 struct GtkOnboardingWindow::State {
+    WindowPlacement& placement;
     Haptics& haptics;
     GtkWidget* window = nullptr;
     GtkCssProvider* css = nullptr;
@@ -94,7 +93,7 @@ struct GtkOnboardingWindow::State {
     std::optional<int> stepIndex;
     std::unique_ptr<WindowFrameAnimation> animation;
 
-    explicit State(Haptics& h) : haptics(h) {}
+    State(WindowPlacement& p, Haptics& h) : placement(p), haptics(h) {}
 
     GtkWidget* ensureWindow();
 
@@ -144,13 +143,14 @@ struct GtkOnboardingWindow::State {
     }
 };
 
-GtkOnboardingWindow::GtkOnboardingWindow(Haptics& haptics) : state_(std::make_unique<State>(haptics)) {}
+GtkOnboardingWindow::GtkOnboardingWindow(WindowPlacement& placement, Haptics& haptics)
+    : state_(std::make_unique<State>(placement, haptics)) {}
 
 // Built on first use: the platform exists before the toolkit has opened the display.
 GtkWidget* GtkOnboardingWindow::State::ensureWindow() {
     if (window) return window;
     State& s = *this;
-    s.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    s.window = placement.createWindow(PanelKind::onboarding);
     g_object_ref_sink(s.window);
     GtkWindow* gtkWindow = GTK_WINDOW(s.window);
     gtk_window_set_title(gtkWindow, "Orbel Zizeriv Setup");
@@ -160,7 +160,6 @@ GtkWidget* GtkOnboardingWindow::State::ensureWindow() {
     gtk_window_set_default_size(gtkWindow, kWidth, kHeight);
     gtk_widget_set_size_request(s.window, kWidth, kHeight);
     gtk_window_set_position(gtkWindow, GTK_WIN_POS_CENTER);
-    gtk_window_stick(gtkWindow);
     gtk_widget_set_app_paintable(s.window, TRUE);
     if (GdkVisual* rgba = gdk_screen_get_rgba_visual(gtk_widget_get_screen(s.window))) {
         gtk_widget_set_visual(s.window, rgba);
@@ -201,7 +200,7 @@ GtkWidget* GtkOnboardingWindow::State::ensureWindow() {
                          return TRUE;
                      }),
                      nullptr);
-    s.animation = std::make_unique<WindowFrameAnimation>(s.window);
+    s.animation = std::make_unique<WindowFrameAnimation>(s.window, placement);
     return window;
 }
 
@@ -286,12 +285,12 @@ void GtkOnboardingWindow::setWillClose(std::function<void()> handler) { state_->
 
 void GtkOnboardingWindow::setLevel(WindowLevel level) {
     level_ = level;
-    gtk_window_set_keep_above(GTK_WINDOW(state_->ensureWindow()), level == WindowLevel::floating);
+    state_->placement.setKeptAbove(state_->ensureWindow(), level == WindowLevel::floating);
 }
 
 void GtkOnboardingWindow::center() {
     auto where = screen();
-    if (!where) where = GdkScreens().mainScreen();
+    if (!where) where = GdkScreens(state_->placement).mainScreen();
     if (!where) return;
     const Rect visible = where->visibleFrame;
     animateFrame(Rect{visible.x + (visible.width - kWidth) / 2, visible.y + (visible.height - kHeight) / 2,
@@ -303,9 +302,7 @@ void GtkOnboardingWindow::activateAndMakeKey() {
     GtkWidget* window = state_->ensureWindow();
     if (!gtk_widget_get_visible(window)) state_->focusMainButton();
     gtk_widget_show(window);
-    GdkWindow* native = gtk_widget_get_window(window);
-    const guint32 time = native && GDK_IS_X11_WINDOW(native) ? gdk_x11_get_server_time(native) : GDK_CURRENT_TIME;
-    gtk_window_present_with_time(GTK_WINDOW(window), time);
+    state_->placement.activate(window);
 }
 
 void GtkOnboardingWindow::orderOut() {
@@ -324,7 +321,7 @@ void GtkOnboardingWindow::animateFrame(Rect frame, double seconds) {
 }
 
 std::optional<Screen> GtkOnboardingWindow::screen() const {
-    GdkScreens screens;
+    GdkScreens screens(state_->placement);
     const auto all = screens.screens();
     const Rect current = frame();
     const Point middle{current.x + current.width / 2, current.y + current.height / 2};

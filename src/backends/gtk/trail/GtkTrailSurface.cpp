@@ -119,7 +119,8 @@ Extent GtkTrailSurface::changedExtent(const TrailDrawing& before, const TrailDra
     return changed;
 }
 
-GtkTrailSurface::GtkTrailSurface(const Rect& frame) : window_(gtk_window_new(GTK_WINDOW_POPUP)) {
+GtkTrailSurface::GtkTrailSurface(WindowPlacement& placement, const Rect& frame)
+    : placement_(placement), window_(placement.createWindow(PanelKind::trail)) {
     GtkWindow* window = GTK_WINDOW(window_);
     gtk_window_set_title(window, "Orbel trail");
     gtk_window_set_accept_focus(window, FALSE);
@@ -160,7 +161,7 @@ bool GtkTrailSurface::isVisible() const { return gtk_widget_get_visible(window_)
 
 void GtkTrailSurface::orderFrontRegardless() {
     gtk_widget_show(window_);
-    gdk_window_raise(gtk_widget_get_window(window_));
+    placement_.raise(window_);
 }
 
 void GtkTrailSurface::orderOut() { gtk_widget_hide(window_); }
@@ -205,8 +206,7 @@ void GtkTrailSurface::placeWindow(const Extent& extent) {
     if (clipped.empty()) clipped = {0, 0, 1, 1};
     windowExtent_ = clipped;
     const Rect desktop = desktopFromGlobal(frame_, GdkScreens::primaryDesktopFrame());
-    gtk_window_move(GTK_WINDOW(window_), int(std::lround(desktop.x)) + clipped.x,
-                    int(std::lround(desktop.y)) + clipped.y);
+    placement_.move(window_, {std::round(desktop.x) + clipped.x, std::round(desktop.y) + clipped.y});
     gtk_window_resize(GTK_WINDOW(window_), clipped.width, clipped.height);
 }
 
