@@ -1,0 +1,119 @@
+// Capture timings on headless sway (run under scripts/with-test-desktop --wayland): the pipeline from the
+// screencopy of a 1040 × 720 region to the data URL, the screencopy alone, and grim as a process beside them.
+// The compositor copies the next frame it draws, so a capture on an idle output is served at once while captures
+// back to back wait for the output's refresh; both are timed.
+#include "capture/RegionCapture.h"
+#include "backends/freedesktop/CommandScreenshotTool.h"
+#include "backends/freedesktop/GlibCodecs.h"
+#include "backends/freedesktop/GlibMainLoop.h"
+#include "backends/gtk/CairoImaging.h"
+#include "backends/gtk/GdkScreens.h"
+#include "backends/gtk/PngEncoder.h"
+#include "backends/testing/DesktopTesting.h"
+#include "backends/testing/TestPicture.h"
+#include "backends/wayland/WaylandScreenCapture.h"
+
+#include <benchmark/benchmark.h>
+#include <gtk/gtk.h>
+
+namespace orbel {
+namespace {
+
+constexpr int kLeft = 40;
+constexpr int kTop = 40;
+
+struct Desktop {
+    GlibMainLoop mainLoop;
+    GdkScreens screens;
+    WaylandScreenCapture capture{mainLoop};
+    CommandScreenshotTool tool;
+    CairoImaging imaging;
+    GlibCodecs codecs;
+    RegionCapture region{capture, tool, imaging, codecs, screens};
+};
+
+Desktop& desktop() {
+    static Desktop instance;
+    return instance;
+}
+
+double scale() { return gdk_monitor_get_scale_factor(gdk_display_get_monitor(gdk_display_get_default(), 0)); }
+
+// The worked example's crop at the output's scale: 1040 × 720 pixels delivered at 920 × 637.
+ScreenshotRequest workedRequest() {
+    const double s = scale();
+    return {0, {kLeft / s + 10, kTop / s + 10, 1040 / s, 720 / s}, 920, 637, {}};
+}
+
+const Rect kWorkedNormalisedLoop{160.0 / 520, 130.0 / 360, 200.0 / 520, 100.0 / 360};
+
+// Leaves the output idle for more than a refresh, as it is when a person lets go of Alt.
+void letTheOutputIdle(benchmark::State& state) {
+    state.PauseTiming();
+    testing::spinUntil([] { return false; }, 0.04);
+    state.ResumeTiming();
+}
+
+void WaylandCaptureToDataUrl(benchmark::State& state) {
+    Desktop& d = desktop();
+    const ScreenshotRequest request = workedRequest();
+    const bool idle = state.range(0) == 1;
+    for (auto _ : state) {
+        if (idle) letTheOutputIdle(state);
+        auto grabbed = d.capture.grab(request);
+        if (!std::holds_alternative<Bitmap>(grabbed)) {
+            state.SkipWithError(std::get<PlatformError>(grabbed).description.c_str());
+            break;
+        }
+        Bitmap marked = d.region.markCircledArea(std::move(std::get<Bitmap>(grabbed)), kWorkedNormalisedLoop);
+        auto png = encodePng(marked);
+        std::string url = "data:image/png;base64," + d.codecs.base64Encode(*png);
+        benchmark::DoNotOptimize(url);
+    }
+    state.SetLabel(idle ? "idle output" : "back to back");
+}
+BENCHMARK(WaylandCaptureToDataUrl)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+void WaylandScreencopy(benchmark::State& state) {
+    Desktop& d = desktop();
+    ScreenshotRequest request = workedRequest();
+    request.width = 1040;  // unscaled, to time the copy alone
+    request.height = 720;
+    for (auto _ : state) {
+        letTheOutputIdle(state);
+        benchmark::DoNotOptimize(d.capture.grab(request));
+    }
+    state.SetLabel("screencopy 1040x720, idle output");
+}
+BENCHMARK(WaylandScreencopy)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// The anchor: grim as a process, writing the PNG of the same region.
+void GrimProcess(benchmark::State& state) {
+    const ScreenshotRequest request = workedRequest();
+    const std::string command = "grim -g '" + std::to_string(int(request.sourceRect.x)) + "," +
+                                std::to_string(int(request.sourceRect.y)) + " " +
+                                std::to_string(int(request.sourceRect.width)) + "x" +
+                                std::to_string(int(request.sourceRect.height)) + "' - > /dev/null";
+    for (auto _ : state) {
+        letTheOutputIdle(state);
+        if (testing::shell(command) != 0) {
+            state.SkipWithError("grim failed");
+            break;
+        }
+    }
+    state.SetLabel("grim -g, PNG");
+}
+BENCHMARK(GrimProcess)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+}  // namespace
+}  // namespace orbel
+
+int main(int argc, char** argv) {
+    if (!gtk_init_check(&argc, &argv)) return 1;
+    orbel::testing::PictureWindow picture(orbel::testing::textAndPhotoPicture(1200, 800), orbel::kLeft, orbel::kTop);
+    orbel::testing::spinUntil([] { return false; }, 1.5);  // placed and painted
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

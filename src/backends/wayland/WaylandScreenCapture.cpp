@@ -1,0 +1,391 @@
+#include "backends/wayland/WaylandScreenCapture.h"
+
+#include "wlr-screencopy-unstable-v1-client-protocol.h"
+
+#include <gdk/gdkwayland.h>
+#include <gtk/gtk.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <wayland-client.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <set>
+#include <string>
+
+namespace orbel {
+
+namespace {
+
+const PlatformError kNoWayland{"the desktop is not a Wayland session"};
+const PlatformError kNoScreencopy{"the compositor does not let applications copy the screen"};
+const PlatformError kUnreadable{"the screen could not be read"};
+const PlatformError kNoMonitor{"the display is not connected"};
+
+GdkDisplay* waylandDisplay() {
+    GdkDisplay* display = gdk_display_get_default();
+    return display && GDK_IS_WAYLAND_DISPLAY(display) ? display : nullptr;
+}
+
+std::vector<GdkWindow*> ownVisibleWindows() {
+    std::vector<GdkWindow*> windows;
+    GList* list = gdk_screen_get_toplevel_windows(gdk_screen_get_default());
+    for (GList* item = list; item; item = item->next) {
+        auto* window = GDK_WINDOW(item->data);
+        if (gdk_window_is_visible(window)) windows.push_back(window);
+    }
+    g_list_free(list);
+    return windows;
+}
+
+std::function<void()> hideToplevels(const std::vector<std::uint64_t>& windowIDs) {
+    const std::set<std::uint64_t> excluded(windowIDs.begin(), windowIDs.end());
+    std::vector<GdkWindow*> hidden;
+    for (GdkWindow* window : ownVisibleWindows()) {
+        if (!excluded.count(WaylandScreenCapture::windowID(window))) continue;
+        g_object_ref(window);
+        gdk_window_hide(window);
+        hidden.push_back(window);
+    }
+    return [hidden] {
+        for (GdkWindow* window : hidden) {
+            if (!gdk_window_is_destroyed(window)) gdk_window_show_unraised(window);
+            g_object_unref(window);
+        }
+    };
+}
+
+}  // namespace
+
+// The copies of one request, one part per output it crosses, in layout coordinates.
+struct WaylandScreenCapture::Grab {
+    struct Part {
+        Grab* grab = nullptr;
+        GdkRectangle logical{};
+        zwlr_screencopy_frame_v1* frame = nullptr;
+        wl_buffer* buffer = nullptr;
+        void* data = MAP_FAILED;
+        std::size_t size = 0;
+        std::uint32_t format = 0;
+        int width = 0, height = 0, stride = 0;
+        bool yInverted = false;
+
+        ~Part() {
+            if (frame) zwlr_screencopy_frame_v1_destroy(frame);
+            if (buffer) wl_buffer_destroy(buffer);
+            if (data != MAP_FAILED) munmap(data, size);
+        }
+    };
+
+    wl_shm* shm = nullptr;
+    Rect area;                // the request's rectangle in layout coordinates
+    GdkRectangle whole{};     // the whole logical pixels that cover it
+    int width = 0, height = 0;
+    std::vector<std::unique_ptr<Part>> parts;
+    int pending = 0;
+    bool failed = false;
+    bool finishedOnce = false;
+    std::function<void()> finished;
+
+    void finish() {
+        if (finishedOnce) return;
+        finishedOnce = true;
+        // The closure may hold the last reference to this grab.
+        auto callback = std::move(finished);
+        if (callback) callback();
+    }
+
+    void cancel() {
+        parts.clear();
+        finished = nullptr;
+        finishedOnce = true;
+    }
+
+    std::variant<Bitmap, PlatformError> compose() const;
+};
+
+namespace {
+
+// 0xFFRRGGBB pixels of one part, upright.
+Bitmap opaque(const WaylandScreenCapture::Grab::Part& part) {
+    Bitmap pixels(part.width, part.height);
+    const bool swapped = part.format == WL_SHM_FORMAT_XBGR8888 || part.format == WL_SHM_FORMAT_ABGR8888;
+    for (int y = 0; y < part.height; ++y) {
+        const int row = part.yInverted ? part.height - 1 - y : y;
+        const auto* from = reinterpret_cast<const std::uint32_t*>(static_cast<const char*>(part.data) +
+                                                                  std::size_t(row) * std::size_t(part.stride));
+        std::uint32_t* to = &pixels.at(0, y);
+        if (!swapped) {
+            for (int x = 0; x < part.width; ++x) to[x] = from[x] | 0xFF000000u;
+        } else {
+            for (int x = 0; x < part.width; ++x) {
+                const std::uint32_t p = from[x];
+                to[x] = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+            }
+        }
+    }
+    return pixels;
+}
+
+bool supported(std::uint32_t format) {
+    return format == WL_SHM_FORMAT_XRGB8888 || format == WL_SHM_FORMAT_ARGB8888 ||
+           format == WL_SHM_FORMAT_XBGR8888 || format == WL_SHM_FORMAT_ABGR8888;
+}
+
+cairo_surface_t* surfaceOf(Bitmap& bitmap) {
+    return cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(bitmap.pixels.data()),
+                                               CAIRO_FORMAT_RGB24, bitmap.width, bitmap.height, bitmap.width * 4);
+}
+
+// Paints `source` (opaque) so that its rectangle (x, y, width, height) in its own pixels fills `into`.
+void paintScaled(Bitmap& source, double x, double y, double width, double height, Bitmap& into, double left,
+                 double top, double intoWidth, double intoHeight) {
+    cairo_surface_t* target = surfaceOf(into);
+    cairo_surface_t* from = surfaceOf(source);
+    cairo_t* cr = cairo_create(target);
+    cairo_translate(cr, left, top);
+    cairo_scale(cr, intoWidth / width, intoHeight / height);
+    cairo_translate(cr, -x, -y);
+    cairo_set_source_surface(cr, from, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_rectangle(cr, x, y, width, height);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(from);
+    cairo_surface_destroy(target);
+}
+
+void makeOpaque(Bitmap& bitmap) {
+    for (std::uint32_t& pixel : bitmap.pixels) pixel |= 0xFF000000u;
+}
+
+}  // namespace
+
+std::variant<Bitmap, PlatformError> WaylandScreenCapture::Grab::compose() const {
+    if (failed || parts.empty()) return kUnreadable;
+    for (const auto& part : parts) {
+        if (!supported(part->format) || part->data == MAP_FAILED) return kUnreadable;
+    }
+    const bool integral = area.x == whole.x && area.y == whole.y && area.width == whole.width &&
+                          area.height == whole.height;
+    // The usual case: one output, its pixels already the size asked for.
+    if (parts.size() == 1 && integral && parts[0]->width == width && parts[0]->height == height &&
+        parts[0]->logical.x == whole.x && parts[0]->logical.y == whole.y &&
+        parts[0]->logical.width == whole.width && parts[0]->logical.height == whole.height) {
+        return opaque(*parts[0]);
+    }
+    // Otherwise the parts meet on a canvas at the densest output's scale, which is then cut and scaled.
+    double scale = 1;
+    for (const auto& part : parts) scale = std::max(scale, double(part->width) / part->logical.width);
+    Bitmap canvas(int(std::lround(whole.width * scale)), int(std::lround(whole.height * scale)), 0xFF000000u);
+    for (const auto& part : parts) {
+        Bitmap pixels = opaque(*part);
+        paintScaled(pixels, 0, 0, pixels.width, pixels.height, canvas, (part->logical.x - whole.x) * scale,
+                    (part->logical.y - whole.y) * scale, part->logical.width * scale, part->logical.height * scale);
+    }
+    if (integral && canvas.width == width && canvas.height == height) {
+        makeOpaque(canvas);
+        return canvas;
+    }
+    Bitmap picture(width, height, 0xFF000000u);
+    paintScaled(canvas, (area.x - whole.x) * scale, (area.y - whole.y) * scale, area.width * scale,
+                area.height * scale, picture, 0, 0, width, height);
+    makeOpaque(picture);
+    return picture;
+}
+
+namespace {
+
+void frameBuffer(void* data, zwlr_screencopy_frame_v1* frame, std::uint32_t format, std::uint32_t width,
+                 std::uint32_t height, std::uint32_t stride) {
+    auto* part = static_cast<WaylandScreenCapture::Grab::Part*>(data);
+    part->format = format;
+    part->width = int(width);
+    part->height = int(height);
+    part->stride = int(stride);
+    part->size = std::size_t(stride) * height;
+    const int fd = memfd_create("orbel-screencopy", MFD_CLOEXEC);
+    if (fd < 0 || ftruncate(fd, off_t(part->size)) != 0) {
+        if (fd >= 0) close(fd);
+        part->grab->failed = true;
+        return part->grab->finish();
+    }
+    part->data = mmap(nullptr, part->size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    wl_shm_pool* pool = wl_shm_create_pool(part->grab->shm, fd, int(part->size));
+    part->buffer = wl_shm_pool_create_buffer(pool, 0, int(width), int(height), int(stride), format);
+    wl_shm_pool_destroy(pool);
+    close(fd);
+    if (part->data == MAP_FAILED) {
+        part->grab->failed = true;
+        return part->grab->finish();
+    }
+    zwlr_screencopy_frame_v1_copy(frame, part->buffer);
+}
+
+const zwlr_screencopy_frame_v1_listener kFrameListener{
+    frameBuffer,
+    [](void* data, zwlr_screencopy_frame_v1*, std::uint32_t flags) {
+        static_cast<WaylandScreenCapture::Grab::Part*>(data)->yInverted = flags & ZWLR_SCREENCOPY_FRAME_V1_FLAGS_Y_INVERT;
+    },
+    [](void* data, zwlr_screencopy_frame_v1*, std::uint32_t, std::uint32_t, std::uint32_t) {
+        auto* grab = static_cast<WaylandScreenCapture::Grab::Part*>(data)->grab;
+        if (--grab->pending == 0) grab->finish();
+    },
+    [](void* data, zwlr_screencopy_frame_v1*) {
+        auto* grab = static_cast<WaylandScreenCapture::Grab::Part*>(data)->grab;
+        grab->failed = true;
+        grab->finish();
+    }};
+
+}  // namespace
+
+WaylandScreenCapture::WaylandScreenCapture(MainLoop& mainLoop) : mainLoop_(mainLoop), hider_(hideToplevels) {}
+
+WaylandScreenCapture::~WaylandScreenCapture() {
+    for (const auto& grab : grabs_) {
+        if (auto alive = grab.lock()) alive->cancel();
+    }
+    if (screencopy_) zwlr_screencopy_manager_v1_destroy(screencopy_);
+    if (shm_) wl_shm_destroy(shm_);
+    if (registry_) wl_registry_destroy(registry_);
+    if (queue_) wl_event_queue_destroy(queue_);
+}
+
+void WaylandScreenCapture::setWindowHider(WindowHider hider) { hider_ = std::move(hider); }
+
+std::int64_t WaylandScreenCapture::processIdentifier() const { return getpid(); }
+
+std::uint64_t WaylandScreenCapture::windowID(const void* gdkWindow) {
+    return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(gdkWindow));
+}
+
+void WaylandScreenCapture::global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
+                                  std::uint32_t) {
+    auto* self = static_cast<WaylandScreenCapture*>(data);
+    if (std::strcmp(interface, wl_shm_interface.name) == 0 && !self->shm_) {
+        self->shm_ = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+    } else if (std::strcmp(interface, zwlr_screencopy_manager_v1_interface.name) == 0 && !self->screencopy_) {
+        self->screencopy_ = static_cast<zwlr_screencopy_manager_v1*>(
+            wl_registry_bind(registry, name, &zwlr_screencopy_manager_v1_interface, 1));
+    }
+}
+
+bool WaylandScreenCapture::bindGlobals() {
+    if (bound_) return screencopy_ && shm_;
+    GdkDisplay* gdk = waylandDisplay();
+    if (!gdk) return false;
+    bound_ = true;
+    display_ = gdk_wayland_display_get_wl_display(gdk);
+    // A queue of its own, so that binding does not dispatch GTK's events.
+    queue_ = wl_display_create_queue(display_);
+    auto* wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(display_));
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), queue_);
+    registry_ = wl_display_get_registry(wrapper);
+    wl_proxy_wrapper_destroy(wrapper);
+    static const wl_registry_listener listener{&WaylandScreenCapture::global,
+                                               [](void*, wl_registry*, std::uint32_t) {}};
+    wl_registry_add_listener(registry_, &listener, this);
+    wl_display_roundtrip_queue(display_, queue_);
+    return screencopy_ && shm_;
+}
+
+std::variant<ShareableContent, PlatformError> WaylandScreenCapture::currentContent() {
+    GdkDisplay* gdk = waylandDisplay();
+    if (!gdk) return kNoWayland;
+    ShareableContent content;
+    for (int i = 0; i < gdk_display_get_n_monitors(gdk); ++i) {
+        GdkRectangle geometry;
+        gdk_monitor_get_geometry(gdk_display_get_monitor(gdk, i), &geometry);
+        content.displays.push_back({static_cast<std::uint32_t>(i), double(geometry.width), double(geometry.height)});
+    }
+    for (GdkWindow* window : ownVisibleWindows()) content.windows.push_back({windowID(window), processIdentifier()});
+    return content;
+}
+
+void WaylandScreenCapture::shareableContent(ContentCompletion done) {
+    mainLoop_.post([content = currentContent(), done = std::move(done)] { done(content); });
+}
+
+std::variant<std::shared_ptr<WaylandScreenCapture::Grab>, PlatformError> WaylandScreenCapture::startGrab(
+    const ScreenshotRequest& request, wl_event_queue* queue) {
+    GdkDisplay* gdk = waylandDisplay();
+    if (!gdk) return kNoWayland;
+    if (!bindGlobals()) return kNoScreencopy;
+    if (int(request.displayID) >= gdk_display_get_n_monitors(gdk)) return kNoMonitor;
+    if (request.width <= 0 || request.height <= 0 || request.sourceRect.width <= 0 ||
+        request.sourceRect.height <= 0) {
+        return kUnreadable;
+    }
+    GdkRectangle monitor;
+    gdk_monitor_get_geometry(gdk_display_get_monitor(gdk, int(request.displayID)), &monitor);
+    auto grab = std::make_shared<Grab>();
+    grab->shm = shm_;
+    grab->area = {monitor.x + request.sourceRect.x, monitor.y + request.sourceRect.y, request.sourceRect.width,
+                  request.sourceRect.height};
+    const int left = int(std::floor(grab->area.x)), top = int(std::floor(grab->area.y));
+    grab->whole = {left, top, int(std::ceil(grab->area.x + grab->area.width)) - left,
+                   int(std::ceil(grab->area.y + grab->area.height)) - top};
+    grab->width = request.width;
+    grab->height = request.height;
+    for (int i = 0; i < gdk_display_get_n_monitors(gdk); ++i) {
+        GdkMonitor* each = gdk_display_get_monitor(gdk, i);
+        GdkRectangle geometry, crossed;
+        gdk_monitor_get_geometry(each, &geometry);
+        wl_output* output = gdk_wayland_monitor_get_wl_output(each);
+        if (!output || !gdk_rectangle_intersect(&geometry, &grab->whole, &crossed)) continue;
+        auto part = std::make_unique<Grab::Part>();
+        part->grab = grab.get();
+        part->logical = crossed;
+        part->frame = zwlr_screencopy_manager_v1_capture_output_region(
+            screencopy_, 0, output, crossed.x - geometry.x, crossed.y - geometry.y, crossed.width, crossed.height);
+        wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(part->frame), queue);
+        zwlr_screencopy_frame_v1_add_listener(part->frame, &kFrameListener, part.get());
+        grab->parts.push_back(std::move(part));
+    }
+    if (grab->parts.empty()) return kNoMonitor;
+    grab->pending = int(grab->parts.size());
+    wl_display_flush(display_);
+    std::erase_if(grabs_, [](const std::weak_ptr<Grab>& each) { return each.expired(); });
+    grabs_.push_back(grab);
+    return grab;
+}
+
+std::variant<Bitmap, PlatformError> WaylandScreenCapture::grab(const ScreenshotRequest& request) {
+    bindGlobals();  // for the queue of its own
+    auto started = startGrab(request, queue_);
+    if (auto* error = std::get_if<PlatformError>(&started)) return *error;
+    auto grab = std::get<std::shared_ptr<Grab>>(started);
+    bool finished = false;
+    grab->finished = [&finished] { finished = true; };
+    while (!finished) {
+        if (wl_display_dispatch_queue(display_, queue_) < 0) return kUnreadable;
+    }
+    return grab->compose();
+}
+
+void WaylandScreenCapture::captureImage(const ScreenshotRequest& request, std::function<void()> taken,
+                                        ImageCompletion done) {
+    std::function<void()> showAgain = request.excludedWindowIDs.empty() ? nullptr : hider_(request.excludedWindowIDs);
+    if (GdkDisplay* gdk = waylandDisplay()) gdk_display_flush(gdk);
+    auto started = startGrab(request, nullptr);
+    if (auto* error = std::get_if<PlatformError>(&started)) {
+        mainLoop_.post([error = *error, showAgain = std::move(showAgain), done = std::move(done)] {
+            if (showAgain) showAgain();
+            done(error);
+        });
+        return;
+    }
+    auto grab = std::get<std::shared_ptr<Grab>>(started);
+    // GTK's main loop delivers the frames' events; the grab lives until the last one.
+    grab->finished = [grab, showAgain = std::move(showAgain), taken = std::move(taken), done = std::move(done)] {
+        auto image = grab->compose();
+        grab->parts.clear();
+        if (showAgain) showAgain();
+        if (std::holds_alternative<Bitmap>(image)) taken();
+        done(std::move(image));
+    };
+}
+
+}  // namespace orbel

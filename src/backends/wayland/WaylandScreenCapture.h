@@ -1,0 +1,76 @@
+#pragma once
+
+#include "platform/MainLoop.h"
+#include "platform/ScreenCapture.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <variant>
+#include <vector>
+
+struct wl_display;
+struct wl_event_queue;
+struct wl_registry;
+struct wl_shm;
+struct zwlr_screencopy_manager_v1;
+
+namespace orbel {
+
+// Screenshots of a wlroots compositor's outputs by wlr-screencopy, on GTK's own Wayland connection. Displays are
+// GDK's monitors (display ID = monitor index, sizes in points); the only windows that can be known are this
+// application's visible toplevels, each named by windowID(). A screenshot asks every output that the rectangle
+// crosses for its part at the output's own scale, without the cursor, and composes the parts into the requested
+// size. The compositor cannot leave windows out, so the excluded ones of this application are taken off the screen
+// first by the window hider; their unmapping reaches the compositor before the copy is asked for, on the same
+// connection, so the copied frame no longer holds them. Needs GTK on Wayland.
+class WaylandScreenCapture final : public ScreenCapture {
+public:
+    // Takes the windows with these IDs off the screen, and answers what puts them back once the pixels are read.
+    using WindowHider = std::function<std::function<void()>(const std::vector<std::uint64_t>& windowIDs)>;
+
+    // Hides the excluded plain toplevels with gdk_window_hide until setWindowHider() names a hider that knows
+    // surfaces of other kinds (layer-shell ones, say).
+    explicit WaylandScreenCapture(MainLoop& mainLoop);
+    ~WaylandScreenCapture() override;
+    WaylandScreenCapture(const WaylandScreenCapture&) = delete;
+    WaylandScreenCapture& operator=(const WaylandScreenCapture&) = delete;
+
+    void setWindowHider(WindowHider hider);
+
+    void shareableContent(ContentCompletion done) override;
+    void captureImage(const ScreenshotRequest& request, std::function<void()> taken, ImageCompletion done) override;
+    std::int64_t processIdentifier() const override;
+
+    // The ID under which a window of this application is listed and excluded.
+    static std::uint64_t windowID(const void* gdkWindow);
+    // The content as it is now.
+    std::variant<ShareableContent, PlatformError> currentContent();
+    // The grab and scaling of a request, at once, hiding nothing.
+    std::variant<Bitmap, PlatformError> grab(const ScreenshotRequest& request);
+
+    // The copies of one request (defined with the code).
+    struct Grab;
+
+private:
+    // Sends the copy requests of every output the request crosses; their events go to `queue` (GTK's own when
+    // null, so that GTK's main loop delivers them).
+    std::variant<std::shared_ptr<Grab>, PlatformError> startGrab(const ScreenshotRequest& request, wl_event_queue* queue);
+    bool bindGlobals();
+
+    static void global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
+                       std::uint32_t version);
+
+    MainLoop& mainLoop_;
+    WindowHider hider_;
+    wl_display* display_ = nullptr;
+    wl_event_queue* queue_ = nullptr;
+    wl_registry* registry_ = nullptr;
+    wl_shm* shm_ = nullptr;
+    zwlr_screencopy_manager_v1* screencopy_ = nullptr;
+    bool bound_ = false;
+    // Grabs under way, cancelled when this goes before they end.
+    std::vector<std::weak_ptr<Grab>> grabs_;
+};
+
+}  // namespace orbel

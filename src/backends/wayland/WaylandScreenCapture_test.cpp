@@ -1,0 +1,167 @@
+#include "backends/wayland/WaylandScreenCapture.h"
+
+#include "backends/freedesktop/GlibMainLoop.h"
+#include "backends/testing/DesktopTesting.h"
+#include "backends/testing/GrimScreenshot.h"
+#include "backends/testing/TestPicture.h"
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <unistd.h>
+
+#include <optional>
+#include <string>
+
+namespace orbel {
+namespace {
+
+int scale() { return gdk_monitor_get_scale_factor(gdk_display_get_monitor(gdk_display_get_default(), 0)); }
+
+// The picture's place, in the output's pixels.
+constexpr int kLeft = 200;
+constexpr int kTop = 160;
+constexpr std::uint32_t kGreen = 0xFF00FF00;
+
+int differences(const Bitmap& a, const Bitmap& b) {
+    if (a.width != b.width || a.height != b.height) return -1;
+    int count = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i) count += a.pixels[i] != b.pixels[i];
+    return count;
+}
+
+int pixelsOf(const Bitmap& image, std::uint32_t colour) {
+    int count = 0;
+    for (std::uint32_t pixel : image.pixels) count += pixel == colour;
+    return count;
+}
+
+class WaylandCaptureOnScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(window.started());
+        const int s = scale();
+        // Shown once grim sees the picture's far corner where it was asked to be.
+        ASSERT_TRUE(testing::spinUntil(
+            [&] {
+                auto corner = testing::grimScreenshot((kLeft + picture.width) / s - 1, (kTop + picture.height) / s - 1,
+                                                      1, 1);
+                return corner && corner->at(corner->width - 1, corner->height - 1) ==
+                                     (picture.at(picture.width - 1, picture.height - 1) | 0xFF000000u);
+            },
+            15));
+    }
+
+    // Waits for one screenshot request; the pixels are reported taken before a picture, and never for a failure.
+    std::variant<Bitmap, PlatformError> shoot(const ScreenshotRequest& request) {
+        std::optional<std::variant<Bitmap, PlatformError>> result;
+        int taken = 0;
+        bool takenFirst = false;
+        capture.captureImage(
+            request, [&] { ++taken; },
+            [&](std::variant<Bitmap, PlatformError> image) {
+                takenFirst = taken == 1;
+                result = std::move(image);
+            });
+        EXPECT_FALSE(result || taken) << "completions come later, on the main loop";
+        EXPECT_TRUE(testing::spinUntil([&] { return result.has_value(); }));
+        if (result && std::holds_alternative<Bitmap>(*result)) {
+            EXPECT_TRUE(takenFirst) << "the pixels were not reported taken before the picture";
+        } else {
+            EXPECT_EQ(taken, 0) << "a failed screenshot was reported taken";
+        }
+        return result ? std::move(*result) : std::variant<Bitmap, PlatformError>(PlatformError{"no answer"});
+    }
+
+    // A request for a rectangle of points inside the picture, at the output's own density.
+    static ScreenshotRequest inside(int x, int y, int width, int height) {
+        return {0, {double(x), double(y), double(width), double(height)}, width * scale(), height * scale(), {}};
+    }
+
+    Bitmap picture = testing::textAndPhotoPicture(640, 420);
+    testing::PictureWindow window{picture, kLeft, kTop};
+    GlibMainLoop mainLoop;
+    WaylandScreenCapture capture{mainLoop};
+};
+
+TEST_F(WaylandCaptureOnScreen, HoldsGrimsPixelsOfTheRegion) {
+    const int s = scale();
+    // Inside the picture, and across its edge onto the desktop's background.
+    for (const auto& [x, y, width, height] : {std::tuple{kLeft / s + 30, kTop / s + 20, 260, 180},
+                                              std::tuple{kLeft / s - 40, kTop / s - 30, 200, 120}}) {
+        auto image = shoot(inside(x, y, width, height));
+        ASSERT_TRUE(std::holds_alternative<Bitmap>(image)) << std::get<PlatformError>(image).description;
+        auto reference = testing::grimScreenshot(x, y, width, height);
+        ASSERT_TRUE(reference);
+        EXPECT_EQ(differences(std::get<Bitmap>(image), *reference), 0) << "at " << x << "," << y;
+    }
+}
+
+TEST_F(WaylandCaptureOnScreen, ScalesToTheRequestedSize) {
+    const int s = scale();
+    ScreenshotRequest request = inside(kLeft / s + 10, kTop / s + 10, 200, 100);
+    request.width = 100;
+    request.height = 50;
+    auto image = shoot(request);
+    ASSERT_TRUE(std::holds_alternative<Bitmap>(image));
+    EXPECT_EQ(std::get<Bitmap>(image).width, 100);
+    EXPECT_EQ(std::get<Bitmap>(image).height, 50);
+    EXPECT_EQ(std::get<Bitmap>(image).at(50, 25) >> 24, 0xFFu) << "opaque";
+}
+
+TEST_F(WaylandCaptureOnScreen, LeavesExcludedWindowsOfOursOutAndShowsThemAgain) {
+    const int s = scale();
+    const int x = kLeft / s + 40, y = kTop / s + 40;
+    auto beneath = testing::grimScreenshot(x, y, 200, 150);
+    ASSERT_TRUE(beneath);
+    GtkWidget* cover = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_decorated(GTK_WINDOW(cover), FALSE);
+    gtk_widget_set_size_request(cover, 120, 90);
+    gtk_widget_set_app_paintable(cover, TRUE);
+    g_signal_connect(cover, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t* cr, gpointer) {
+                         cairo_set_source_rgb(cr, 0, 1, 0);
+                         cairo_paint(cr);
+                         return TRUE;
+                     }),
+                     nullptr);
+    gtk_widget_show(cover);
+    ASSERT_TRUE(testing::spinUntil([&] { return gtk_widget_get_mapped(cover); }));
+    // sway knows the window a little after GTK has mapped it.
+    const std::string place = "swaymsg -q '[pid=" + std::to_string(getpid()) + "]' move absolute position " +
+                              std::to_string(x + 30) + " " + std::to_string(y + 20);
+    ASSERT_TRUE(testing::spinUntil([&] { return testing::shellWhileSpinning(place); }));
+    ASSERT_TRUE(testing::spinUntil([&] {
+        auto shown = testing::grimScreenshot(x + 40, y + 30, 1, 1);
+        return shown && shown->at(0, 0) == kGreen;
+    }));
+
+    const std::uint64_t id = WaylandScreenCapture::windowID(gtk_widget_get_window(cover));
+    auto listed = capture.currentContent();
+    ASSERT_TRUE(std::holds_alternative<ShareableContent>(listed));
+    const auto& windows = std::get<ShareableContent>(listed).windows;
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(windows[0].windowID, id);
+    EXPECT_EQ(windows[0].owningProcessID, getpid());
+
+    ScreenshotRequest request = inside(x, y, 200, 150);
+    auto covered = shoot(request);
+    ASSERT_TRUE(std::holds_alternative<Bitmap>(covered));
+    EXPECT_EQ(pixelsOf(std::get<Bitmap>(covered), kGreen), 120 * 90 * s * s) << "not excluded, it is in the picture";
+
+    request.excludedWindowIDs = {id};
+    auto image = shoot(request);
+    ASSERT_TRUE(std::holds_alternative<Bitmap>(image));
+    EXPECT_EQ(differences(std::get<Bitmap>(image), *beneath), 0);
+    EXPECT_TRUE(gdk_window_is_visible(gtk_widget_get_window(cover))) << "shown again";
+    gtk_widget_destroy(cover);
+}
+
+TEST_F(WaylandCaptureOnScreen, FailsLaterForADisplayThatIsNotThere) {
+    ScreenshotRequest request = inside(10, 10, 50, 50);
+    request.displayID = 7;
+    auto image = shoot(request);
+    ASSERT_TRUE(std::holds_alternative<PlatformError>(image));
+    EXPECT_EQ(std::get<PlatformError>(image).description, "the display is not connected");
+}
+
+}  // namespace
+}  // namespace orbel
