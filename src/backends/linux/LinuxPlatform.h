@@ -23,18 +23,14 @@
 #include "backends/freedesktop/SecretServiceStore.h"
 #include "backends/linux/SilentHaptics.h"
 #include "backends/freedesktop/SoupHttpClient.h"
-#include "backends/x11/X11EventMonitors.h"
-#include "backends/x11/X11HotKeys.h"
-#include "backends/x11/X11KeyboardEventTap.h"
-#include "backends/x11/X11Permissions.h"
-#include "backends/x11/X11ScreenCapture.h"
-#include "backends/x11/X11Session.h"
-#include "backends/x11/X11WindowPlacement.h"
+#include "backends/freedesktop/RefusedKeyboardEventTap.h"
+#include "backends/linux/DisplayServers.h"
 #include "backends/freedesktop/XdgAutostartEntry.h"
 
 namespace orbel {
 
-// Every role of the X11 desktop. Construct once in main, before the controller.
+// Every role of the desktop, with the half of the display server the session runs on (X11 or Wayland, as GDK
+// opens the display). Construct once in main, before the controller.
 class LinuxPlatform {
 public:
     LinuxPlatform(int argc, char** argv)
@@ -57,15 +53,15 @@ public:
                 },
             .input =
                 {
-                    .eventMonitors = eventMonitors_,
-                    .hotKeys = hotKeys_,
+                    .eventMonitors = server_->eventMonitors(),
+                    .hotKeys = server_->hotKeys(),
                     .keyboardEventTap = keyboardEventTap_,
-                    .permissions = permissions_,
+                    .permissions = server_->permissions(),
                 },
             .display =
                 {
                     .screens = screens_,
-                    .screenCapture = screenCapture_,
+                    .screenCapture = server_->screenCapture(),
                     .screenshotTool = screenshotTool_,
                     .imaging = imaging_,
                 },
@@ -96,7 +92,8 @@ private:
     GlibMainLoop mainLoop_;
     DBusRunningCopies runningCopies_;
     GtkApplicationHost application_;
-    X11WindowPlacement placement_;
+    std::unique_ptr<DisplayServer> server_ = DisplayServers::forSession(mainLoop_, application_);
+    WindowPlacement& placement_ = server_->placement();
     GdkScreens screens_{placement_};
     GtkAlerts alerts_;
     GlibCodecs codecs_;
@@ -104,18 +101,13 @@ private:
     // The service hands out the session as a cookie too; the Secret Service alone keeps it.
     SoupHttpClient http_{SoupHttpClient::defaultCookieJarPath(), {TranslateHudPanel::kSessionCookieName}};
     SecretServiceStore secureStore_;
-    X11ScreenCapture screenCapture_{mainLoop_};
     CommandScreenshotTool screenshotTool_;
     CairoImaging imaging_;
     GtkAskPanelWindow askPanelWindow_{placement_};
-    X11Session session_;
-    X11EventMonitors eventMonitors_{session_};
-    X11HotKeys hotKeys_{session_};
-    X11KeyboardEventTap keyboardEventTap_;
+    RefusedKeyboardEventTap keyboardEventTap_;
     GtkTrailSurfaces trailSurfaces_{placement_};
     GtkHudWindows hudWindows_{placement_};
     GtkNotchWindows notchWindows_{placement_, hudWindows_};
-    X11Permissions permissions_{session_};
     GioWorkspace workspace_;
     SilentHaptics haptics_;
     LinuxPlatformTerms platformTerms_;

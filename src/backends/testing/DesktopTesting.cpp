@@ -1,6 +1,9 @@
 #include "backends/testing/DesktopTesting.h"
 
+#include "backends/wayland/LayerShellPlacement.h"
 #include "backends/x11/X11WindowPlacement.h"
+
+#include <gdk/gdkwayland.h>
 
 #include <glib.h>
 
@@ -10,8 +13,11 @@
 namespace orbel::testing {
 
 WindowPlacement& windowPlacement() {
-    static X11WindowPlacement placement;
-    return placement;
+    static X11WindowPlacement x11;
+    static LayerShellPlacement wayland;
+    GdkDisplay* display = gdk_display_get_default();
+    if (display && GDK_IS_WAYLAND_DISPLAY(display)) return wayland;
+    return x11;
 }
 
 bool spinUntil(const std::function<bool()>& done, double seconds) {

@@ -7,7 +7,7 @@
 #include "backends/gtk/trail/GtkTrailSurface.h"
 #include "backends/x11/X11EventMonitors.h"
 #include "backends/x11/X11HotKeys.h"
-#include "backends/x11/X11KeyboardEventTap.h"
+#include "backends/freedesktop/RefusedKeyboardEventTap.h"
 #include "backends/x11/X11Session.h"
 
 #include <gtest/gtest.h>
@@ -143,7 +143,7 @@ protected:
     X11Session session;
     X11EventMonitors eventMonitors{session};
     X11HotKeys hotKeys{session};
-    X11KeyboardEventTap keyboardEventTap;
+    RefusedKeyboardEventTap keyboardEventTap;
     GtkTrailSurfaces trailSurfaces{testing::windowPlacement()};
     std::shared_ptr<GlobalCircleMonitor> monitor;
     std::vector<std::pair<DetectedLoop, Screen>> loops;
