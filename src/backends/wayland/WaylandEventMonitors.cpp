@@ -76,10 +76,19 @@ void WaylandEventMonitors::removeMonitor(MonitorToken token) {
     if (global_.empty()) stopListening();
 }
 
-void WaylandEventMonitors::startListening() {
-    overlays_.show();
-    if (listening_) return;
-    listening_ = true;
+void WaylandEventMonitors::setHeldGestureWanted(bool wanted) {
+    if (wanted == wanted_) return;
+    wanted_ = wanted;
+    if (!listening_) return;
+    if (wanted) {
+        bindAlt();
+    } else {
+        unbindAlt();
+        end();
+    }
+}
+
+void WaylandEventMonitors::bindAlt() {
     SwayBindings* bindings = sway_.bindings();
     if (!bindings) return;
     for (const auto& [binding, name] : kAltBindings) {
@@ -88,20 +97,30 @@ void WaylandEventMonitors::startListening() {
     }
 }
 
-// Paused or quitting: Alt is the user's again, and the overlays go.
-void WaylandEventMonitors::stopListening() {
-    if (!listening_) return;
-    listening_ = false;
+void WaylandEventMonitors::unbindAlt() {
     if (SwayBindings* bindings = sway_.bindings()) {
         for (const auto& [binding, name] : kAltBindings) bindings->remove(name);
     }
+}
+
+void WaylandEventMonitors::startListening() {
+    overlays_.show();
+    if (listening_) return;
+    listening_ = true;
+    if (wanted_) bindAlt();
+}
+
+// Quitting or no longer monitoring: Alt is the user's again, and the overlays go.
+void WaylandEventMonitors::stopListening() {
+    if (!listening_) return;
+    listening_ = false;
+    unbindAlt();
     overlays_.hide();
 }
 
 void WaylandEventMonitors::begin() {
-    if (global_.empty() || overlays_.holding()) return;
-    overlays_.begin();
-    deliverGlobal(InputEvent{EventType::flagsChanged, 0, Modifier::option});
+    if (global_.empty() || !wanted_ || overlays_.holding()) return;
+    overlays_.begin([this] { deliverGlobal(InputEvent{EventType::flagsChanged, 0, Modifier::option}); });
 }
 
 void WaylandEventMonitors::end() { overlays_.end(0); }
