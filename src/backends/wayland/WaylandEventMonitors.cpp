@@ -52,11 +52,24 @@ WaylandEventMonitors::~WaylandEventMonitors() {
         gdk_event_handler_set(+[](GdkEvent* event, gpointer) { gtk_main_do_event(event); }, nullptr, nullptr);
 }
 
-bool WaylandEventMonitors::gestureSourceAnswers() { return actionArrived_ || sway_.answers(); }
+bool WaylandEventMonitors::gestureSourceAnswers() {
+    return LayerShellPlacement::supported() && (actionArrived_ || sway_.answers());
+}
 
 std::optional<MonitorToken> WaylandEventMonitors::addGlobalMonitor(EventMask mask,
                                                                    std::function<void(const InputEvent&)> handler) {
     if (!gdk_display_get_default()) return std::nullopt;
+    // Without layer shell (GNOME) there is no surface to draw the gesture over: refused, so that the desktop's
+    // permissions read as missing, rather than a gesture that silently never starts.
+    if (!LayerShellPlacement::supported()) {
+        if (!refusalSaid_) {
+            refusalSaid_ = true;
+            g_printerr("orbel: this Wayland desktop offers no layer shell, so the Alt gesture and its capture "
+                       "cannot work here; the tray and sign-in do. Log in to an X11 session, or use sway, to "
+                       "circle.\n");
+        }
+        return std::nullopt;
+    }
     global_[next_] = {mask, std::move(handler)};
     startListening();
     return next_++;

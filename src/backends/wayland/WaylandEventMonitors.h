@@ -51,6 +51,7 @@ private:
     MonitorToken next_ = 1;
     bool actionArrived_ = false;
     bool listening_ = false;
+    bool refusalSaid_ = false;
     bool wanted_ = true;
     bool watchingOwnWindows_ = false;
 };
