@@ -93,7 +93,7 @@ PermissionView OnboardingViews::permission(OnboardingScreen screen) const {
     view.stepLabelBackground = (view.granted ? kGranted : kOnboardingGold).withAlpha(0.14);
     view.sectionTitle = texts.sectionTitle;
     view.title = view.granted ? view.sectionTitle + " enabled!" : texts.titleBeforeGranting;
-    view.body = texts.body;
+    view.body = withPlatformTerms(terms_, texts.body);
     view.settingsAddress = settingsAddress(screen);
     view.showcase = {view.sectionTitle, model_.isDraggingApp ? "Drop in Settings!" : "Drag this icon", view.granted,
                      model_.isDraggingApp};

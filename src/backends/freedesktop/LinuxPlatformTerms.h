@@ -5,10 +5,18 @@
 namespace orbel {
 
 // The other desktop's names as a Linux desktop says them: its settings application is "Settings", its name
-// becomes "the desktop", Option is Alt and Command is Super.
+// becomes "the desktop", Option is Alt and Command is Super. On a Wayland session nothing is dragged into a
+// settings list: the permission steps say what granted means there instead.
 class LinuxPlatformTerms final : public PlatformTerms {
 public:
+    enum class Session { x11, wayland };
+
+    explicit LinuxPlatformTerms(Session session = Session::x11) : session_(session) {}
+
     std::span<const PlatformTerm> table() const override;
+
+private:
+    Session session_;
 };
 
 }  // namespace orbel

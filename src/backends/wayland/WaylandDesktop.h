@@ -23,6 +23,7 @@ public:
     Permissions& permissions() override { return permissions_; }
     ScreenCapture& screenCapture() override { return screenCapture_; }
     WindowPlacement& placement() override { return placement_; }
+    LinuxPlatformTerms::Session termsSession() const override { return LinuxPlatformTerms::Session::wayland; }
 
 private:
     LayerShellPlacement placement_;
