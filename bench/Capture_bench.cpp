@@ -27,7 +27,7 @@ constexpr int kTop = 40;
 
 struct Desktop {
     GlibMainLoop mainLoop;
-    GdkScreens screens;
+    GdkScreens screens{testing::windowPlacement()};
     X11ScreenCapture capture{mainLoop};
     CommandScreenshotTool tool;
     CairoImaging imaging;
@@ -100,7 +100,7 @@ BENCHMARK(CaptureSteps)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 // From showNearLoop to the server's MapNotify of the panel.
 void AskPanelShownToMapped(benchmark::State& state) {
     Desktop& d = desktop();
-    GtkAskPanelWindow window;
+    GtkAskPanelWindow window{testing::windowPlacement()};
     auto panel = CircleAskPanel::create(window, d.eventMonitors, d.mainLoop, d.screens);
     const Screen screen = *d.screens.mainScreen();
     bool mapped = false;

@@ -50,7 +50,8 @@ HudBenchRig::HudBenchRig(bool forceGl) {
     // Process names as the kernel keeps them, cut to 15 characters.
     const auto webBefore = ProcessUsage::descendantsNamed(getpid(), "WebKitWebProces");
     const auto networkBefore = ProcessUsage::descendantsNamed(getpid(), "WebKitNetworkPr");
-    auto window = std::make_unique<GtkHudWindow>(WebKitLibraryViews().createHudView({"orbelHud", webData_.path(), {}}));
+    auto window = std::make_unique<GtkHudWindow>(testing::windowPlacement(),
+                                                 WebKitLibraryViews().createHudView({"orbelHud", webData_.path(), {}}));
     if (forceGl) {
         auto* view = WEBKIT_WEB_VIEW(window->hudWebView().widget());
         webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view),

@@ -3,6 +3,7 @@
 #include "ServiceProcess.h"
 #include "hud/TranslateHudPanel.h"
 #include "backends/gtk/GdkScreens.h"
+#include "backends/testing/DesktopTesting.h"
 #include "backends/freedesktop/GlibCodecs.h"
 #include "backends/freedesktop/GlibMainLoop.h"
 
@@ -35,7 +36,7 @@ public:
 
 private:
     GlibMainLoop mainLoop_;
-    GdkScreens screens_;
+    GdkScreens screens_{testing::windowPlacement()};
     GlibCodecs codecs_;
     devservice::testing::TempDir webData_;
     std::shared_ptr<TranslateHudPanel> panel_;

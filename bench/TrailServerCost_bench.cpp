@@ -96,7 +96,7 @@ void TrailCostPerMove(benchmark::State& state, bool wholeScreen) {
     if (wholeScreen) {
         surface = std::make_unique<WholeScreenOverlay>();
     } else {
-        surface = std::make_unique<GtkTrailSurface>(kScreen);
+        surface = std::make_unique<GtkTrailSurface>(testing::windowPlacement(), kScreen);
     }
     double serverSeconds = 0, compositorSeconds = 0;
     int moves = 0;

@@ -24,7 +24,7 @@ constexpr int kTop = 40;
 
 struct Desktop {
     GlibMainLoop mainLoop;
-    GdkScreens screens;
+    GdkScreens screens{testing::windowPlacement()};
     WaylandScreenCapture capture{mainLoop};
     CommandScreenshotTool tool;
     CairoImaging imaging;

@@ -23,12 +23,12 @@ constexpr std::array kWaylandTerms{
     PlatformTerm{"Drag Orbel into Accessibility", "Allow Orbel's Alt shortcut"},
     PlatformTerm{"Drag Orbel into Screen Recording", "Allow Orbel to read the screen"},
     PlatformTerm{"Click Open Settings, then grab the icon below and drop it straight into the Accessibility list.",
-                 "Wayland keeps no Accessibility list: Orbel hears of Alt from the compositor, through the bindings "
-                 "it adds or the shortcut your desktop asks you to allow."},
+                 "On sway there is nothing to allow: Orbel binds Alt itself. On another wlroots desktop, bind Alt to "
+                 "Orbel's begin-circle and end-circle actions (see the README), then press Alt once."},
     PlatformTerm{"Grab the icon below and drop it into Screen & System Audio Recording so we can read only what you "
                  "circle.",
-                 "Wayland keeps no Screen Recording list: Orbel reads the circled area through the compositor, or "
-                 "through the screenshot dialog your desktop shows. It reads only what you circle."},
+                 "Nothing to drop here: this step turns green as soon as the desktop hands Orbel the screen's "
+                 "pixels. It reads only what you circle."},
 };
 
 // Phrases before the words inside them. "⌘ + Arrows" already spaces its plus; a bare ⌘ joins its key with one.

@@ -59,6 +59,8 @@ TEST(LinuxPlatformTerms, ThePermissionScreensSayWhatGrantingMeansOnEachDisplaySe
     EXPECT_EQ(withPlatformTerms(x11, "Drag Orbel into Screen Recording"), "Screen Recording is not available here");
     const LinuxPlatformTerms wayland{LinuxSession::wayland};
     EXPECT_NE(withPlatformTerms(wayland, screenRecordingBody), withPlatformTerms(x11, screenRecordingBody));
+    EXPECT_NE(withPlatformTerms(wayland, accessibilityBody).find("begin-circle"), std::string::npos)
+        << "other wlroots desktops are told which actions to bind";
 }
 
 }  // namespace

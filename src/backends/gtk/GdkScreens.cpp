@@ -2,9 +2,7 @@
 
 #include "backends/gtk/DesktopCoordinates.h"
 
-#include <X11/Xlib.h>
 #include <gdk/gdk.h>
-#include <gdk/gdkx.h>
 
 #include <memory>
 
@@ -72,55 +70,28 @@ int GdkScreens::primaryScale() {
 }
 
 Point GdkScreens::pointerLocation() const {
-    GdkDisplay* display = gdk_display_get_default();
-    if (!display || gdk_display_get_n_monitors(display) == 0) return {};
-    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
-    int x = 0, y = 0;
-    gdk_device_get_position(pointer, nullptr, &x, &y);
-    return globalFromDesktop(Point{double(x), double(y)}, primaryDesktopFrame());
+    return globalFromDesktop(placement_.pointerLocation(), primaryDesktopFrame());
 }
-
-namespace {
-
-struct ChangeWatch {
-    std::function<void()> handler;
-    GdkScreen* screen = nullptr;
-    GdkWindow* root = nullptr;
-    Atom workArea = 0;
-    gulong monitorsChanged = 0;
-};
-
-GdkFilterReturn onRootProperty(GdkXEvent* xevent, GdkEvent*, gpointer data) {
-    auto* watch = static_cast<ChangeWatch*>(data);
-    const XEvent* event = static_cast<XEvent*>(xevent);
-    if (event->type == PropertyNotify && event->xproperty.atom == watch->workArea) {
-        // GDK reads the work area afresh on each query, so it is up to date by the time the handler asks.
-        const auto handler = watch->handler;
-        handler();
-    }
-    return GDK_FILTER_CONTINUE;
-}
-
-}  // namespace
 
 Observation GdkScreens::observeChanges(std::function<void()> handler) {
     GdkScreen* screen = gdk_screen_get_default();
     if (!screen) return {};
-    auto* watch = new ChangeWatch{std::move(handler), screen, gdk_screen_get_root_window(screen), 0, 0};
-    watch->monitorsChanged = g_signal_connect_swapped(
-        screen, "monitors-changed", G_CALLBACK(+[](gpointer data) {
-            const auto changed = static_cast<ChangeWatch*>(data)->handler;
-            changed();
-        }),
-        watch);
-    if (GDK_IS_X11_SCREEN(screen)) {
-        watch->workArea = gdk_x11_get_xatom_by_name_for_display(gdk_screen_get_display(screen), "_NET_WORKAREA");
-        gdk_window_set_events(watch->root, GdkEventMask(gdk_window_get_events(watch->root) | GDK_PROPERTY_CHANGE_MASK));
-        gdk_window_add_filter(watch->root, onRootProperty, watch);
-    }
-    return Observation([watch] {
-        g_signal_handler_disconnect(watch->screen, watch->monitorsChanged);
-        if (watch->workArea) gdk_window_remove_filter(watch->root, onRootProperty, watch);
+    struct Watch {
+        std::function<void()> handler;
+        Observation workArea;
+    };
+    auto* watch = new Watch{std::move(handler), {}};
+    const gulong monitorsChanged = g_signal_connect_swapped(screen, "monitors-changed", G_CALLBACK(+[](gpointer data) {
+                                                                const auto changed = static_cast<Watch*>(data)->handler;
+                                                                changed();
+                                                            }),
+                                                            watch);
+    watch->workArea = placement_.observeWorkArea([watch] {
+        const auto changed = watch->handler;
+        changed();
+    });
+    return Observation([screen, monitorsChanged, watch] {
+        g_signal_handler_disconnect(screen, monitorsChanged);
         delete watch;
     });
 }

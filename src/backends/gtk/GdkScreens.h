@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backends/gtk/WindowPlacement.h"
 #include "platform/Screens.h"
 
 namespace orbel {
@@ -8,6 +9,8 @@ namespace orbel {
 // global origin; the others follow in GDK's order. A display number is the monitor's GDK index.
 class GdkScreens final : public Screens {
 public:
+    explicit GdkScreens(WindowPlacement& placement) : placement_(placement) {}
+
     std::vector<Screen> screens() const override;
     std::optional<Screen> mainScreen() const override;
     Point pointerLocation() const override;
@@ -18,6 +21,9 @@ public:
     // DesktopCoordinates converts with), and its scale; an empty rectangle and 1 without a monitor.
     static Rect primaryDesktopFrame();
     static int primaryScale();
+
+private:
+    WindowPlacement& placement_;
 };
 
 }  // namespace orbel

@@ -18,7 +18,7 @@ double scale() {
 }
 
 TEST(GdkScreens, TheVirtualDisplayIsOneScreenAtTheGlobalOrigin) {
-    GdkScreens screens;
+    GdkScreens screens{testing::windowPlacement()};
     const auto list = screens.screens();
     ASSERT_EQ(list.size(), 1u);
     const Screen& screen = list.front();
@@ -34,7 +34,7 @@ TEST(GdkScreens, TheVirtualDisplayIsOneScreenAtTheGlobalOrigin) {
 TEST(GdkScreens, ThePointerIsReportedInPointsWithYUp) {
     // xdotool speaks device pixels from the top-left.
     ASSERT_EQ(testing::shell("xdotool mousemove 300 200"), 0);
-    GdkScreens screens;
+    GdkScreens screens{testing::windowPlacement()};
     const Point expected{300 / scale(), (900 - 200) / scale()};
     EXPECT_TRUE(testing::spinUntil([&] { return screens.pointerLocation() == expected; }, 2))
         << "pointer at " << screens.pointerLocation().x << "," << screens.pointerLocation().y;

@@ -12,7 +12,8 @@ namespace {
 constexpr guint kTickMs = 10;
 }  // namespace
 
-WindowFrameAnimation::WindowFrameAnimation(GtkWidget* window) : window_(window) {
+WindowFrameAnimation::WindowFrameAnimation(GtkWidget* window, WindowPlacement& placement)
+    : window_(window), placement_(placement) {
     int width = 0, height = 0;
     gtk_window_get_default_size(GTK_WINDOW(window), &width, &height);
     frame_ = Rect{0, 0, double(width), double(height)};
@@ -45,7 +46,7 @@ void WindowFrameAnimation::place(Point origin) {
     frame_.y = origin.y;
     const Rect desktop = desktopFromGlobal(frame_, GdkScreens::primaryDesktopFrame());
     placing_ = true;
-    gtk_window_move(GTK_WINDOW(window_), int(std::lround(desktop.x)), int(std::lround(desktop.y)));
+    placement_.move(window_, desktop.origin());
     placing_ = false;
 }
 
@@ -84,9 +85,8 @@ gboolean WindowFrameAnimation::onTick(gpointer self) {
 gboolean WindowFrameAnimation::onConfigure(GtkWidget*, GdkEventConfigure*, gpointer self) {
     auto* animation = static_cast<WindowFrameAnimation*>(self);
     if (animation->timer_ || animation->placing_ || !gtk_widget_get_visible(animation->window_)) return FALSE;
-    int left = 0, top = 0;
-    gtk_window_get_position(GTK_WINDOW(animation->window_), &left, &top);
-    const Rect desktop{double(left), double(top), animation->frame_.width, animation->frame_.height};
+    const Point origin = animation->placement_.origin(animation->window_);
+    const Rect desktop{origin.x, origin.y, animation->frame_.width, animation->frame_.height};
     animation->frame_ = globalFromDesktop(desktop, GdkScreens::primaryDesktopFrame());
     return FALSE;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backends/gtk/WindowPlacement.h"
 #include "platform/Geometry.h"
 
 #include <gtk/gtk.h>
@@ -10,7 +11,7 @@ namespace orbel {
 // window manager or the user make are followed.
 class WindowFrameAnimation {
 public:
-    explicit WindowFrameAnimation(GtkWidget* window);
+    WindowFrameAnimation(GtkWidget* window, WindowPlacement& placement);
     ~WindowFrameAnimation();
     WindowFrameAnimation(const WindowFrameAnimation&) = delete;
     WindowFrameAnimation& operator=(const WindowFrameAnimation&) = delete;
@@ -31,6 +32,7 @@ private:
     static gboolean onConfigure(GtkWidget*, GdkEventConfigure*, gpointer self);
 
     GtkWidget* window_;
+    WindowPlacement& placement_;
     Rect frame_;
     Point from_, to_;
     gint64 start_ = 0;

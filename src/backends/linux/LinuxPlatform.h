@@ -24,17 +24,14 @@
 #include "backends/freedesktop/SecretServiceStore.h"
 #include "backends/linux/SilentHaptics.h"
 #include "backends/freedesktop/SoupHttpClient.h"
-#include "backends/x11/X11EventMonitors.h"
-#include "backends/x11/X11HotKeys.h"
-#include "backends/x11/X11KeyboardEventTap.h"
-#include "backends/x11/X11Permissions.h"
-#include "backends/x11/X11ScreenCapture.h"
-#include "backends/x11/X11Session.h"
+#include "backends/freedesktop/RefusedKeyboardEventTap.h"
+#include "backends/linux/DisplayServers.h"
 #include "backends/freedesktop/XdgAutostartEntry.h"
 
 namespace orbel {
 
-// Every role of the X11 desktop. Construct once in main, before the controller.
+// Every role of the desktop, with the half of the display server the session runs on (X11 or Wayland, as GDK
+// opens the display). Construct once in main, before the controller.
 class LinuxPlatform {
 public:
     LinuxPlatform(int argc, char** argv)
@@ -57,15 +54,15 @@ public:
                 },
             .input =
                 {
-                    .eventMonitors = eventMonitors_,
-                    .hotKeys = hotKeys_,
+                    .eventMonitors = server_->eventMonitors(),
+                    .hotKeys = server_->hotKeys(),
                     .keyboardEventTap = keyboardEventTap_,
-                    .permissions = permissions_,
+                    .permissions = server_->permissions(),
                 },
             .display =
                 {
                     .screens = screens_,
-                    .screenCapture = screenCapture_,
+                    .screenCapture = server_->screenCapture(),
                     .screenshotTool = screenshotTool_,
                     .imaging = imaging_,
                 },
@@ -96,32 +93,29 @@ private:
     GlibMainLoop mainLoop_;
     DBusRunningCopies runningCopies_;
     GtkApplicationHost application_;
-    GdkScreens screens_;
+    std::unique_ptr<DisplayServer> server_ = DisplayServers::forSession(mainLoop_, application_);
+    WindowPlacement& placement_ = server_->placement();
+    GdkScreens screens_{placement_};
     GtkAlerts alerts_;
     GlibCodecs codecs_;
     KeyFileDefaults defaults_;
     // The service hands out the session as a cookie too; the Secret Service alone keeps it.
     SoupHttpClient http_{SoupHttpClient::defaultCookieJarPath(), {TranslateHudPanel::kSessionCookieName}};
     SecretServiceStore secureStore_;
-    X11ScreenCapture screenCapture_{mainLoop_};
     CommandScreenshotTool screenshotTool_;
     CairoImaging imaging_;
-    GtkAskPanelWindow askPanelWindow_;
-    X11Session session_;
-    X11EventMonitors eventMonitors_{session_};
-    X11HotKeys hotKeys_{session_};
-    X11KeyboardEventTap keyboardEventTap_;
-    GtkTrailSurfaces trailSurfaces_;
+    GtkAskPanelWindow askPanelWindow_{placement_};
+    RefusedKeyboardEventTap keyboardEventTap_;
+    GtkTrailSurfaces trailSurfaces_{placement_};
     // WebKit is loaded when the first web view is made, after the application has taken its name.
     WebKitModule webKit_;
-    GtkHudWindows hudWindows_{webKit_};
-    GtkNotchWindows notchWindows_{hudWindows_};
-    X11Permissions permissions_{session_};
+    GtkHudWindows hudWindows_{placement_, webKit_};
+    GtkNotchWindows notchWindows_{placement_, hudWindows_};
     GioWorkspace workspace_;
     SilentHaptics haptics_;
-    LinuxPlatformTerms platformTerms_{LinuxSession::x11};
+    LinuxPlatformTerms platformTerms_{server_->termsSession()};
     IcuUnicodeText unicodeText_;
-    GtkOnboardingWindow onboardingWindow_{haptics_};
+    GtkOnboardingWindow onboardingWindow_{placement_, haptics_};
     AyatanaStatusBar statusBar_;
     XdgAutostartEntry loginItem_ = XdgAutostartEntry::forThisProgram();
 };

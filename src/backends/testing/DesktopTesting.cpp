@@ -1,5 +1,10 @@
 #include "backends/testing/DesktopTesting.h"
 
+#include "backends/wayland/LayerShellPlacement.h"
+#include "backends/x11/X11WindowPlacement.h"
+
+#include <gdk/gdkwayland.h>
+
 #include <glib.h>
 
 #include <csignal>
@@ -7,6 +12,14 @@
 #include <cstdlib>
 
 namespace orbel::testing {
+
+WindowPlacement& windowPlacement() {
+    static X11WindowPlacement x11;
+    static LayerShellPlacement wayland;
+    GdkDisplay* display = gdk_display_get_default();
+    if (display && GDK_IS_WAYLAND_DISPLAY(display)) return wayland;
+    return x11;
+}
 
 bool spinUntil(const std::function<bool()>& done, double seconds) {
     const gint64 deadline = g_get_monotonic_time() + static_cast<gint64>(seconds * G_USEC_PER_SEC);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "backends/gtk/WindowPlacement.h"
+
 #include <atk/atk.h>
 
 #include <functional>
@@ -7,6 +9,9 @@
 #include <vector>
 
 namespace orbel::testing {
+
+// How the display the tests run on places our windows, as the application would place them there.
+WindowPlacement& windowPlacement();
 
 // Runs the GLib main context until `done` answers true or `seconds` pass; answers whether it became true.
 bool spinUntil(const std::function<bool()>& done, double seconds = 5);

@@ -8,7 +8,7 @@
 #include "backends/x11/X11EventMonitors.h"
 #include "backends/x11/TrailStacking.h"
 #include "backends/x11/X11HotKeys.h"
-#include "backends/x11/X11KeyboardEventTap.h"
+#include "backends/freedesktop/RefusedKeyboardEventTap.h"
 #include "backends/x11/X11Session.h"
 
 #include <gtest/gtest.h>
@@ -140,12 +140,12 @@ protected:
     std::string logged() { return readFile(xevLog); }
 
     GlibMainLoop mainLoop;
-    GdkScreens screens;
+    GdkScreens screens{testing::windowPlacement()};
     X11Session session;
     X11EventMonitors eventMonitors{session};
     X11HotKeys hotKeys{session};
-    X11KeyboardEventTap keyboardEventTap;
-    GtkTrailSurfaces trailSurfaces;
+    RefusedKeyboardEventTap keyboardEventTap;
+    GtkTrailSurfaces trailSurfaces{testing::windowPlacement()};
     std::shared_ptr<GlobalCircleMonitor> monitor;
     std::vector<std::pair<DetectedLoop, Screen>> loops;
     int toggles = 0;

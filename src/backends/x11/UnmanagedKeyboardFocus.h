@@ -1,19 +1,20 @@
 #pragma once
 
+#include "backends/gtk/KeyboardFocus.h"
+
 typedef struct _GtkWidget GtkWidget;
 
 namespace orbel {
 
 // The keyboard for an override-redirect window, which no window manager hands it: the window takes it from the X
 // server itself, and gives it back to whoever had it before.
-class UnmanagedKeyboardFocus {
+class UnmanagedKeyboardFocus final : public KeyboardFocus {
 public:
     explicit UnmanagedKeyboardFocus(GtkWidget* window) : window_(window) {}
 
-    // Only while the window is mapped; remembers who had the keyboard.
-    void take();
-    // Only while the window still has the keyboard.
-    void giveBack();
+    // Remembers who had the keyboard.
+    void take() override;
+    void giveBack() override;
 
 private:
     GtkWidget* window_;

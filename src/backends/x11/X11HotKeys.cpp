@@ -1,5 +1,7 @@
 #include "backends/x11/X11HotKeys.h"
 
+#include "backends/gtk/GdkKeys.h"
+
 #include <X11/Xlib.h>
 #include <gdk/gdkx.h>
 
@@ -36,7 +38,7 @@ void X11HotKeys::removeHandler(HotKeyHandlerRef handler) { handlers_.erase(handl
 std::optional<HotKeyRef> X11HotKeys::registerHotKey(int keyCode, std::uint32_t modifiers, HotKeyId id) {
     Display* display = session_.display();
     if (!display) return std::nullopt;
-    const auto keysym = X11Keyboard::keysymFor(keyCode);
+    const auto keysym = GdkKeys::keyvalFor(keyCode);
     const auto mask = session_.keyboard().grabMask(modifiers);
     const unsigned keycode = keysym ? XKeysymToKeycode(display, *keysym) : 0;
     if (!keycode || !mask) return std::nullopt;

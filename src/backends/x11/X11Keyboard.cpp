@@ -1,5 +1,6 @@
 #include "backends/x11/X11Keyboard.h"
 
+#include "backends/gtk/GdkKeys.h"
 #include "platform/HotKeys.h"
 
 #include <X11/X.h>
@@ -13,20 +14,6 @@ namespace {
 
 constexpr unsigned kButtonMasks = Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask;
 constexpr int kLockIndex = 1;
-
-constexpr std::pair<unsigned long, int> kKeyCodes[] = {
-    {XK_Return, KeyCode::returnKey},
-    {XK_backslash, KeyCode::backslash},
-    {XK_space, KeyCode::space},
-    {XK_Escape, KeyCode::escape},
-    {XK_KP_Enter, KeyCode::keypadEnter},
-    {XK_Left, KeyCode::leftArrow},
-    {XK_Right, KeyCode::rightArrow},
-    {XK_Down, KeyCode::downArrow},
-    {XK_Up, KeyCode::upArrow},
-    // The backslash key with Shift, as toolkits report it; key codes name keys, not characters.
-    {XK_bar, KeyCode::backslash},
-};
 
 // A key the core has no name for: a code that matches none of its names.
 constexpr int kUnnamedKey = -1;
@@ -84,7 +71,7 @@ std::optional<InputEvent> X11Keyboard::translate(const X11DeviceEvent& event) {
                 return InputEvent{EventType::flagsChanged, 0, flagsFromState(after)};
             }
             if (event.type == KeyRelease) return std::nullopt;
-            return InputEvent{EventType::keyDown, keyCodeFor(event.keysym).value_or(kUnnamedKey),
+            return InputEvent{EventType::keyDown, GdkKeys::keyCodeFor(event.keysym).value_or(kUnnamedKey),
                               flagsFromState(event.state)};
         case ButtonPress:
             if (event.detail == Button1) return InputEvent{EventType::leftMouseDown, 0, flagsFromState(event.state)};
@@ -131,20 +118,6 @@ std::vector<unsigned> X11Keyboard::lockVariants() const {
 
 unsigned X11Keyboard::significantMask() const {
     return (ShiftMask | ControlMask | Mod1Mask | Mod2Mask | Mod3Mask | Mod4Mask | Mod5Mask) & ~numLock_ & ~scrollLock_;
-}
-
-std::optional<int> X11Keyboard::keyCodeFor(unsigned long keysym) {
-    for (const auto& [sym, code] : kKeyCodes) {
-        if (sym == keysym) return code;
-    }
-    return std::nullopt;
-}
-
-std::optional<unsigned long> X11Keyboard::keysymFor(int keyCode) {
-    for (const auto& [sym, code] : kKeyCodes) {
-        if (code == keyCode) return sym;
-    }
-    return std::nullopt;
 }
 
 }  // namespace orbel

@@ -19,7 +19,7 @@ struct X11DeviceEvent {
 };
 
 // The desktop's keyboard in the core's terms: which modifier bits Alt (Option), Super (Command), Num Lock and
-// Scroll Lock sit on (read from the server's modifier mapping, never assumed), and the key codes the core names.
+// Scroll Lock sit on (read from the server's modifier mapping, never assumed).
 class X11Keyboard {
 public:
     // For each of the eight modifiers (Shift, Lock, Control, Mod1 … Mod5): the key codes on it and their keysyms.
@@ -46,9 +46,6 @@ public:
     std::vector<unsigned> lockVariants() const;
     // The modifier bits that tell hot keys apart (no locks, no buttons).
     unsigned significantMask() const;
-
-    static std::optional<int> keyCodeFor(unsigned long keysym);
-    static std::optional<unsigned long> keysymFor(int keyCode);
 
 private:
     std::optional<int> modifierIndexOf(unsigned keycode) const;

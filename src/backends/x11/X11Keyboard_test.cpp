@@ -87,15 +87,5 @@ TEST(X11Keyboard, CapsLockStaysOnAfterTheKeyComesUpUntilItIsPressedAgain) {
     EXPECT_EQ(flagsAfter(KeyRelease, LockMask), 0u);
 }
 
-TEST(X11Keyboard, TheNamedKeysMapBothWays) {
-    for (int code : {KeyCode::returnKey, KeyCode::backslash, KeyCode::space, KeyCode::escape, KeyCode::keypadEnter,
-                     KeyCode::leftArrow, KeyCode::rightArrow, KeyCode::downArrow, KeyCode::upArrow}) {
-        const auto keysym = X11Keyboard::keysymFor(code);
-        ASSERT_TRUE(keysym) << code;
-        EXPECT_EQ(X11Keyboard::keyCodeFor(*keysym), code);
-    }
-    EXPECT_FALSE(X11Keyboard::keysymFor(0));
-}
-
 }  // namespace
 }  // namespace orbel

@@ -109,7 +109,7 @@ protected:
     CommandScreenshotTool tool;
     CairoImaging imaging;
     GlibCodecs codecs;
-    GdkScreens screens;
+    GdkScreens screens{testing::windowPlacement()};
 };
 
 TEST_F(CaptureOnScreen, TheContentListsTheDisplayInPointsAndOwnWindowsWithThisProcess) {

@@ -6,8 +6,7 @@
 #include "backends/gtk/GdkScreens.h"
 #include "backends/gtk/RoundedWindowShape.h"
 #include "backends/gtk/SoftShadow.h"
-#include "backends/x11/UnmanagedKeyboardFocus.h"
-#include "backends/x11/X11Keyboard.h"
+#include "backends/gtk/GdkKeys.h"
 
 #include <gdk/gdkkeysyms.h>
 #include <gtk/gtk.h>
@@ -44,7 +43,7 @@ struct GtkAskPanelWindow::Widgets {
     GtkWidget* container = nullptr;
     GtkWidget* entry = nullptr;
     GtkCssProvider* css = nullptr;
-    std::unique_ptr<UnmanagedKeyboardFocus> focus;
+    std::unique_ptr<KeyboardFocus> focus;
     cairo_surface_t* shadow = nullptr;  // the mask for `shadowScale`, made when first drawn
     int shadowScale = 0;
     double margin = 0;
@@ -100,7 +99,7 @@ void GtkAskPanelWindow::Widgets::place() {
     const AskPanelView& v = owner->view_;
     const Rect desktop = desktopFromGlobal({owner->origin_.x, owner->origin_.y, v.contentSize.width, v.contentSize.height},
                                            GdkScreens::primaryDesktopFrame());
-    gtk_window_move(GTK_WINDOW(window), int(std::lround(desktop.x - margin)), int(std::lround(desktop.y - margin)));
+    owner->placement_.move(window, {desktop.x - margin, desktop.y - margin});
 }
 
 void GtkAskPanelWindow::Widgets::drawShadow(cairo_t* cr) {
@@ -154,7 +153,7 @@ GtkWidget* GtkAskPanelWindow::Widgets::button(const std::string& title, const ch
 
 void GtkAskPanelWindow::Widgets::build() {
     const AskPanelView& v = owner->view_;
-    window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    window = owner->placement_.createWindow(PanelKind::askPanel);
     gtk_window_set_title(GTK_WINDOW(window), "Ask about this");
     gtk_widget_set_name(window, "orbel-ask-panel");
     gtk_window_set_decorated(GTK_WINDOW(window), FALSE);
@@ -224,7 +223,7 @@ void GtkAskPanelWindow::Widgets::build() {
                              const EditorCommand command = commandOf(key);
                              return command != EditorCommand::other && delegate->editorCommand(command);
                          }
-                         return delegate->keyDown(X11Keyboard::keyCodeFor(key->keyval).value_or(-1));
+                         return delegate->keyDown(GdkKeys::keyCodeFor(key->keyval).value_or(-1));
                      }),
                      this);
     // Unmanaged, a click on the panel does not give it the keyboard by itself.
@@ -237,14 +236,13 @@ void GtkAskPanelWindow::Widgets::build() {
     // Sized before it is realized: GDK takes a toplevel's size for finding the widget under a click from then on.
     fitToCompositing();
     gtk_widget_realize(window);
-    gdk_window_set_override_redirect(gtk_widget_get_window(window), TRUE);
-    focus = std::make_unique<UnmanagedKeyboardFocus>(window);
+    focus = owner->placement_.keyboardFocus(window);
     compositedHandler = g_signal_connect_swapped(
         gtk_widget_get_screen(window), "composited-changed",
         G_CALLBACK(+[](gpointer data) { static_cast<Widgets*>(data)->fitToCompositing(); }), this);
 }
 
-GtkAskPanelWindow::GtkAskPanelWindow() = default;
+GtkAskPanelWindow::GtkAskPanelWindow(WindowPlacement& placement) : placement_(placement) {}
 
 GtkAskPanelWindow::~GtkAskPanelWindow() = default;
 
@@ -287,7 +285,7 @@ void GtkAskPanelWindow::showAndFocus() {
     Widgets& w = widgets();
     gtk_widget_show(w.window);
     w.applyInputShape();
-    gdk_window_raise(gtk_widget_get_window(w.window));
+    placement_.raise(w.window);
     w.focus->take();
     gtk_widget_grab_focus(w.entry);
     gtk_editable_set_position(GTK_EDITABLE(w.entry), -1);

@@ -1,20 +1,20 @@
 #pragma once
 
+#include "backends/gtk/WindowPlacement.h"
 #include "platform/AskPanelWindow.h"
 
 #include <memory>
 
 namespace orbel {
 
-// The ask panel as a GTK window that no window manager handles (override-redirect), so that showing it is one map
-// request to the X server rather than a round through the window manager: above the other windows and on every
-// workspace by being unmanaged, it takes the keyboard from the server itself and gives it back on closing. Where a
+// The ask panel as a GTK window placed where the panel goes, above the other windows, taking the keyboard when
+// shown and giving it back on closing, as the display server's placement makes it. Where a
 // compositor runs, the window reaches a margin beyond the rounded container, in which it casts a soft shadow and
 // takes no clicks; without one it is cut to the container. Built on first use, so that it can be constructed
 // before GTK starts.
 class GtkAskPanelWindow final : public AskPanelWindow {
 public:
-    GtkAskPanelWindow();
+    explicit GtkAskPanelWindow(WindowPlacement& placement);
     ~GtkAskPanelWindow() override;
 
     void configure(const AskPanelView& view) override;
@@ -39,6 +39,7 @@ private:
 
     Widgets& widgets();
 
+    WindowPlacement& placement_;
     AskPanelView view_;
     AskPanelWindowDelegate* delegate_ = nullptr;
     Point origin_;

@@ -73,8 +73,8 @@ protected:
 
     const Rect loop{500, 300, 200, 100};
     GlibMainLoop mainLoop;
-    GdkScreens screens;
-    GtkAskPanelWindow window;
+    GdkScreens screens{testing::windowPlacement()};
+    GtkAskPanelWindow window{testing::windowPlacement()};
     X11Session session;
     X11EventMonitors eventMonitors{session};
     std::shared_ptr<CircleAskPanel> panel = CircleAskPanel::create(window, eventMonitors, mainLoop, screens);

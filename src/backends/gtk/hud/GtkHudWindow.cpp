@@ -1,12 +1,10 @@
 #include "backends/gtk/hud/GtkHudWindow.h"
 
-#include "backends/x11/BlurBehind.h"
 #include "backends/gtk/DesktopCoordinates.h"
 #include "backends/gtk/GdkScreens.h"
 #include "backends/gtk/RoundedWindowShape.h"
 #include "backends/gtk/WindowFrameAnimation.h"
-#include "backends/x11/TrailStacking.h"
-#include "backends/x11/X11Keyboard.h"
+#include "backends/gtk/GdkKeys.h"
 
 #include <gtk/gtk.h>
 
@@ -22,20 +20,11 @@ constexpr Color kBackdrop{0.09, 0.10, 0.12, 0.80};
 // page, where a key press makes the browser ring whatever button a click had focused.
 bool isSuperKey(guint keyval) { return keyval == GDK_KEY_Super_L || keyval == GDK_KEY_Super_R; }
 
-std::uint64_t modifierFlagsFor(guint state) {
-    std::uint64_t flags = 0;
-    if (state & GDK_SHIFT_MASK) flags |= Modifier::shift;
-    if (state & GDK_CONTROL_MASK) flags |= Modifier::control;
-    if (state & GDK_MOD1_MASK) flags |= Modifier::option;
-    if (state & (GDK_SUPER_MASK | GDK_MOD4_MASK)) flags |= Modifier::command;
-    if (state & GDK_LOCK_MASK) flags |= Modifier::capsLock;
-    return flags;
-}
-
 }  // namespace
 
 struct GtkHudWindow::State {
     GtkHudWindow* owner = nullptr;
+    WindowPlacement* desktop = nullptr;
     std::unique_ptr<HudWebView> web;
     GtkWidget* window = nullptr;
     std::unique_ptr<WindowFrameAnimation> placement;  // where the window stands, in global coordinates
@@ -55,12 +44,12 @@ struct GtkHudWindow::State {
     }
 
     void updateBlur() {
-        blurred = BlurBehind::offered(gtk_widget_get_screen(window));
+        blurred = desktop->blurOffered(gtk_widget_get_screen(window));
         const Rect now = placement->frame();
         cairo_region_t* card =
             blurred ? roundedCardRegion(static_cast<int>(now.width), static_cast<int>(now.height), kCornerRadius)
                     : nullptr;
-        BlurBehind::request(window, card);
+        desktop->requestBlur(window, card);
         if (card) cairo_region_destroy(card);
         // Drawn without GL over a transparent background, the page leaves what it drew before wherever it now
         // draws nothing (a hidden placeholder, a shorter number). Painting its own opaque backdrop, it cannot.
@@ -118,9 +107,9 @@ void onCompositedChanged(GdkScreen*, gpointer data) {
 gboolean onKeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
     auto* state = static_cast<State*>(data);
     if (isSuperKey(event->keyval)) return TRUE;
-    const auto code = X11Keyboard::keyCodeFor(event->keyval);
+    const auto code = GdkKeys::keyCodeFor(event->keyval);
     if (!code) return FALSE;
-    const KeyStroke key{*code, modifierFlagsFor(event->state)};
+    const KeyStroke key{*code, GdkKeys::modifierFlagsFor(event->state)};
     const auto commanding = Modifier::command | Modifier::control | Modifier::option;
     if (*code == KeyCode::escape) {
         if (key.modifierFlags & commanding) return FALSE;
@@ -137,11 +126,11 @@ gboolean onWebButtonPress(GtkWidget*, GdkEventButton* event, gpointer data) {
     auto* state = static_cast<State*>(data);
     if (event->type != GDK_BUTTON_PRESS || event->button != GDK_BUTTON_PRIMARY || !state->owner->onMouseDown)
         return FALSE;
-    int left = 0, top = 0;
-    gtk_window_get_position(GTK_WINDOW(state->window), &left, &top);
+    const Point origin = state->desktop->origin(state->window);
+    const Point pointer = state->desktop->pointerOnDesktop(state->window, reinterpret_cast<GdkEvent*>(event));
     const double width = gtk_widget_get_allocated_width(state->window);
     const double height = gtk_widget_get_allocated_height(state->window);
-    const Point location{event->x_root - left, height - (event->y_root - top)};
+    const Point location{pointer.x - origin.x, height - (pointer.y - origin.y)};
     if (!state->owner->onMouseDown(location, Size{width, height})) return FALSE;
 
     state->placement->stop();
@@ -151,16 +140,17 @@ gboolean onWebButtonPress(GtkWidget*, GdkEventButton* event, gpointer data) {
                       reinterpret_cast<GdkEvent*>(event), nullptr, nullptr);
     if (grabbed != GDK_GRAB_SUCCESS) return FALSE;
     state->dragging = true;
-    state->dragPointerStart = {event->x_root, event->y_root};
-    state->dragWindowStart = {double(left), double(top)};
+    state->dragPointerStart = pointer;
+    state->dragWindowStart = origin;
     return TRUE;
 }
 
 gboolean onMotion(GtkWidget*, GdkEventMotion* event, gpointer data) {
     auto* state = static_cast<State*>(data);
     if (!state->dragging) return FALSE;
-    const double x = state->dragWindowStart.x + event->x_root - state->dragPointerStart.x;
-    const double y = state->dragWindowStart.y + event->y_root - state->dragPointerStart.y;
+    const Point pointer = state->desktop->pointerOnDesktop(state->window, reinterpret_cast<GdkEvent*>(event));
+    const double x = state->dragWindowStart.x + pointer.x - state->dragPointerStart.x;
+    const double y = state->dragWindowStart.y + pointer.y - state->dragPointerStart.y;
     const Rect desktop{x, y, state->placement->frame().width, state->placement->frame().height};
     state->place(globalFromDesktop(desktop, GdkScreens::primaryDesktopFrame()).origin());
     return TRUE;
@@ -180,23 +170,19 @@ gboolean onGrabBroken(GtkWidget*, GdkEvent*, gpointer data) {
 
 }  // namespace
 
-GtkHudWindow::GtkHudWindow(std::unique_ptr<HudWebView> view) : state_(std::make_unique<State>()) {
+GtkHudWindow::GtkHudWindow(WindowPlacement& placement, std::unique_ptr<HudWebView> view)
+    : state_(std::make_unique<State>()) {
     State& s = *state_;
     s.owner = this;
+    s.desktop = &placement;
     s.web = std::move(view);
 
-    s.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    s.window = placement.createWindow(PanelKind::hud);
     g_object_ref_sink(s.window);
-    s.placement = std::make_unique<WindowFrameAnimation>(s.window);
+    s.placement = std::make_unique<WindowFrameAnimation>(s.window, placement);
     GtkWindow* window = GTK_WINDOW(s.window);
     gtk_window_set_title(window, "Orbel Zizeriv");
     gtk_window_set_decorated(window, FALSE);
-    gtk_window_set_keep_above(window, TRUE);
-    TrailStacking::markAboveTrail(s.window);
-    gtk_window_stick(window);
-    gtk_window_set_skip_taskbar_hint(window, TRUE);
-    gtk_window_set_skip_pager_hint(window, TRUE);
-    gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_UTILITY);
     gtk_window_set_accept_focus(window, TRUE);
     gtk_widget_set_app_paintable(s.window, TRUE);
     chooseVisual(s.window);
@@ -246,6 +232,8 @@ void GtkHudWindow::setFrame(const Rect& frame) {
         limits.min_height = limits.max_height = height;
         gtk_window_set_geometry_hints(GTK_WINDOW(s.window), nullptr, &limits,
                                       static_cast<GdkWindowHints>(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
+        // A layer surface takes its size from the request alone.
+        gtk_widget_set_size_request(s.window, width, height);
         gtk_window_set_default_size(GTK_WINDOW(s.window), width, height);
         gtk_window_resize(GTK_WINDOW(s.window), width, height);
         s.updateShape();

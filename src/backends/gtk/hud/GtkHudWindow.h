@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/HudWindow.h"
+#include "backends/gtk/WindowPlacement.h"
 #include "backends/gtk/hud/HudWebView.h"
 
 #include <memory>
@@ -9,14 +10,14 @@ typedef struct _GtkWidget GtkWidget;
 
 namespace orbel {
 
-// The HUD as an undecorated GTK window: kept above, on every workspace, out of the task bar and pager, drawn as a
+// The HUD as an undecorated GTK window, kept above as the display server's placement keeps a HUD, drawn as a
 // translucent dark card with corners of 24 where the desktop composites (cut to that shape where it does not),
 // with the web view filling it. Super stands for Command in the keys it reports.
 class GtkHudWindow final : public HudWindow {
 public:
     static constexpr double kCornerRadius = 24;
 
-    explicit GtkHudWindow(std::unique_ptr<HudWebView> web);
+    GtkHudWindow(WindowPlacement& placement, std::unique_ptr<HudWebView> web);
     ~GtkHudWindow() override;
     GtkHudWindow(const GtkHudWindow&) = delete;
     GtkHudWindow& operator=(const GtkHudWindow&) = delete;

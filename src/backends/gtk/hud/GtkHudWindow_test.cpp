@@ -68,7 +68,7 @@ protected:
     }
 
     void make(const std::string& base) {
-        auto owned = std::make_unique<GtkHudWindow>(webKit.createHudView({"orbelHud", "", {}}));
+        auto owned = std::make_unique<GtkHudWindow>(testing::windowPlacement(), webKit.createHudView({"orbelHud", "", {}}));
         window = owned.get();
         panel = TranslateHudPanel::create({mainLoop, screens, codecs}, std::move(owned), base,
                                           [](const std::string&) { return std::nullopt; });
@@ -110,7 +110,7 @@ protected:
 
     GlibMainLoop mainLoop;
     WebKitLibraryViews webKit;
-    GdkScreens screens;
+    GdkScreens screens{testing::windowPlacement()};
     GlibCodecs codecs;
     LoopbackPages pages;
     GtkHudWindow* window = nullptr;

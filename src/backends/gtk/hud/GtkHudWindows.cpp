@@ -14,7 +14,7 @@ GtkHudWindows::~GtkHudWindows() {
 
 std::unique_ptr<HudWindow> GtkHudWindows::create() {
     gchar* folder = g_build_filename(g_get_user_data_dir(), "orbel", "web", nullptr);
-    auto window = std::make_unique<GtkHudWindow>(webKit_.createHudView({"orbelHud", folder, {}}));
+    auto window = std::make_unique<GtkHudWindow>(placement_, webKit_.createHudView({"orbelHud", folder, {}}));
     g_free(folder);
     if (lastWebView_) g_object_remove_weak_pointer(G_OBJECT(lastWebView_), reinterpret_cast<gpointer*>(&lastWebView_));
     lastWebView_ = window->hudWebView().widget();

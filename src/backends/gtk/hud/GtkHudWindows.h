@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backends/gtk/WindowPlacement.h"
 #include "platform/HudWindow.h"
 
 typedef struct _GtkWidget GtkWidget;
@@ -12,7 +13,7 @@ class WebKitViews;
 // restarts as the HTTP client's cookies do.
 class GtkHudWindows final : public HudWindows {
 public:
-    explicit GtkHudWindows(WebKitViews& webKit) : webKit_(webKit) {}
+    GtkHudWindows(WindowPlacement& placement, WebKitViews& webKit) : placement_(placement), webKit_(webKit) {}
     ~GtkHudWindows() override;
     GtkHudWindows(const GtkHudWindows&) = delete;
     GtkHudWindows& operator=(const GtkHudWindows&) = delete;
@@ -23,6 +24,7 @@ public:
     WebKitViews& webKit() const { return webKit_; }
 
 private:
+    WindowPlacement& placement_;
     WebKitViews& webKit_;
     GtkWidget* lastWebView_ = nullptr;  // weak
 };

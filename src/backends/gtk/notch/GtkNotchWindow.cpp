@@ -7,12 +7,8 @@
 #include "backends/gtk/notch/NotchPlayerView.h"
 #include "backends/gtk/notch/NotchStyleSheet.h"
 #include "backends/gtk/SpringAnimator.h"
-#include "backends/x11/TrailStacking.h"
 #include "backends/gtk/WebKitViews.h"
-#include "backends/x11/UnmanagedKeyboardFocus.h"
 
-#include <X11/Xlib.h>
-#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include <cmath>
@@ -64,6 +60,7 @@ void installStyleSheet() {
 
 struct GtkNotchWindow::State {
     GtkNotchWindow* owner = nullptr;
+    WindowPlacement* placement = nullptr;
     GtkWidget* window = nullptr;
     GtkWidget* layer = nullptr;  // a GtkFixed over the whole canvas
     std::unique_ptr<NotchBarContent> content;
@@ -79,15 +76,15 @@ struct GtkNotchWindow::State {
     guint tick = 0;
     gulong compositedHandler = 0;
     // The closed island hands the keyboard back, so that typing goes where it went before.
-    std::optional<UnmanagedKeyboardFocus> keyboard;
+    std::unique_ptr<KeyboardFocus> keyboard;
+    Observation onTop;
 
     bool composited() const { return gdk_screen_is_composited(gtk_widget_get_screen(window)); }
     NotchIslandLook look() const { return rendered ? lookOf(animator.valuesAt(seconds()), target) : target; }
 
     void place() {
         const Rect desktop = desktopFromGlobal(frame, GdkScreens::primaryDesktopFrame());
-        gtk_window_move(GTK_WINDOW(window), static_cast<int>(std::lround(desktop.x)),
-                        static_cast<int>(std::lround(desktop.y)));
+        placement->move(window, desktop.origin());
     }
 
     void updateShapes() {
@@ -157,22 +154,6 @@ gboolean onLayerDraw(GtkWidget*, cairo_t* cr, gpointer data) {
     return FALSE;
 }
 
-// Another top-level was mapped or restacked: the island goes back on top. Windows of this process (tooltips, the
-// trail) are left alone.
-GdkFilterReturn onRootEvent(GdkXEvent* xevent, GdkEvent*, gpointer data) {
-    auto* state = static_cast<State*>(data);
-    const XEvent* event = static_cast<XEvent*>(xevent);
-    Window subject = 0;
-    if (event->type == ConfigureNotify) subject = event->xconfigure.window;
-    if (event->type == MapNotify) subject = event->xmap.window;
-    if (!subject || !gtk_widget_get_mapped(state->window)) return GDK_FILTER_CONTINUE;
-    GdkWindow* ours = gtk_widget_get_window(state->window);
-    if (subject == gdk_x11_window_get_xid(ours)) return GDK_FILTER_CONTINUE;
-    if (gdk_x11_window_lookup_for_display(gdk_window_get_display(ours), subject)) return GDK_FILTER_CONTINUE;
-    gdk_window_raise(ours);
-    return GDK_FILTER_CONTINUE;
-}
-
 // A press in one of the island's fields is the user turning to it: the field gets the keyboard.
 gboolean onFieldPress(GtkWidget*, GdkEventButton*, gpointer data) {
     static_cast<State*>(data)->keyboard->take();
@@ -195,18 +176,18 @@ void onCompositedChanged(GdkScreen*, gpointer data) {
 
 }  // namespace
 
-GtkNotchWindow::GtkNotchWindow(WebKitViews& webKit, GtkWidget* relatedWebView)
+GtkNotchWindow::GtkNotchWindow(WindowPlacement& placement, WebKitViews& webKit, GtkWidget* relatedWebView)
     : state_(std::make_unique<State>()) {
     installStyleSheet();
     State& s = *state_;
     s.owner = this;
+    s.placement = &placement;
     s.webKit = &webKit;
     s.relatedWebView = relatedWebView;
     if (relatedWebView) g_object_add_weak_pointer(G_OBJECT(relatedWebView), reinterpret_cast<gpointer*>(&s.relatedWebView));
 
-    s.window = gtk_window_new(GTK_WINDOW_POPUP);
-    TrailStacking::markAboveTrail(s.window);
-    s.keyboard.emplace(s.window);
+    s.window = placement.createWindow(PanelKind::island);
+    s.keyboard = placement.keyboardFocus(s.window);
     g_object_ref_sink(s.window);
     GtkWindow* window = GTK_WINDOW(s.window);
     gtk_window_set_title(window, "Orbel island");
@@ -233,15 +214,13 @@ GtkNotchWindow::GtkNotchWindow(WebKitViews& webKit, GtkWidget* relatedWebView)
     watchFieldPresses(s.content->widget(), &s);
     g_signal_connect(s.layer, "draw", G_CALLBACK(onLayerDraw), &s);
     s.compositedHandler = g_signal_connect(screen, "composited-changed", G_CALLBACK(onCompositedChanged), &s);
-    GdkWindow* root = gdk_screen_get_root_window(screen);
-    gdk_window_set_events(root, GdkEventMask(gdk_window_get_events(root) | GDK_SUBSTRUCTURE_MASK));
-    gdk_window_add_filter(root, onRootEvent, &s);
+    s.onTop = placement.stayOnTop(s.window);
     s.place();
 }
 
 GtkNotchWindow::~GtkNotchWindow() {
     State& s = *state_;
-    gdk_window_remove_filter(gdk_screen_get_root_window(gtk_widget_get_screen(s.window)), onRootEvent, &s);
+    s.onTop.reset();
     g_signal_handler_disconnect(gtk_widget_get_screen(s.window), s.compositedHandler);
     if (s.tick) gtk_widget_remove_tick_callback(s.window, s.tick);
     if (s.relatedWebView)
@@ -268,7 +247,7 @@ void GtkNotchWindow::orderFrontRegardless() {
     s.place();
     gtk_widget_show(s.window);
     s.updateShapes();
-    gdk_window_raise(gtk_widget_get_window(s.window));
+    s.placement->raise(s.window);
 }
 
 void GtkNotchWindow::makeKeyAndOrderFront(bool) {

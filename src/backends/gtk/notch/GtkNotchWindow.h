@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backends/gtk/WindowPlacement.h"
 #include "platform/NotchWindow.h"
 
 #include <memory>
@@ -10,15 +11,15 @@ namespace orbel {
 
 class WebKitViews;
 
-// The island's canvas as an override-redirect X window: transparent, on every workspace and out of the task bar
-// by being unmanaged, raised again whenever another window is stacked over it, and taking keyboard focus only
-// when asked. Its input shape is the active rectangle, so the rest of the canvas lets clicks through; without a
+// The island's canvas as a transparent window that the display server's placement hangs from the top edge and
+// keeps on top of the others, taking keyboard focus only when asked. Its input shape is the active rectangle, so
+// the rest of the canvas lets clicks through; without a
 // compositor its bounding shape follows the island as well. The island's body is painted with cairo and morphs
 // with real springs; its content is GTK widgets clipped to the body.
 class GtkNotchWindow final : public NotchWindow {
 public:
     // The player is made through `webKit`; `relatedWebView`, when given, is a web view whose web process it shares.
-    explicit GtkNotchWindow(WebKitViews& webKit, GtkWidget* relatedWebView = nullptr);
+    GtkNotchWindow(WindowPlacement& placement, WebKitViews& webKit, GtkWidget* relatedWebView = nullptr);
     ~GtkNotchWindow() override;
     GtkNotchWindow(const GtkNotchWindow&) = delete;
     GtkNotchWindow& operator=(const GtkNotchWindow&) = delete;

@@ -174,7 +174,7 @@ protected:
     guint gtkComplaints_ = 0;
 
     void start(NotchPlayerOrigins origins = {}) {
-        auto window = std::make_unique<GtkNotchWindow>(webKit);
+        auto window = std::make_unique<GtkNotchWindow>(testing::windowPlacement(), webKit);
         island = window.get();
         controller = NotchPanelController::create(
             NotchPanelController::Roles{mainLoop, screens, monitors, haptics, terms, unicode, client.signIn},
@@ -260,7 +260,7 @@ protected:
 
     GlibMainLoop mainLoop;
     WebKitLibraryViews webKit;
-    GdkScreens screens;
+    GdkScreens screens{testing::windowPlacement()};
     X11Session session;
     X11EventMonitors monitors{session};
     NoHaptics haptics;

@@ -6,7 +6,7 @@
 namespace orbel {
 
 std::unique_ptr<NotchWindow> GtkNotchWindows::create() {
-    return std::make_unique<GtkNotchWindow>(hudWindows_.webKit(), hudWindows_.lastWebView());
+    return std::make_unique<GtkNotchWindow>(placement_, hudWindows_.webKit(), hudWindows_.lastWebView());
 }
 
 }  // namespace orbel

@@ -12,9 +12,6 @@
 #include "backends/gtk/onboarding/OnboardingWidgets.h"
 #include "backends/gtk/RoundedWindowShape.h"
 #include "backends/gtk/WindowFrameAnimation.h"
-#include "backends/x11/BlurBehind.h"
-
-#include <gdk/gdkx.h>
 
 #include <cmath>
 
@@ -38,12 +35,12 @@ const char* pageName(OnboardingScreen screen) {
 constexpr const char* kBlurredKey = "orbel-blurred";
 
 // Translucent only over a blur: unblurred, the text and title bars of the windows behind would show through.
-void updateBlur(GtkWidget* window) {
-    const bool blurred = BlurBehind::offered(gtk_widget_get_screen(window));
+void updateBlur(GtkWidget* window, WindowPlacement& placement) {
+    const bool blurred = placement.blurOffered(gtk_widget_get_screen(window));
     cairo_region_t* card = blurred ? roundedCardRegion(GtkOnboardingWindow::kWidth, GtkOnboardingWindow::kHeight,
                                                        GtkOnboardingWindow::kCornerRadius)
                                    : nullptr;
-    BlurBehind::request(window, card);
+    placement.requestBlur(window, card);
     if (card) cairo_region_destroy(card);
     g_object_set_data(G_OBJECT(window), kBlurredKey, GINT_TO_POINTER(blurred));
     gtk_widget_queue_draw(window);
@@ -91,6 +88,7 @@ void paintStepIndicator(cairo_t* cr, double width, std::optional<int> current) {
 }  // namespace
 
 struct GtkOnboardingWindow::State {
+    WindowPlacement& placement;
     Haptics& haptics;
     GtkWidget* window = nullptr;
     GtkCssProvider* css = nullptr;
@@ -109,7 +107,7 @@ struct GtkOnboardingWindow::State {
     std::optional<int> stepIndex;
     std::unique_ptr<WindowFrameAnimation> animation;
 
-    explicit State(Haptics& h) : haptics(h) {}
+    State(WindowPlacement& p, Haptics& h) : placement(p), haptics(h) {}
 
     GtkWidget* ensureWindow();
 
@@ -161,13 +159,14 @@ struct GtkOnboardingWindow::State {
     }
 };
 
-GtkOnboardingWindow::GtkOnboardingWindow(Haptics& haptics) : state_(std::make_unique<State>(haptics)) {}
+GtkOnboardingWindow::GtkOnboardingWindow(WindowPlacement& placement, Haptics& haptics)
+    : state_(std::make_unique<State>(placement, haptics)) {}
 
 // Built on first use: the platform exists before the toolkit has opened the display.
 GtkWidget* GtkOnboardingWindow::State::ensureWindow() {
     if (window) return window;
     State& s = *this;
-    s.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    s.window = placement.createWindow(PanelKind::onboarding);
     g_object_ref_sink(s.window);
     GtkWindow* gtkWindow = GTK_WINDOW(s.window);
     gtk_window_set_title(gtkWindow, "Orbel Zizeriv Setup");
@@ -177,10 +176,6 @@ GtkWidget* GtkOnboardingWindow::State::ensureWindow() {
     gtk_window_set_default_size(gtkWindow, kWidth, kHeight);
     gtk_widget_set_size_request(s.window, kWidth, kHeight);
     gtk_window_set_position(gtkWindow, GTK_WIN_POS_CENTER);
-    gtk_window_stick(gtkWindow);
-    // Window managers keep an application's utility panels (the HUD) above its normal windows, however these are
-    // raised; as a dialog of the application this window is stacked among them and comes to the front.
-    gtk_window_set_type_hint(gtkWindow, GDK_WINDOW_TYPE_HINT_DIALOG);
     gtk_widget_set_app_paintable(s.window, TRUE);
     if (GdkVisual* rgba = gdk_screen_get_rgba_visual(gtk_widget_get_screen(s.window))) {
         gtk_widget_set_visual(s.window, rgba);
@@ -216,14 +211,17 @@ GtkWidget* GtkOnboardingWindow::State::ensureWindow() {
                      }),
                      nullptr);
     // Asked again at every showing: a compositor may have come or gone meanwhile.
-    g_signal_connect(s.window, "map", G_CALLBACK(+[](GtkWidget* widget, gpointer) { updateBlur(widget); }), nullptr);
+    g_signal_connect(s.window, "map", G_CALLBACK(+[](GtkWidget* widget, gpointer desktop) {
+                         updateBlur(widget, *static_cast<WindowPlacement*>(desktop));
+                     }),
+                     &placement);
     g_signal_connect(s.window, "key-press-event", G_CALLBACK(+[](GtkWidget* widget, GdkEventKey* event, gpointer) -> gboolean {
                          if (event->keyval != GDK_KEY_Escape) return FALSE;
                          gtk_window_close(GTK_WINDOW(widget));
                          return TRUE;
                      }),
                      nullptr);
-    s.animation = std::make_unique<WindowFrameAnimation>(s.window);
+    s.animation = std::make_unique<WindowFrameAnimation>(s.window, placement);
     return window;
 }
 
@@ -309,12 +307,12 @@ void GtkOnboardingWindow::setWillClose(std::function<void()> handler) { state_->
 
 void GtkOnboardingWindow::setLevel(WindowLevel level) {
     level_ = level;
-    gtk_window_set_keep_above(GTK_WINDOW(state_->ensureWindow()), level == WindowLevel::floating);
+    state_->placement.setKeptAbove(state_->ensureWindow(), level == WindowLevel::floating);
 }
 
 void GtkOnboardingWindow::center() {
     auto where = screen();
-    if (!where) where = GdkScreens().mainScreen();
+    if (!where) where = GdkScreens(state_->placement).mainScreen();
     if (!where) return;
     const Rect visible = where->visibleFrame;
     animateFrame(Rect{visible.x + (visible.width - kWidth) / 2, visible.y + (visible.height - kHeight) / 2,
@@ -326,9 +324,7 @@ void GtkOnboardingWindow::activateAndMakeKey() {
     GtkWidget* window = state_->ensureWindow();
     if (!gtk_widget_get_visible(window)) state_->focusMainButton();
     gtk_widget_show(window);
-    GdkWindow* native = gtk_widget_get_window(window);
-    const guint32 time = native && GDK_IS_X11_WINDOW(native) ? gdk_x11_get_server_time(native) : GDK_CURRENT_TIME;
-    gtk_window_present_with_time(GTK_WINDOW(window), time);
+    state_->placement.activate(window);
 }
 
 void GtkOnboardingWindow::orderOut() {
@@ -347,7 +343,7 @@ void GtkOnboardingWindow::animateFrame(Rect frame, double seconds) {
 }
 
 std::optional<Screen> GtkOnboardingWindow::screen() const {
-    GdkScreens screens;
+    GdkScreens screens(state_->placement);
     const auto all = screens.screens();
     const Rect current = frame();
     const Point middle{current.x + current.width / 2, current.y + current.height / 2};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backends/gtk/WindowPlacement.h"
 #include "platform/Haptics.h"
 #include "platform/OnboardingWindow.h"
 #include "platform/Observable.h"
@@ -21,7 +22,7 @@ public:
     static constexpr int kHeight = 500;
     static constexpr double kCornerRadius = 22;
 
-    explicit GtkOnboardingWindow(Haptics& haptics);
+    GtkOnboardingWindow(WindowPlacement& placement, Haptics& haptics);
     ~GtkOnboardingWindow() override;
 
     void bind(OnboardingViews& views, OnboardingViewActions& actions) override;

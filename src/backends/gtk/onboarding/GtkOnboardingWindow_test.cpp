@@ -93,9 +93,9 @@ protected:
     }
 
     SimPlatform sim;
-    GdkScreens screens;
+    GdkScreens screens{testing::windowPlacement()};
     LinuxPlatformTerms terms{LinuxSession::x11};
-    GtkOnboardingWindow window{sim.haptics};
+    GtkOnboardingWindow window{testing::windowPlacement(), sim.haptics};
     Settings settings{sim.defaults};
     ServiceClientTestBed client{sim.secureStore, sim.http, sim.codecs, sim.mainLoop, sim.unicodeText};
     SystemSettingsOpener opener{sim.permissions, sim.workspace};

@@ -3,7 +3,6 @@
 #include "backends/gtk/trail/CairoTrailPainter.h"
 #include "backends/gtk/DesktopCoordinates.h"
 #include "backends/gtk/GdkScreens.h"
-#include "backends/x11/TrailStacking.h"
 
 #include <gtk/gtk.h>
 
@@ -120,7 +119,8 @@ Extent GtkTrailSurface::changedExtent(const TrailDrawing& before, const TrailDra
     return changed;
 }
 
-GtkTrailSurface::GtkTrailSurface(const Rect& frame) : window_(gtk_window_new(GTK_WINDOW_POPUP)) {
+GtkTrailSurface::GtkTrailSurface(WindowPlacement& placement, const Rect& frame)
+    : placement_(placement), window_(placement.createWindow(PanelKind::trail)) {
     GtkWindow* window = GTK_WINDOW(window_);
     gtk_window_set_title(window, "Orbel trail");
     gtk_window_set_accept_focus(window, FALSE);
@@ -161,7 +161,7 @@ bool GtkTrailSurface::isVisible() const { return gtk_widget_get_visible(window_)
 
 void GtkTrailSurface::orderFrontRegardless() {
     gtk_widget_show(window_);
-    TrailStacking::raiseBeneathMarked(window_);
+    placement_.raise(window_);
 }
 
 void GtkTrailSurface::orderOut() { gtk_widget_hide(window_); }
@@ -202,12 +202,14 @@ void GtkTrailSurface::paint(cairo_t* cr) const {
 bool GtkTrailSurface::composited() const { return gdk_screen_is_composited(gtk_widget_get_screen(window_)); }
 
 void GtkTrailSurface::placeWindow(const Extent& extent) {
-    Extent clipped = extent.clippedTo(int(std::ceil(frame_.width)), int(std::ceil(frame_.height)));
+    const int width = int(std::ceil(frame_.width)), height = int(std::ceil(frame_.height));
+    Extent clipped = placement_.resizesShownWindows() ? extent.clippedTo(width, height) : Extent{0, 0, width, height};
     if (clipped.empty()) clipped = {0, 0, 1, 1};
     windowExtent_ = clipped;
     const Rect desktop = desktopFromGlobal(frame_, GdkScreens::primaryDesktopFrame());
-    gtk_window_move(GTK_WINDOW(window_), int(std::lround(desktop.x)) + clipped.x,
-                    int(std::lround(desktop.y)) + clipped.y);
+    placement_.move(window_, {std::round(desktop.x) + clipped.x, std::round(desktop.y) + clipped.y});
+    // A layer surface takes its size from the request.
+    gtk_widget_set_size_request(window_, clipped.width, clipped.height);
     gtk_window_resize(GTK_WINDOW(window_), clipped.width, clipped.height);
 }
 

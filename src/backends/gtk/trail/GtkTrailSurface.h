@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backends/gtk/WindowPlacement.h"
 #include "platform/TrailSurface.h"
 
 #include <memory>
@@ -10,11 +11,11 @@ typedef struct _cairo cairo_t;
 
 namespace orbel {
 
-// An override-redirect popup with an empty input shape (clicks reach whatever is below) and a transparent RGBA
+// A window over everything with an empty input shape (clicks reach whatever is below) and a transparent RGBA
 // visual, painted with cairo. Without a compositor the transparent parts would show opaque, so the window's
 // bounding shape is then cut down to the painted strokes, which are painted solid.
 //
-// The surface stands for the whole screen, but its X window only spans what the drawing covers (with some room to
+// The surface stands for the whole screen, but its window only spans what the drawing covers (with some room to
 // grow), and each new drawing repaints only what changed: a compositor then recomposites a small area on every
 // pointer move, and on showing and hiding, instead of the whole screen.
 class GtkTrailSurface final : public TrailSurface {
@@ -30,7 +31,7 @@ public:
         friend bool operator==(const Extent&, const Extent&) = default;
     };
 
-    explicit GtkTrailSurface(const Rect& frame);
+    GtkTrailSurface(WindowPlacement& placement, const Rect& frame);
     ~GtkTrailSurface() override;
     GtkTrailSurface(const GtkTrailSurface&) = delete;
     GtkTrailSurface& operator=(const GtkTrailSurface&) = delete;
@@ -43,7 +44,7 @@ public:
     void display(TrailDrawing drawing) override;
 
     GtkWidget* widget() const { return window_; }
-    // Where the X window lies within the frame.
+    // Where the window lies within the frame.
     Extent windowExtent() const { return windowExtent_; }
 
     // The pixels a drawing may touch (strokes grown by half their width, and antialiasing), top-left origin.
@@ -58,6 +59,7 @@ private:
     void placeWindow(const Extent& extent);
     void updateShape();
 
+    WindowPlacement& placement_;
     GtkWidget* window_;
     Rect frame_;
     TrailDrawing drawing_;
@@ -67,9 +69,13 @@ private:
 
 class GtkTrailSurfaces final : public TrailSurfaces {
 public:
+    explicit GtkTrailSurfaces(WindowPlacement& placement) : placement_(placement) {}
     std::unique_ptr<TrailSurface> create(const Rect& frame) override {
-        return std::make_unique<GtkTrailSurface>(frame);
+        return std::make_unique<GtkTrailSurface>(placement_, frame);
     }
+
+private:
+    WindowPlacement& placement_;
 };
 
 }  // namespace orbel

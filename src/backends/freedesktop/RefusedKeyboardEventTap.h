@@ -4,9 +4,10 @@
 
 namespace orbel {
 
-// X11 has no tap that can swallow key presses short of grabbing them: the tap is always refused, so the core
-// takes its hot-key path. With no port ever handed out, the other operations have nothing to act on.
-class X11KeyboardEventTap final : public KeyboardEventTap {
+// Neither X11 nor Wayland lets a client swallow other clients' key presses short of grabbing or binding them: the
+// tap is always refused, so the core takes its hot-key path. With no port ever handed out, the other operations
+// have nothing to act on.
+class RefusedKeyboardEventTap final : public KeyboardEventTap {
 public:
     std::optional<KeyTapPort> createKeyDownTap(std::function<TapAnswer(const TapEvent&)>) override {
         return std::nullopt;

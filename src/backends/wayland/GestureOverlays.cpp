@@ -1,0 +1,178 @@
+#include "backends/wayland/GestureOverlays.h"
+
+#include "backends/gtk/GdkKeys.h"
+
+#include <gtk-layer-shell.h>
+
+#include <utility>
+
+namespace orbel {
+
+namespace {
+
+constexpr GdkEventMask kOverlayEvents = static_cast<GdkEventMask>(
+    GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_KEY_PRESS_MASK | GDK_FOCUS_CHANGE_MASK | GDK_ENTER_NOTIFY_MASK);
+
+bool isAlt(guint keyval) { return keyval == GDK_KEY_Alt_L || keyval == GDK_KEY_Alt_R || keyval == GDK_KEY_Meta_L; }
+
+}  // namespace
+
+GestureOverlays::GestureOverlays(LayerShellPlacement& placement, std::function<void(const InputEvent&)> deliver)
+    : placement_(placement), deliver_(std::move(deliver)) {}
+
+GestureOverlays::~GestureOverlays() { hide(); }
+
+void GestureOverlays::show() {
+    if (shown()) return;
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display) return;
+    for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
+        GtkWidget* overlay = placement_.createOverlay(gdk_display_get_monitor(display, i));
+        gtk_widget_set_app_paintable(overlay, TRUE);
+        if (GdkVisual* rgba = gdk_screen_get_rgba_visual(gtk_widget_get_screen(overlay)))
+            gtk_widget_set_visual(overlay, rgba);
+        gtk_widget_add_events(overlay, kOverlayEvents);
+        g_signal_connect(overlay, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t* cr, gpointer) {
+                             cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+                             cairo_set_source_rgba(cr, 0, 0, 0, 0);
+                             cairo_paint(cr);
+                             return TRUE;
+                         }),
+                         nullptr);
+        g_signal_connect(overlay, "motion-notify-event", G_CALLBACK(onMotion), this);
+        g_signal_connect(overlay, "key-press-event", G_CALLBACK(onKey), this);
+        g_signal_connect(overlay, "button-press-event", G_CALLBACK(onButton), this);
+        g_signal_connect_swapped(overlay, "enter-notify-event", G_CALLBACK(+[](gpointer self) {
+                                     static_cast<GestureOverlays*>(self)->pointerArrived();
+                                     return FALSE;
+                                 }),
+                                 this);
+        g_signal_connect(overlay, "focus-in-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) {
+                             auto* overlays = static_cast<GestureOverlays*>(self);
+                             overlays->keyboardFocused_ = overlays->keyboardTaken_;
+                             return FALSE;
+                         }),
+                         this);
+        gtk_widget_realize(overlay);
+        // Merged motions would leave gaps in the loop.
+        gdk_window_set_event_compression(gtk_widget_get_window(overlay), FALSE);
+        gtk_widget_show(overlay);
+        // After the map: an empty input region set before it is lost.
+        setIdle(overlay, true);
+        overlays_.push_back(overlay);
+    }
+    keymapHandler_ = g_signal_connect(gdk_keymap_get_for_display(display), "state-changed", G_CALLBACK(onModifiers), this);
+    // An output coming or going gets its overlay anew.
+    monitorsHandler_ = g_signal_connect_swapped(gdk_screen_get_default(), "monitors-changed",
+                                                G_CALLBACK(+[](gpointer self) {
+                                                    auto* overlays = static_cast<GestureOverlays*>(self);
+                                                    overlays->hide();
+                                                    overlays->show();
+                                                }),
+                                                this);
+}
+
+void GestureOverlays::hide() {
+    if (!shown()) return;
+    if (holding_) end(0);
+    GdkDisplay* display = gdk_display_get_default();
+    g_signal_handler_disconnect(gdk_keymap_get_for_display(display), keymapHandler_);
+    g_signal_handler_disconnect(gdk_screen_get_default(), monitorsHandler_);
+    for (GtkWidget* overlay : overlays_) gtk_widget_destroy(overlay);
+    overlays_.clear();
+}
+
+void GestureOverlays::setIdle(GtkWidget* overlay, bool idle) {
+    if (idle) {
+        cairo_region_t* nowhere = cairo_region_create();
+        gtk_widget_input_shape_combine_region(overlay, nowhere);
+        cairo_region_destroy(nowhere);
+    } else {
+        gtk_widget_input_shape_combine_region(overlay, nullptr);
+    }
+    // GDK hands a Wayland surface its new input region with the next frame it commits.
+    gtk_widget_queue_draw(overlay);
+}
+
+void GestureOverlays::begin(std::function<void()> started) {
+    if (holding_) return;
+    holding_ = true;
+    started_ = std::move(started);
+    keyboardTaken_ = keyboardFocused_ = false;
+    for (GtkWidget* overlay : overlays_) setIdle(overlay, false);
+}
+
+void GestureOverlays::pointerArrived() {
+    if (!holding_ || !started_) return;
+    std::exchange(started_, nullptr)();
+}
+
+void GestureOverlays::takeKeyboard() {
+    if (keyboardTaken_) return;
+    keyboardTaken_ = true;
+    for (GtkWidget* overlay : overlays_)
+        gtk_layer_set_keyboard_mode(GTK_WINDOW(overlay), GTK_LAYER_SHELL_KEYBOARD_MODE_EXCLUSIVE);
+}
+
+void GestureOverlays::end(ModifierFlags flagsAfter) {
+    if (!holding_) return;
+    holding_ = false;
+    // Released before the pointer was seen: there was no gesture to end.
+    const bool started = !started_;
+    started_ = nullptr;
+    for (GtkWidget* overlay : overlays_) {
+        setIdle(overlay, true);
+        if (keyboardTaken_) gtk_layer_set_keyboard_mode(GTK_WINDOW(overlay), GTK_LAYER_SHELL_KEYBOARD_MODE_NONE);
+    }
+    keyboardTaken_ = keyboardFocused_ = false;
+    if (started) deliver_(InputEvent{EventType::flagsChanged, 0, flagsAfter});
+}
+
+bool GestureOverlays::isOverlay(GdkWindow* window) const {
+    GdkWindow* top = window ? gdk_window_get_toplevel(window) : nullptr;
+    for (GtkWidget* overlay : overlays_) {
+        if (gtk_widget_get_window(overlay) == top) return true;
+    }
+    return false;
+}
+
+gboolean GestureOverlays::onMotion(GtkWidget*, GdkEventMotion* event, gpointer self) {
+    auto* overlays = static_cast<GestureOverlays*>(self);
+    if (!overlays->holding_) return TRUE;
+    overlays->pointerArrived();
+    const ModifierFlags flags = GdkKeys::modifierFlagsFor(event->state);
+    if (!(flags & Modifier::option) && overlays->keyboardFocused_) {
+        overlays->end(flags);
+        return TRUE;
+    }
+    overlays->takeKeyboard();
+    overlays->deliver_(InputEvent{EventType::mouseMoved, 0, flags | Modifier::option});
+    return TRUE;
+}
+
+gboolean GestureOverlays::onKey(GtkWidget*, GdkEventKey* event, gpointer self) {
+    auto* overlays = static_cast<GestureOverlays*>(self);
+    if (!overlays->holding_ || isAlt(event->keyval)) return TRUE;
+    const ModifierFlags flags = GdkKeys::modifierFlagsFor(event->state);
+    overlays->deliver_(InputEvent{EventType::keyDown, GdkKeys::keyCodeFor(event->keyval).value_or(-1), flags});
+    overlays->end(flags & ~Modifier::option);
+    return TRUE;
+}
+
+gboolean GestureOverlays::onButton(GtkWidget*, GdkEventButton* event, gpointer self) {
+    auto* overlays = static_cast<GestureOverlays*>(self);
+    if (!overlays->holding_ || event->type != GDK_BUTTON_PRESS) return TRUE;
+    const EventType type = event->button == GDK_BUTTON_SECONDARY ? EventType::rightMouseDown : EventType::leftMouseDown;
+    overlays->deliver_(InputEvent{type, 0, GdkKeys::modifierFlagsFor(event->state)});
+    return TRUE;
+}
+
+// Alt's release reaches a client holding the keyboard only as the modifier state without it.
+void GestureOverlays::onModifiers(GdkKeymap* keymap, gpointer self) {
+    auto* overlays = static_cast<GestureOverlays*>(self);
+    if (!overlays->holding_ || !overlays->keyboardFocused_) return;
+    const ModifierFlags flags = GdkKeys::modifierFlagsFor(gdk_keymap_get_modifier_state(keymap));
+    if (!(flags & Modifier::option)) overlays->end(flags);
+}
+
+}  // namespace orbel

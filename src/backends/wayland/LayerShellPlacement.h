@@ -1,0 +1,40 @@
+#pragma once
+
+#include "backends/gtk/WindowPlacement.h"
+
+namespace orbel {
+
+// Our windows on a Wayland compositor that offers layer shell: surfaces anchored to an output's top-left corner,
+// placed by their margins (GDK's logical layout coordinates); the island anchored to the top edge alone, so that
+// the compositor centres it and hangs it below any panel. Panels one types in take the keyboard on demand where
+// the protocol offers it (version 4), and exclusively while shown where it does not. The onboarding stays an
+// ordinary window, which the compositor places and the user moves. Without layer shell every window is an
+// ordinary one.
+class LayerShellPlacement final : public WindowPlacement {
+public:
+    static bool supported();
+
+    GtkWidget* createWindow(PanelKind kind) override;
+    void move(GtkWidget* window, Point desktopOrigin) override;
+    Point origin(GtkWidget* window) const override;
+    Point pointerOnDesktop(GtkWidget* window, const GdkEvent* event) const override;
+    Point pointerLocation() const override;
+    // GTK waits for the compositor's answer to a layer surface's new size, and draws nothing until then.
+    bool resizesShownWindows() const override { return false; }
+    void raise(GtkWidget* window) override;
+    void activate(GtkWidget* window) override;
+    void setKeptAbove(GtkWidget* window, bool above) override;
+    Observation stayOnTop(GtkWidget* window) override;
+    std::unique_ptr<KeyboardFocus> keyboardFocus(GtkWidget* window) override;
+    bool blurOffered(GdkScreen* screen) const override;
+    void requestBlur(GtkWidget* window, const cairo_region_t* region) override;
+    Observation observeWorkArea(std::function<void()> handler) override;
+
+    // A transparent surface over the whole output, above everything, not yet shown, taking no keyboard.
+    GtkWidget* createOverlay(GdkMonitor* monitor);
+
+private:
+    mutable Point lastPointer_;
+};
+
+}  // namespace orbel

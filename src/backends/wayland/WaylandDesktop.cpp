@@ -1,0 +1,8 @@
+#include "backends/wayland/WaylandDesktop.h"
+
+namespace orbel {
+
+WaylandDesktop::WaylandDesktop(MainLoop& mainLoop, Application& application)
+    : eventMonitors_(application, sway_, placement_), screenCapture_(mainLoop) {}
+
+}  // namespace orbel

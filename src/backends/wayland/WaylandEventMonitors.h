@@ -1,0 +1,59 @@
+#pragma once
+
+#include "backends/wayland/GestureOverlays.h"
+#include "backends/wayland/SwaySession.h"
+#include "platform/Application.h"
+#include "platform/EventMonitors.h"
+
+#include <map>
+
+namespace orbel {
+
+// What a Wayland client can know of the user's input. The held gesture starts and ends as the compositor tells us:
+// on sway, through bindings of Alt alone that we add while monitoring (`bindsym --no-repeat Alt_L`, and its
+// `--release`); elsewhere, through the application actions "begin-circle" and "end-circle", which the user binds
+// to Alt in the compositor. The pointer's path comes from the gesture overlays. Local monitors see GDK's events
+// for our own windows before GTK does.
+class WaylandEventMonitors final : public EventMonitors {
+public:
+    static constexpr const char* kBeginAction = "begin-circle";
+    static constexpr const char* kEndAction = "end-circle";
+
+    WaylandEventMonitors(Application& application, SwaySession& sway, LayerShellPlacement& placement);
+    ~WaylandEventMonitors() override;
+
+    std::optional<MonitorToken> addGlobalMonitor(EventMask mask,
+                                                 std::function<void(const InputEvent&)> handler) override;
+    std::optional<MonitorToken> addLocalMonitor(EventMask mask,
+                                                std::function<bool(const InputEvent&)> handler) override;
+    void removeMonitor(MonitorToken token) override;
+    // Paused, Alt is sway's again: our bindings of it go until circling resumes.
+    void setHeldGestureWanted(bool wanted) override;
+
+    // Whether a gesture source has answered: sway's socket, or one of the actions since the start.
+    bool gestureSourceAnswers();
+
+private:
+    void begin();
+    void end();
+    void deliverGlobal(const InputEvent& event);
+    bool deliverLocal(const InputEvent& event);
+    void bindAlt();
+    void unbindAlt();
+    void startListening();
+    void stopListening();
+    void watchOwnWindows();
+
+    SwaySession& sway_;
+    GestureOverlays overlays_;
+    std::map<MonitorToken, std::pair<EventMask, std::function<void(const InputEvent&)>>> global_;
+    std::map<MonitorToken, std::pair<EventMask, std::function<bool(const InputEvent&)>>> local_;
+    MonitorToken next_ = 1;
+    bool actionArrived_ = false;
+    bool listening_ = false;
+    bool refusalSaid_ = false;
+    bool wanted_ = true;
+    bool watchingOwnWindows_ = false;
+};
+
+}  // namespace orbel
