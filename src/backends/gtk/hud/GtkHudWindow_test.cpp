@@ -12,6 +12,7 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtk/gtk.h>
+#include <unistd.h>
 // Last: X11's headers define names such as None.
 #include <gdk/gdkx.h>
 
@@ -103,7 +104,9 @@ protected:
         return shot;
     }
     GdkPixbuf* screenshot(const std::string& name) {
-        const std::string path = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/" + name;
+        // Each case runs on a desktop of its own beside others: the file is this process's alone.
+        const std::string path = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/" +
+                                 std::to_string(getpid()) + "-" + name;
         EXPECT_EQ(shell("import -window root " + path), 0);
         return gdk_pixbuf_new_from_file(path.c_str(), nullptr);
     }
@@ -270,7 +273,7 @@ TEST_F(GtkHudWindowTest, AnUnreachableServiceShowsTheOfflineNotice) {
             g_object_unref(shot);
             return (card & 0xff) > 0xe0u && ((card >> 16) & 0xff) > 0xe0u;
         },
-        15);
+        kPagePaintSeconds);
     EXPECT_TRUE(light) << std::hex << card;
 }
 
