@@ -9,6 +9,7 @@ import json
 import os
 import subprocess
 import tempfile
+import threading
 import time
 import unittest
 
@@ -45,12 +46,19 @@ class BindingEvents:
     def __init__(self):
         self.process = subprocess.Popen(["swaymsg", "-r", "-m", "-t", "subscribe", '["binding"]'],
                                         stdout=subprocess.PIPE, text=True)
+        self.lines = []
+        self.reader = threading.Thread(target=lambda: self.lines.extend(self.process.stdout), daemon=True)
+        self.reader.start()
         time.sleep(0.3)
+
+    def so_far(self):
+        return [json.loads(line)["binding"]["command"] for line in list(self.lines) if '"binding"' in line]
 
     def commands(self):
         self.process.terminate()
-        output = self.process.communicate(timeout=10)[0]
-        return [json.loads(line)["binding"]["command"] for line in output.splitlines() if line.startswith("{")]
+        self.process.wait(timeout=10)
+        self.reader.join(timeout=10)
+        return self.so_far()
 
 
 def binding_records():
@@ -170,10 +178,11 @@ class CircleOnSway(unittest.TestCase):
         self.assertEqual([c for c in events.commands() if "orbel-alt" in c], [], "paused, Alt is not ours")
 
         self.action("toggle-circling")
-        time.sleep(0.5)
         events = BindingEvents()
-        self.hands.step("key Alt_L")
-        self.assertIn("nop orbel-alt-left-press", events.commands(), "resumed, Alt is ours again")
+        # The bindings come back when the resumed copy has asked sway for them: a press then reaches us.
+        self.assertTrue(wait_for(lambda: self.hands.step("key Alt_L") or "nop orbel-alt-left-press" in events.so_far()),
+                        "resumed, Alt is ours again")
+        events.commands()
 
         self.stop(self.orbel)
         events = BindingEvents()
