@@ -201,7 +201,12 @@ ModelExplainer::Streamed ModelExplainer::stream(json body, const std::string& pi
     std::string requestText = body.dump(-1, ' ', false, json::error_handler_t::replace);
     const std::string mark = json(kPictureMark).dump();
     if (const auto at = requestText.find(mark); at != std::string::npos) {
-        requestText.replace(at, mark.size(), json(pictureUrl).dump());
+        // A Base64 data URL holds nothing that JSON escapes; only something else goes through the serializer.
+        const bool plain = std::all_of(pictureUrl.begin(), pictureUrl.end(), [](char c) {
+            return c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x80;
+        });
+        requestText.replace(at, mark.size(), plain ? '"' + pictureUrl + '"'
+                                                   : json(pictureUrl).dump(-1, ' ', false, json::error_handler_t::replace));
     }
     ModelCall call(model_, std::move(requestText));
     std::mutex mutex;
