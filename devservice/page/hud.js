@@ -377,6 +377,7 @@
     script.src = `${state.katexPath}katex.min.js`;
     // Formulas already shown as their source are set again once KaTeX is there.
     script.addEventListener("load", () => {
+      window.OrbelMarkdown.warmUp();
       for (const turn of conversation ? conversation.turns : []) {
         turn.view = new window.OrbelMarkdown.AnswerText(turn.box);
         turn.view.show(turn.text, turn.finished);

@@ -14,13 +14,23 @@
     return node;
   }
 
+  // Formulas as KaTeX set them, by their TeX: an answer being written sets its last block again and again, and
+  // answers repeat their formulas. A copy costs a fraction of setting one.
+  const kFormulasKept = 300;
+  const setFormulas = new Map();
+
   function formula(tex, display) {
+    const key = `${display ? "D" : "I"}${tex}`;
+    const kept = setFormulas.get(key);
+    if (kept) return kept.cloneNode(true);
     const node = element(display ? "div" : "span", display ? "math math-display" : "math");
     if (window.katex && tex.length <= kLongestFormula) {
       try {
         window.katex.render(tex, node, {
           displayMode: display, throwOnError: false, trust: false, strict: "ignore", maxExpand: 500, maxSize: 40,
         });
+        setFormulas.set(key, node.cloneNode(true));
+        if (setFormulas.size > kFormulasKept) setFormulas.delete(setFormulas.keys().next().value);
         return node;
       } catch (failure) {
         node.replaceChildren();
@@ -29,6 +39,20 @@
     node.classList.add("math-source");
     node.textContent = tex;
     return node;
+  }
+
+  // Sets a formula with KaTeX's usual fonts out of sight once, so that the first answer's formulas find the fonts
+  // loaded and the engine warm.
+  function warmUp() {
+    if (!window.katex) return;
+    const box = element("div", "answer-text");
+    box.setAttribute("aria-hidden", "true");
+    box.style.cssText = "position: fixed; left: -10000px; top: 0; visibility: hidden;";
+    box.append(formula("\\frac{d}{dx} f(x)\\,\\mathrm{d}x", false),
+               formula("\\int_0^{1} \\sqrt{x^2 + 1}\\,dx = \\sum_{k=0}^{\\infty} \\binom{n}{k} \\frac{x^k}{k!}", true));
+    document.body.append(box);
+    void box.offsetHeight;
+    box.remove();
   }
 
   // Inline text: code, formulas, strong and emphasis. `pending` marks the tail of an answer still being written: an
@@ -274,5 +298,7 @@
     }
   }
 
-  window.OrbelMarkdown = { AnswerText, render: (container, source) => new AnswerText(container).show(source, true) };
+  window.OrbelMarkdown = {
+    AnswerText, warmUp, render: (container, source) => new AnswerText(container).show(source, true),
+  };
 })();
