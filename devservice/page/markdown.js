@@ -41,16 +41,16 @@
     return node;
   }
 
-  // Sets a formula with KaTeX's usual fonts out of sight once, so that the first answer's formulas find the fonts
-  // loaded and the engine warm.
+  // Sets a short answer out of sight once, so that the first real one finds KaTeX's fonts loaded and the engine
+  // warm. It lies in view, hidden, for blocks out of view are not laid out.
   function warmUp() {
     if (!window.katex) return;
     const box = element("div", "answer-text");
     box.setAttribute("aria-hidden", "true");
-    box.style.cssText = "position: fixed; left: -10000px; top: 0; visibility: hidden;";
-    box.append(formula("\\frac{d}{dx} f(x)\\,\\mathrm{d}x", false),
-               formula("\\int_0^{1} \\sqrt{x^2 + 1}\\,dx = \\sum_{k=0}^{\\infty} \\binom{n}{k} \\frac{x^k}{k!}", true));
+    box.style.cssText = "position: fixed; left: 0; top: 0; width: 100%; visibility: hidden; pointer-events: none;";
     document.body.append(box);
+    new AnswerText(box).show("### Warm\n\nThe rate $\\frac{d}{dx} f(g(x)) = f'(g(x))\\,g'(x)$ holds.\n\n" +
+      "$$\\int_0^{1} \\sqrt{x^2 + 1}\\,dx = \\sum_{k=0}^{\\infty} \\binom{n}{k} \\frac{x^k}{k!}$$\n\n- **one**\n", true);
     void box.offsetHeight;
     box.remove();
   }
