@@ -201,12 +201,13 @@ ModelExplainer::Streamed ModelExplainer::stream(json body, const std::string& pi
     std::string requestText = body.dump(-1, ' ', false, json::error_handler_t::replace);
     const std::string mark = json(kPictureMark).dump();
     if (const auto at = requestText.find(mark); at != std::string::npos) {
-        // A Base64 data URL holds nothing that JSON escapes; only something else goes through the serializer.
-        const bool plain = std::all_of(pictureUrl.begin(), pictureUrl.end(), [](char c) {
-            return c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x80;
-        });
-        requestText.replace(at, mark.size(), plain ? '"' + pictureUrl + '"'
-                                                   : json(pictureUrl).dump(-1, ' ', false, json::error_handler_t::replace));
+        // The admitted data URL holds nothing that JSON escapes, and is set in once, without a pass through
+        // the serializer nor a copy more than this one.
+        std::string whole;
+        whole.reserve(requestText.size() + pictureUrl.size());
+        whole.append(requestText, 0, at).append(1, '"').append(pictureUrl).append(1, '"');
+        whole.append(requestText, at + mark.size());
+        requestText = std::move(whole);
     }
     ModelCall call(model_, std::move(requestText));
     std::mutex mutex;
