@@ -21,20 +21,35 @@ std::optional<std::string> decodeBase64(std::string_view text) {
     size_t padding = 0;
     if (!text.empty() && text.back() == '=') ++padding;
     if (text.size() > 1 && text[text.size() - 2] == '=') ++padding;
-    std::string out;
-    out.reserve(text.size() / 4 * 3);
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t length = text.size() - padding;
+    std::string out(length / 4 * 3 + (length % 4) * 3 / 4, '\0');
+    auto* to = reinterpret_cast<unsigned char*>(out.data());
+    // Four letters at a time into a buffer sized once: a picture is a megabyte of them.
+    size_t i = 0;
+    int8_t bad = 0;
+    for (; i + 4 <= length; i += 4) {
+        const int8_t a = kTable[in[i]], b = kTable[in[i + 1]], c = kTable[in[i + 2]], d = kTable[in[i + 3]];
+        bad |= static_cast<int8_t>(a | b | c | d);
+        const uint32_t group = (static_cast<uint32_t>(a & 63) << 18) | (static_cast<uint32_t>(b & 63) << 12) |
+                               (static_cast<uint32_t>(c & 63) << 6) | static_cast<uint32_t>(d & 63);
+        *to++ = static_cast<unsigned char>(group >> 16);
+        *to++ = static_cast<unsigned char>(group >> 8);
+        *to++ = static_cast<unsigned char>(group);
+    }
     uint32_t buffer = 0;
     int bits = 0;
-    for (size_t i = 0; i < text.size() - padding; ++i) {
-        const int8_t value = kTable[static_cast<unsigned char>(text[i])];
-        if (value < 0) return std::nullopt;
-        buffer = (buffer << 6) | static_cast<uint32_t>(value);
+    for (; i < length; ++i) {
+        const int8_t value = kTable[in[i]];
+        bad |= value;
+        buffer = (buffer << 6) | static_cast<uint32_t>(value & 63);
         bits += 6;
         if (bits >= 8) {
             bits -= 8;
-            out += static_cast<char>((buffer >> bits) & 0xFF);
+            *to++ = static_cast<unsigned char>((buffer >> bits) & 0xFF);
         }
     }
+    if (bad < 0) return std::nullopt;
     return out;
 }
 

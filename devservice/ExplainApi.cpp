@@ -76,9 +76,9 @@ std::optional<ExplainApi::Asked> ExplainApi::admit(const httplib::Request& reque
         http::sendError(response, 401, "Sign in to get explanations.");
         return std::nullopt;
     }
-    const auto body = http::objectBody(request, response);
+    std::optional<std::string> image;
+    const auto body = http::objectBody(request, response, "imageBase64", image);
     if (!body) return std::nullopt;
-    const auto image = http::textMember(*body, "imageBase64");
     const auto question = http::textMember(*body, "question");
     if (!image || !question) {
         http::sendError(response, 400, "An explanation needs \"imageBase64\" and \"question\" texts.");
@@ -103,7 +103,7 @@ std::optional<ExplainApi::Asked> ExplainApi::admit(const httplib::Request& reque
     }
     asked.request.imageMimeType = std::move(decoded->mimeType);
     asked.request.imageBytes = std::move(decoded->bytes);
-    if (withConversation) asked.request.imageDataUrl = *image;
+    if (withConversation) asked.request.imageDataUrl = std::move(*image);
     asked.request.earlier = std::move(*earlier);
 
     asked.weekly = allowance_.status(account->id, nowSeconds());

@@ -17,7 +17,9 @@ struct ConversationTurn {
 struct ExplainRequest {
     std::string imageMimeType;  // "image/png" or "image/jpeg"
     std::string imageBytes;
-    std::string imageDataUrl;  // the same picture as it came, to be passed on without encoding it again
+    // The same picture as it came, a PNG or JPEG Base64 data URL, checked: passed on as it is, for nothing in it
+    // needs escaping.
+    std::string imageDataUrl;
     std::string question;
     std::vector<ConversationTurn> earlier;  // oldest first
 };

@@ -1,5 +1,7 @@
 #include "HttpSupport.h"
 
+#include "LiftedMember.h"
+
 #include <cctype>
 #include <chrono>
 
@@ -16,6 +18,26 @@ std::optional<nlohmann::json> objectBody(const httplib::Request& request, httpli
         sendError(response, 400, "The request body must be a JSON object.");
         return std::nullopt;
     }
+    return body;
+}
+
+std::optional<nlohmann::json> objectBody(const httplib::Request& request, httplib::Response& response,
+                                         const char* key, std::optional<std::string>& text) {
+    auto lifted = liftStringMember(request.body, key);
+    auto body = nlohmann::json::parse(lifted ? lifted->rest : request.body, nullptr, false);
+    if (body.is_discarded() || !body.is_object()) {
+        sendError(response, 400, "The request body must be a JSON object.");
+        return std::nullopt;
+    }
+    const auto found = body.find(key);
+    if (lifted) {
+        text = std::move(lifted->value);
+    } else if (found != body.end() && found->is_string()) {
+        text = std::move(found->get_ref<std::string&>());
+    } else {
+        text.reset();
+    }
+    if (found != body.end()) body.erase(found);
     return body;
 }
 

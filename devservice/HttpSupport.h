@@ -17,6 +17,10 @@ int64_t nowMillis();
 
 // The body as a JSON object, or nothing (and a 400 answer already written) when it is not one.
 std::optional<nlohmann::json> objectBody(const httplib::Request& request, httplib::Response& response);
+// The same, with the string member `key` moved out of the object into `text` (nothing when it is missing or not a
+// string): a large member is then never parsed into the tree nor copied out of it.
+std::optional<nlohmann::json> objectBody(const httplib::Request& request, httplib::Response& response,
+                                         const char* key, std::optional<std::string>& text);
 // The member as text, or nothing when it is missing or not a string.
 std::optional<std::string> textMember(const nlohmann::json& object, const char* key);
 

@@ -201,7 +201,13 @@ ModelExplainer::Streamed ModelExplainer::stream(json body, const std::string& pi
     std::string requestText = body.dump(-1, ' ', false, json::error_handler_t::replace);
     const std::string mark = json(kPictureMark).dump();
     if (const auto at = requestText.find(mark); at != std::string::npos) {
-        requestText.replace(at, mark.size(), json(pictureUrl).dump());
+        // The admitted data URL holds nothing that JSON escapes, and is set in once, without a pass through
+        // the serializer nor a copy more than this one.
+        std::string whole;
+        whole.reserve(requestText.size() + pictureUrl.size());
+        whole.append(requestText, 0, at).append(1, '"').append(pictureUrl).append(1, '"');
+        whole.append(requestText, at + mark.size());
+        requestText = std::move(whole);
     }
     ModelCall call(model_, std::move(requestText));
     std::mutex mutex;

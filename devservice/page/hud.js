@@ -375,13 +375,16 @@
     sheet.href = `${state.katexPath}katex.min.css`;
     const script = element("script");
     script.src = `${state.katexPath}katex.min.js`;
+    const loaded = (node) => new Promise((resolve) => node.addEventListener("load", resolve, { once: true }));
     // Formulas already shown as their source are set again once KaTeX is there.
-    script.addEventListener("load", () => {
+    loaded(script).then(() => {
       for (const turn of conversation ? conversation.turns : []) {
         turn.view = new window.OrbelMarkdown.AnswerText(turn.box);
         turn.view.show(turn.text, turn.finished);
       }
     });
+    // The fonts are named by the style sheet, so the warming up waits for both.
+    Promise.all([loaded(sheet), loaded(script)]).then(() => window.OrbelMarkdown.warmUp());
     document.head.append(sheet, script);
   }
 

@@ -14,13 +14,23 @@
     return node;
   }
 
+  // Formulas as KaTeX set them, by their TeX: an answer being written sets its last block again and again, and
+  // answers repeat their formulas. A copy costs a fraction of setting one.
+  const kFormulasKept = 300;
+  const setFormulas = new Map();
+
   function formula(tex, display) {
+    const key = `${display ? "D" : "I"}${tex}`;
+    const kept = setFormulas.get(key);
+    if (kept) return kept.cloneNode(true);
     const node = element(display ? "div" : "span", display ? "math math-display" : "math");
     if (window.katex && tex.length <= kLongestFormula) {
       try {
         window.katex.render(tex, node, {
           displayMode: display, throwOnError: false, trust: false, strict: "ignore", maxExpand: 500, maxSize: 40,
         });
+        setFormulas.set(key, node.cloneNode(true));
+        if (setFormulas.size > kFormulasKept) setFormulas.delete(setFormulas.keys().next().value);
         return node;
       } catch (failure) {
         node.replaceChildren();
@@ -29,6 +39,20 @@
     node.classList.add("math-source");
     node.textContent = tex;
     return node;
+  }
+
+  // Sets a short answer out of sight once, so that the first real one finds KaTeX's fonts loaded and the engine
+  // warm. It lies in view, hidden, for blocks out of view are not laid out.
+  function warmUp() {
+    if (!window.katex) return;
+    const box = element("div", "answer-text");
+    box.setAttribute("aria-hidden", "true");
+    box.style.cssText = "position: fixed; left: 0; top: 0; width: 100%; visibility: hidden; pointer-events: none;";
+    document.body.append(box);
+    new AnswerText(box).show("### Warm\n\nThe rate $\\frac{d}{dx} f(g(x)) = f'(g(x))\\,g'(x)$ holds.\n\n" +
+      "$$\\int_0^{1} \\sqrt{x^2 + 1}\\,dx = \\sum_{k=0}^{\\infty} \\binom{n}{k} \\frac{x^k}{k!}$$\n\n- **one**\n", true);
+    void box.offsetHeight;
+    box.remove();
   }
 
   // Inline text: code, formulas, strong and emphasis. `pending` marks the tail of an answer still being written: an
@@ -274,5 +298,7 @@
     }
   }
 
-  window.OrbelMarkdown = { AnswerText, render: (container, source) => new AnswerText(container).show(source, true) };
+  window.OrbelMarkdown = {
+    AnswerText, warmUp, render: (container, source) => new AnswerText(container).show(source, true),
+  };
 })();
