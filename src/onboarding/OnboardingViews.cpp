@@ -92,8 +92,8 @@ PermissionView OnboardingViews::permission(OnboardingScreen screen) const {
     view.stepLabelColor = view.granted ? kGrantedLabel : kOnboardingGold;
     view.stepLabelBackground = (view.granted ? kGranted : kOnboardingGold).withAlpha(0.14);
     view.sectionTitle = texts.sectionTitle;
-    view.title = view.granted ? view.sectionTitle + " enabled!" : texts.titleBeforeGranting;
-    view.body = texts.body;
+    view.title = view.granted ? view.sectionTitle + " enabled!" : withPlatformTerms(terms_, texts.titleBeforeGranting);
+    view.body = withPlatformTerms(terms_, texts.body);
     view.settingsAddress = settingsAddress(screen);
     view.showcase = {view.sectionTitle, model_.isDraggingApp ? "Drop in Settings!" : "Drag this icon", view.granted,
                      model_.isDraggingApp};

@@ -19,6 +19,8 @@ public:
     virtual Permissions& permissions() = 0;
     virtual ScreenCapture& screenCapture() = 0;
     virtual WindowPlacement& placement() = 0;
+    // Whether the desktop serves the roles only through our shell extension, which the user must enable.
+    virtual bool needsShellExtension() const { return false; }
 };
 
 }  // namespace orbel

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "backends/gnome/ShellExtension.h"
+#include "backends/gtk/WindowPlacement.h"
+
+namespace orbel {
+
+// Our windows on GNOME's Wayland session: ordinary windows that the shell extension finds by their titles (one per
+// kind), puts where the views ask and keeps above, since a Wayland client cannot place itself. The onboarding is
+// left to the shell. Where the pointer is, the extension last said.
+class ShellPlacement final : public WindowPlacement {
+public:
+    explicit ShellPlacement(ShellExtension& extension) : extension_(extension) {}
+
+    // The title the extension knows each kind by (the same table lives in the extension's placement module).
+    static const char* titleOf(PanelKind kind);
+
+    GtkWidget* createWindow(PanelKind kind) override;
+    void move(GtkWidget* window, Point desktopOrigin) override;
+    Point origin(GtkWidget* window) const override;
+    Point pointerOnDesktop(GtkWidget* window, const GdkEvent* event) const override;
+    Point pointerLocation() const override { return extension_.lastPointer(); }
+    void raise(GtkWidget* window) override;
+    void activate(GtkWidget* window) override;
+    void setKeptAbove(GtkWidget* window, bool above) override;
+    Observation stayOnTop(GtkWidget* window) override;
+    std::unique_ptr<KeyboardFocus> keyboardFocus(GtkWidget* window) override;
+    bool blurOffered(GdkScreen*) const override { return false; }
+    void requestBlur(GtkWidget*, const cairo_region_t*) override {}
+    // GDK's work area on Wayland is the whole monitor; the shell keeps its panel clear of ours.
+    Observation observeWorkArea(std::function<void()>) override { return {}; }
+
+private:
+    void askShell(GtkWidget* window);
+
+    ShellExtension& extension_;
+};
+
+}  // namespace orbel
