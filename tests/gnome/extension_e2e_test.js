@@ -1,7 +1,8 @@
 'use strict';
 
 // Inside a headless GNOME Shell with the extension enabled: the interface answers the running application only,
-// and the picture of a region arrives as a descriptor.
+// the picture of a region arrives as a descriptor, and the held Alt gesture is reported to the application alone,
+// driven by the keyboard and pointer of a Mutter remote-desktop session.
 const {Gio, GLib, GdkPixbuf} = imports.gi;
 
 const kBusName = 'com.orbel.Zizeriv.Shell', kPath = '/com/orbel/Zizeriv/Shell';
@@ -72,4 +73,65 @@ if (!shot.error) {
 }
 const bound = call(application, 'BindHotKey', '(s)', ['<Super>backslash']);
 check(!bound.error && bound.reply[0].deep_unpack()[0] > 0, `Super+\\ is bound ${bound.error ?? ''}`);
+
+const kRemote = 'org.gnome.Mutter.RemoteDesktop';
+function remote(path, iface, method, type, args) {
+    return application.call_sync(kRemote, path, iface, method, type ? new GLib.Variant(type, args) : null, null,
+        Gio.DBusCallFlags.NONE, 5000, null).deep_unpack();
+}
+const [session] = remote('/org/gnome/Mutter/RemoteDesktop', kRemote, 'CreateSession', null, []);
+const kSession = `${kRemote}.Session`;
+remote(session, kSession, 'Start', null, []);
+const key = (keysym, down) => remote(session, kSession, 'NotifyKeyboardKeysym', '(ub)', [keysym, down]);
+const button = down => remote(session, kSession, 'NotifyPointerButton', '(ib)', [0x110, down]);
+const move = (dx, dy) => remote(session, kSession, 'NotifyPointerMotionRelative', '(dd)', [dx, dy]);
+const kAlt = 0xffe9, kF = 0x66;
+
+const heard = {application: [], stranger: []};
+for (const [who, connection] of [['application', application], ['stranger', stranger]]) {
+    connection.signal_subscribe(null, kInterface, null, kPath, null, Gio.DBusSignalFlags.NONE,
+        (_c, _s, _p, _i, name, parameters) => heard[who].push([name, parameters.deep_unpack()]));
+}
+// One hold of Alt: it moves in steps of 1 and 5 pixels, something may happen in the middle, then Alt goes up.
+function hold(middle) {
+    heard.application.length = 0;
+    key(kAlt, true);
+    for (let i = 0; i < 6; i++)
+        move(1, 0);
+    middle();
+    for (let i = 0; i < 6; i++)
+        move(5, 0);
+    key(kAlt, false);
+    // A round trip on the extension's connection after the shell's next poll: every report sent is in.
+    GLib.usleep(100 * 1000);
+    call(application, 'Place', '(siib)', ['none', 0, 0, false]);
+    spin(() => false, 0.2);
+    const compact = [];
+    for (const [name] of heard.application) {
+        if (compact.at(-1)?.[0] !== name)
+            compact.push([name, 0]);
+        compact.at(-1)[1]++;
+    }
+    return compact;
+}
+// The shell samples the pointer, so how many points a quick move gives varies; their spacing does not.
+function spaced() {
+    const path = heard.application.filter(([name]) => name !== 'GestureEnded').map(([, at]) => at);
+    return path.every((at, i) => i === 0 || Math.hypot(at[0] - path[i - 1][0], at[1] - path[i - 1][1]) >= 3);
+}
+const holds = [
+    ['a plain hold: begin, a path of points 3 apart or more, end', () => {}, names =>
+        JSON.stringify(names.map(([n]) => n)) === '["GestureBegan","GesturePoint","GestureEnded"]' && spaced()],
+    ['another key cancels, and the rest of the hold is silent', () => (key(kF, true), key(kF, false)), names =>
+        JSON.stringify(names.map(([n]) => n).slice(-1)) === '["GestureCancelled"]'],
+    ['a button cancels', () => (button(true), button(false)), names =>
+        names.at(-1)[0] === 'GestureCancelled'],
+];
+for (const [what, middle, expected] of holds) {
+    const names = hold(middle);
+    check(expected(names), `${what}: ${JSON.stringify(names)}`);
+}
+call(application, 'SetCircling', '(b)', [false]);
+check(hold(() => {}).length === 0, 'paused: nothing is reported');
+check(heard.stranger.length === 0, `the stranger heard nothing (${heard.stranger.length})`);
 imports.system.exit(failures ? 1 : 0);
