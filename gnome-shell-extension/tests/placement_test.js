@@ -2,7 +2,7 @@
 
 imports.searchPath.unshift(`${imports.system.programPath.replace(/\/tests\/[^/]*$/, '')}/zizeriv@orbel.com`);
 imports.searchPath.unshift(imports.system.programPath.replace(/\/[^/]*$/, ''));
-const {frameOrigin, kindOfTitle} = imports.placement;
+const {frameOrigin} = imports.placement;
 const {equal, run} = imports.check;
 
 run({
@@ -16,9 +16,5 @@ run({
         ];
         for (const [requested, frame, buffer, expected] of cases)
             equal(frameOrigin(requested, frame, buffer), expected, JSON.stringify([requested, frame, buffer]));
-    },
-    'only our four titles are placed'() {
-        equal(['Orbel Zizeriv Ask', 'Orbel Zizeriv HUD', 'Orbel Zizeriv Island', 'Orbel Zizeriv Trail',
-            'Orbel Zizeriv', 'Terminal'].map(kindOfTitle), ['askPanel', 'hud', 'island', 'trail', null, null], 'kinds');
     },
 });

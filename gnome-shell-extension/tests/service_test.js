@@ -13,11 +13,13 @@ function connect() {
         Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, null, null);
 }
 
+// Runs the main loop until the condition holds or the time is up; a tick wakes it when nothing else happens.
 function spin(until) {
-    const context = GLib.MainContext.default();
     const deadline = GLib.get_monotonic_time() + 10 * 1000000;
+    const tick = GLib.timeout_add(GLib.PRIORITY_DEFAULT, 10, () => GLib.SOURCE_CONTINUE);
     while (!until() && GLib.get_monotonic_time() < deadline)
-        context.iteration(true);
+        GLib.MainContext.default().iteration(true);
+    GLib.source_remove(tick);
     return until();
 }
 

@@ -5,7 +5,7 @@ const {Clutter, Gio, GLib, Meta, Shell} = imports.gi;
 const Main = imports.ui.main;
 const Me = imports.misc.extensionUtils.getCurrentExtension();
 const {GestureTracker} = Me.imports.gesture;
-const {frameOrigin, kindOfTitle} = Me.imports.placement;
+const {frameOrigin} = Me.imports.placement;
 const {ShellService} = Me.imports.service;
 
 // Client windows get the keyboard and pointer events, the stage does not: between gestures the modifier state and
@@ -114,14 +114,14 @@ class ZizerivShell {
         });
     }
 
-    place(title, x, y, above) {
-        this._pending.set(title, {x, y, above});
-        for (const window of ourWindows(title))
+    place(title, x, y, above, callerPid) {
+        this._pending.set(title, {x, y, above, pid: callerPid});
+        for (const window of windowsOf(callerPid, title))
             this._placeNow(window);
     }
 
-    activate(title) {
-        for (const window of ourWindows(title))
+    activate(title, callerPid) {
+        for (const window of windowsOf(callerPid, title))
             window.activate(global.get_current_time());
     }
 
@@ -149,7 +149,7 @@ class ZizerivShell {
 
     _placeNow(window) {
         const request = this._pending.get(window.get_title());
-        if (!request || !kindOfTitle(window.get_title()))
+        if (!request || request.pid !== window.get_pid())
             return;
         const origin = frameOrigin(request, window.get_frame_rect(), window.get_buffer_rect());
         window.move_frame(true, origin.x, origin.y);
@@ -164,8 +164,8 @@ function isAlt(keysym) {
     return keysym === Clutter.KEY_Alt_L || keysym === Clutter.KEY_Alt_R || keysym === Clutter.KEY_Meta_L;
 }
 
-function ourWindows(title) {
-    return global.display.list_all_windows().filter(window => window.get_title() === title);
+function windowsOf(pid, title) {
+    return global.display.list_all_windows().filter(window => window.get_pid() === pid && window.get_title() === title);
 }
 
 function init() {

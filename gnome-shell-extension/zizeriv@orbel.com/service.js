@@ -43,8 +43,9 @@ function callerAllowed(sender, applicationOwner) {
 }
 
 // Our interface on the session bus. `shell` does the work: setCircling(enabled), screenshot(x, y, width, height,
-// callerPid) → Promise of a readable file descriptor holding the PNG, place(title, x, y, above), activate(title),
-// bindHotKey(accelerator) → id or 0, unbindHotKey(id). Signals go to the application alone, never broadcast.
+// callerPid) → Promise of a readable file descriptor holding the PNG, place(title, x, y, above, callerPid) and
+// activate(title, callerPid) for the caller's windows of that title, bindHotKey(accelerator) → id or 0,
+// unbindHotKey(id). Signals go to the application alone, never broadcast.
 var ShellService = class {
     constructor(connection, shell) {
         this._connection = connection;
@@ -116,14 +117,14 @@ var ShellService = class {
     PlaceAsync([title, x, y, above], invocation) {
         if (this._refused(invocation))
             return;
-        this._shell.place(title, x, y, above);
+        this._shell.place(title, x, y, above, this._callerPid(invocation));
         invocation.return_value(null);
     }
 
     ActivateAsync([title], invocation) {
         if (this._refused(invocation))
             return;
-        this._shell.activate(title);
+        this._shell.activate(title, this._callerPid(invocation));
         invocation.return_value(null);
     }
 

@@ -6,6 +6,7 @@ namespace {
 
 constexpr const char* kOriginKey = "orbel-desktop-origin";
 constexpr const char* kAboveKey = "orbel-kept-above";
+constexpr const char* kPlacedKey = "orbel-placed-by-shell";
 
 Point remembered(GtkWidget* window) {
     const auto* origin = static_cast<const Point*>(g_object_get_data(G_OBJECT(window), kOriginKey));
@@ -17,7 +18,9 @@ class ShellKeyboardFocus final : public KeyboardFocus {
 public:
     ShellKeyboardFocus(ShellExtension& extension, GtkWidget* window) : extension_(extension), window_(window) {}
 
-    void take() override { extension_.activate(gtk_window_get_title(GTK_WINDOW(window_))); }
+    void take() override {
+        if (const char* title = gtk_window_get_title(GTK_WINDOW(window_))) extension_.activate(title);
+    }
     void giveBack() override {}
 
 private:
@@ -27,21 +30,10 @@ private:
 
 }  // namespace
 
-const char* ShellPlacement::titleOf(PanelKind kind) {
-    switch (kind) {
-        case PanelKind::askPanel: return "Orbel Zizeriv Ask";
-        case PanelKind::hud: return "Orbel Zizeriv HUD";
-        case PanelKind::island: return "Orbel Zizeriv Island";
-        case PanelKind::trail: return "Orbel Zizeriv Trail";
-        case PanelKind::onboarding: return "Orbel Zizeriv";
-    }
-    return "Orbel Zizeriv";
-}
-
 GtkWidget* ShellPlacement::createWindow(PanelKind kind) {
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    gtk_window_set_title(GTK_WINDOW(window), titleOf(kind));
     if (kind == PanelKind::onboarding) return window;
+    g_object_set_data(G_OBJECT(window), kPlacedKey, GINT_TO_POINTER(1));
     gtk_window_set_decorated(GTK_WINDOW(window), FALSE);
     gtk_window_set_skip_taskbar_hint(GTK_WINDOW(window), TRUE);
     g_object_set_data(G_OBJECT(window), kAboveKey, GINT_TO_POINTER(1));
@@ -60,8 +52,11 @@ void ShellPlacement::move(GtkWidget* window, Point desktopOrigin) {
 }
 
 void ShellPlacement::askShell(GtkWidget* window) {
-    if (!g_object_get_data(G_OBJECT(window), kOriginKey)) return;
-    extension_.place(gtk_window_get_title(GTK_WINDOW(window)), remembered(window),
+    // The title comes with the view, after the window is made: until then, and at its mapping, the shell waits.
+    const char* title = gtk_window_get_title(GTK_WINDOW(window));
+    if (!title || !g_object_get_data(G_OBJECT(window), kOriginKey) || !g_object_get_data(G_OBJECT(window), kPlacedKey))
+        return;
+    extension_.place(title, remembered(window),
                      g_object_get_data(G_OBJECT(window), kAboveKey) != nullptr);
 }
 
@@ -79,7 +74,7 @@ void ShellPlacement::raise(GtkWidget* window) { askShell(window); }
 
 void ShellPlacement::activate(GtkWidget* window) {
     gtk_window_present(GTK_WINDOW(window));
-    extension_.activate(gtk_window_get_title(GTK_WINDOW(window)));
+    if (const char* title = gtk_window_get_title(GTK_WINDOW(window))) extension_.activate(title);
 }
 
 void ShellPlacement::setKeptAbove(GtkWidget* window, bool above) {

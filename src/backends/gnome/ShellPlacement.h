@@ -5,15 +5,12 @@
 
 namespace orbel {
 
-// Our windows on GNOME's Wayland session: ordinary windows that the shell extension finds by their titles (one per
-// kind), puts where the views ask and keeps above, since a Wayland client cannot place itself. The onboarding is
-// left to the shell. Where the pointer is, the extension last said.
+// Our windows on GNOME's Wayland session: ordinary windows that the shell extension finds among this process's by
+// their titles (the views name them), puts where the views ask and keeps above, since a Wayland client cannot
+// place itself. The onboarding is left to the shell. Where the pointer is, the extension last said.
 class ShellPlacement final : public WindowPlacement {
 public:
     explicit ShellPlacement(ShellExtension& extension) : extension_(extension) {}
-
-    // The title the extension knows each kind by (the same table lives in the extension's placement module).
-    static const char* titleOf(PanelKind kind);
 
     GtkWidget* createWindow(PanelKind kind) override;
     void move(GtkWidget* window, Point desktopOrigin) override;
