@@ -96,9 +96,13 @@ for (const [who, connection] of [['application', application], ['stranger', stra
         (_c, _s, _p, _i, name, parameters) => heard[who].push([name, parameters.deep_unpack()]));
 }
 // One hold of Alt: it moves in steps of 1 and 5 pixels, something may happen in the middle, then Alt goes up.
+let circling = true;
 function hold(middle) {
     heard.application.length = 0;
     key(kAlt, true);
+    // The shell reads the modifiers on a short period and only then holds the keyboard: a hand is slower.
+    if (circling)
+        spin(() => heard.application.length > 0, 10);
     for (let i = 0; i < 6; i++)
         move(1, 0);
     middle();
@@ -135,6 +139,7 @@ for (const [what, middle, expected] of holds) {
     check(expected(names), `${what}: ${JSON.stringify(names)}`);
 }
 call(application, 'SetCircling', '(b)', [false]);
+circling = false;
 check(hold(() => {}).length === 0, 'paused: nothing is reported');
 check(heard.stranger.length === 0, `the stranger heard nothing (${heard.stranger.length})`);
 imports.system.exit(failures ? 1 : 0);
