@@ -11,9 +11,11 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The OCR model the development service reads circled text with. Recommended: the keyring that keeps the session,
+# The OCR model the development service reads circled text with, and the layer-shell library the windows stand on
+# in a Wayland session (linked, but named so that the package says so whatever the build machine's tools find).
+# Recommended: the keyring that keeps the session,
 # the screenshot tool the capture falls back on, the accessibility bus.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "tesseract-ocr-eng")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "tesseract-ocr-eng, libgtk-layer-shell0 (>= 0.6)")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnome-keyring, scrot, at-spi2-core")
 set(CPACK_GENERATOR DEB)
 include(CPack)

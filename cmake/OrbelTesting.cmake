@@ -23,19 +23,23 @@ function(orbel_test)
   if(NOT T_OWN_MAIN)
     target_link_libraries(${T_NAME} PRIVATE GTest::gtest_main)
   endif()
-  # An empty value would swallow the next property name, so the environment goes in only when set. The labels are
-  # one value, their separators escaped through every layer the discovery passes them on.
-  string(REPLACE ";" "\\\\\\\\\\\\\\\\;" labels "${labels}")
+  # An empty value would swallow the next property name, so the environment goes in only when set. Labels and
+  # environment are one value each, their separators escaped through every layer the discovery passes them on.
+  set(escaped "\\\\\\\\\\\\\\\\;")
+  string(REPLACE ";" "${escaped}" labels "${labels}")
   set(properties LABELS "${labels}")
   if(T_ENVIRONMENT)
-    list(APPEND properties ENVIRONMENT "${T_ENVIRONMENT}")
+    string(REPLACE ";" "${escaped}" environment "${T_ENVIRONMENT}")
+    list(APPEND properties ENVIRONMENT "${environment}")
   endif()
   gtest_discover_tests(${T_NAME}
     TEST_PREFIX "${T_LABEL}."
     DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST
     PROPERTIES ${properties})
   if(T_ALSO_AT_SCALE2)
-    set(properties LABELS "${labels}" ENVIRONMENT "${scale2}")
+    set(environment ${T_ENVIRONMENT} ${scale2})
+    string(REPLACE ";" "${escaped}" environment "${environment}")
+    set(properties LABELS "${labels}" ENVIRONMENT "${environment}")
     gtest_discover_tests(${T_NAME} TEST_PREFIX "${T_LABEL}.scale2." DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST
       PROPERTIES ${properties})
   endif()

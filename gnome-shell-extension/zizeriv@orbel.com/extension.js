@@ -14,6 +14,8 @@ const kPollMilliseconds = 8;
 const kLockMasks = Clutter.ModifierType.LOCK_MASK | Clutter.ModifierType.MOD2_MASK;
 const kModifierMasks = Clutter.ModifierType.SHIFT_MASK | Clutter.ModifierType.CONTROL_MASK |
     Clutter.ModifierType.MOD1_MASK | Clutter.ModifierType.SUPER_MASK | Clutter.ModifierType.MOD4_MASK;
+const kButtonMasks = Clutter.ModifierType.BUTTON1_MASK | Clutter.ModifierType.BUTTON2_MASK |
+    Clutter.ModifierType.BUTTON3_MASK;
 
 class ZizerivShell {
     enable() {
@@ -54,6 +56,9 @@ class ZizerivShell {
             this._modifiers = modifiers;
             this._tracker.modifiersChanged(modifiers, x, y);
         }
+        // A button held is seen here as well as by the grab, which a press can beat by a moment.
+        if (state & kButtonMasks)
+            this._tracker.buttonPressed();
         if (x !== this._pointer[0] || y !== this._pointer[1]) {
             this._pointer = [x, y];
             this._tracker.pointerMoved(x, y);

@@ -416,6 +416,7 @@ void AppDelegate::toggleCircling() { setCirclingEnabled(!monitor_->enabled); }
 void AppDelegate::setCirclingEnabled(bool on) {
     monitor_->enabled = on;
     if (!on) monitor_->cancelGesture();
+    platform_.input.eventMonitors.setHeldGestureWanted(on);
     if (notchPanel_ && notchState().circlingEnabled != on) notchState().circlingEnabled = on;
     statusMenu_.showCircling(on);
 }

@@ -68,9 +68,11 @@ TEST(AppDelegate, ToggleCirclingPausesAndCancelsThenResumes) {
     sim.eventMonitors.sendToOwnWindow({EventType::flagsChanged, 0, 0});
     sim.eventMonitors.sendToOwnWindow({EventType::flagsChanged, 0, Modifier::option});
     EXPECT_FALSE(monitor.armed()) << "paused: Option no longer arms";
+    EXPECT_FALSE(sim.eventMonitors.heldGestureWanted()) << "paused: the desktop may have Option back";
 
     ASSERT_TRUE(sim.application.triggerAction("toggle-circling"));
     EXPECT_TRUE(monitor.enabled);
+    EXPECT_TRUE(sim.eventMonitors.heldGestureWanted());
     EXPECT_TRUE(sim.application.triggerAction("toggle-hud"));
 }
 

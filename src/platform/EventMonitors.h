@@ -38,6 +38,9 @@ public:
     virtual std::optional<MonitorToken> addLocalMonitor(EventMask mask,
                                                         std::function<bool(const InputEvent&)> handler) = 0;
     virtual void removeMonitor(MonitorToken token) = 0;
+    // Whether the held gesture is wanted (circling is not paused). A desktop on which the gesture's key must be
+    // claimed from the compositor lets it go while it is not; where the key is seen anyway there is nothing to do.
+    virtual void setHeldGestureWanted(bool) {}
 };
 
 }  // namespace orbel

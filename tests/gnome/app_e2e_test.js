@@ -58,9 +58,22 @@ Atspi.init();
 check(spin(() => showingFrames().includes('Orbel island')), `the island shows (${showingFrames()})`);
 
 const kRemote = 'org.gnome.Mutter.RemoteDesktop', kSession = `${kRemote}.Session`;
+// On a busy machine Mutter may answer a new session's first calls as if it were not there yet, and yet carry
+// them out: such a call is made again, and a session already started is one.
 function remote(path, iface, method, type, args) {
-    return Gio.DBus.session.call_sync(kRemote, path, iface, method, type ? new GLib.Variant(type, args) : null,
-        null, Gio.DBusCallFlags.NONE, 5000, null).deep_unpack();
+    const deadline = GLib.get_monotonic_time() + 10 * 1000000;
+    for (;;) {
+        try {
+            return Gio.DBus.session.call_sync(kRemote, path, iface, method, type ? new GLib.Variant(type, args) : null,
+                null, Gio.DBusCallFlags.NONE, 5000, null).deep_unpack();
+        } catch (error) {
+            if (method === 'Start' && /Already started/.test(error.message))
+                return null;
+            if (!/UnknownMethod/.test(error.message) || GLib.get_monotonic_time() > deadline)
+                throw error;
+            GLib.usleep(50 * 1000);
+        }
+    }
 }
 const [session] = remote('/org/gnome/Mutter/RemoteDesktop', kRemote, 'CreateSession', null, []);
 remote(session, kSession, 'Start', null, []);

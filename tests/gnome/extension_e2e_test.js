@@ -78,9 +78,22 @@ const bound = call(application, 'BindHotKey', '(s)', ['<Super>backslash']);
 check(!bound.error && bound.reply[0].deep_unpack()[0] > 0, `Super+\\ is bound ${bound.error ?? ''}`);
 
 const kRemote = 'org.gnome.Mutter.RemoteDesktop';
+// On a busy machine Mutter may answer a new session's first calls as if it were not there yet, and yet carry
+// them out: such a call is made again, and a session already started is one.
 function remote(path, iface, method, type, args) {
-    return application.call_sync(kRemote, path, iface, method, type ? new GLib.Variant(type, args) : null, null,
-        Gio.DBusCallFlags.NONE, 5000, null).deep_unpack();
+    const deadline = GLib.get_monotonic_time() + 10 * 1000000;
+    for (;;) {
+        try {
+            return application.call_sync(kRemote, path, iface, method, type ? new GLib.Variant(type, args) : null,
+                null, Gio.DBusCallFlags.NONE, 5000, null).deep_unpack();
+        } catch (error) {
+            if (method === 'Start' && /Already started/.test(error.message))
+                return null;
+            if (!/UnknownMethod/.test(error.message) || GLib.get_monotonic_time() > deadline)
+                throw error;
+            GLib.usleep(50 * 1000);
+        }
+    }
 }
 const [session] = remote('/org/gnome/Mutter/RemoteDesktop', kRemote, 'CreateSession', null, []);
 const kSession = `${kRemote}.Session`;
@@ -131,7 +144,7 @@ const holds = [
         JSON.stringify(names.map(([n]) => n)) === '["GestureBegan","GesturePoint","GestureEnded"]' && spaced()],
     ['another key cancels, and the rest of the hold is silent', () => (key(kF, true), key(kF, false)), names =>
         JSON.stringify(names.map(([n]) => n).slice(-1)) === '["GestureCancelled"]'],
-    ['a button cancels', () => (button(true), button(false)), names =>
+    ['a click, held as long as a hand holds one, cancels', () => (button(true), spin(() => false, 0.05), button(false)), names =>
         names.at(-1)[0] === 'GestureCancelled'],
 ];
 for (const [what, middle, expected] of holds) {

@@ -5,16 +5,19 @@
 namespace orbel {
 
 // The other desktop's names as a Linux desktop says them: its settings application is "Settings", its name
-// becomes "the desktop", Option is Alt and Command is Super. Where the desktop serves us only through our GNOME
-// Shell extension, the permission steps and the menu say how to enable it in place of what to allow.
+// becomes "the desktop", Option is Alt and Command is Super. On a Wayland session nothing is dragged into a
+// settings list: the permission steps say what granted means there instead. On GNOME's Wayland session both
+// permissions are our shell extension: the steps and the menu say how to enable it.
 class LinuxPlatformTerms final : public PlatformTerms {
 public:
-    explicit LinuxPlatformTerms(bool throughShellExtension = false) : throughShellExtension_(throughShellExtension) {}
+    enum class Session { x11, wayland, gnomeShell };
+
+    explicit LinuxPlatformTerms(Session session = Session::x11) : session_(session) {}
 
     std::span<const PlatformTerm> table() const override;
 
 private:
-    bool throughShellExtension_;
+    Session session_;
 };
 
 }  // namespace orbel

@@ -33,9 +33,24 @@ TEST(LinuxPlatformTerms, TheTextsThatNameTheOtherDesktopReadAsThisDesktopSaysThe
     for (const auto& [original, local] : cases) EXPECT_EQ(withPlatformTerms(terms, original), local) << original;
 }
 
+// On Wayland the permission steps say what granted means there; the other words read as on X11.
+TEST(LinuxPlatformTerms, OnWaylandThePermissionStepsSayWhatGrantedMeansThere) {
+    const LinuxPlatformTerms wayland(LinuxPlatformTerms::Session::wayland);
+    const std::string accessibility = withPlatformTerms(
+        wayland, "Click Open Settings, then grab the icon below and drop it straight into the Accessibility list.");
+    EXPECT_NE(accessibility.find("begin-circle"), std::string::npos) << accessibility;
+    const std::string recording = withPlatformTerms(
+        wayland, "Grab the icon below and drop it into Screen & System Audio Recording so we can read only what you "
+                 "circle.");
+    EXPECT_EQ(recording.find("Grab"), std::string::npos) << recording;
+    EXPECT_EQ(withPlatformTerms(wayland, "Hold ⌥ to Circle: ON"), "Hold Alt to Circle: ON");
+    EXPECT_EQ(withPlatformTerms(LinuxPlatformTerms(), "Click Open Settings, then grab the icon below."),
+              "Click Open Settings, then grab the icon below.");
+}
+
 // Through the shell extension the permission steps and the menu tell how to enable it; the rest reads as anywhere.
 TEST(LinuxPlatformTerms, ThroughTheShellExtensionThePermissionStepsTellHowToEnableIt) {
-    const LinuxPlatformTerms terms(true);
+    const LinuxPlatformTerms terms(LinuxPlatformTerms::Session::gnomeShell);
     for (const char* body :
          {"Click Open Settings, then grab the icon below and drop it straight into the Accessibility list.",
           "Grab the icon below and drop it into Screen & System Audio Recording so we can read only what you circle."}) {
@@ -47,8 +62,9 @@ TEST(LinuxPlatformTerms, ThroughTheShellExtensionThePermissionStepsTellHowToEnab
     EXPECT_EQ(withPlatformTerms(terms, "⚠ Grant Accessibility (Click to open)"),
               "⚠ GNOME extension not enabled (Click for how)");
     EXPECT_EQ(withPlatformTerms(terms, "Hold ⌥ to Circle: ON"), "Hold Alt to Circle: ON");
-    EXPECT_EQ(withPlatformTerms(LinuxPlatformTerms(), "Drag Orbel into Screen Recording"),
-              "Drag Orbel into Screen Recording");
+    for (const auto session : {LinuxPlatformTerms::Session::x11, LinuxPlatformTerms::Session::wayland})
+        EXPECT_EQ(withPlatformTerms(LinuxPlatformTerms(session), "Drag Orbel into Screen Recording"),
+                  "Drag Orbel into Screen Recording");
 }
 
 }  // namespace

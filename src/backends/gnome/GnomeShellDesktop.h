@@ -24,7 +24,7 @@ public:
     Permissions& permissions() override { return permissions_; }
     ScreenCapture& screenCapture() override { return screenCapture_; }
     WindowPlacement& placement() override { return placement_; }
-    bool needsShellExtension() const override { return true; }
+    LinuxPlatformTerms::Session termsSession() const override { return LinuxPlatformTerms::Session::gnomeShell; }
 
 private:
     ShellExtension extension_;

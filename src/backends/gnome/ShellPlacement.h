@@ -17,6 +17,8 @@ public:
     Point origin(GtkWidget* window) const override;
     Point pointerOnDesktop(GtkWidget* window, const GdkEvent* event) const override;
     Point pointerLocation() const override { return extension_.lastPointer(); }
+    // Mutter sizes an ordinary window as its client asks, shown or not.
+    bool resizesShownWindows() const override { return true; }
     void raise(GtkWidget* window) override;
     void activate(GtkWidget* window) override;
     void setKeptAbove(GtkWidget* window, bool above) override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backends/freedesktop/LinuxPlatformTerms.h"
 #include "backends/gtk/WindowPlacement.h"
 #include "platform/EventMonitors.h"
 #include "platform/HotKeys.h"
@@ -19,8 +20,8 @@ public:
     virtual Permissions& permissions() = 0;
     virtual ScreenCapture& screenCapture() = 0;
     virtual WindowPlacement& placement() = 0;
-    // Whether the desktop serves the roles only through our shell extension, which the user must enable.
-    virtual bool needsShellExtension() const { return false; }
+    // Which words the texts take on this session.
+    virtual LinuxPlatformTerms::Session termsSession() const = 0;
 };
 
 }  // namespace orbel

@@ -37,6 +37,8 @@ public:
     virtual Point pointerOnDesktop(GtkWidget* window, const GdkEvent* event) const = 0;
     // Where the pointer is on the desktop, as far as the display server lets us see it.
     virtual Point pointerLocation() const = 0;
+    // Whether a shown window can be resized at once; where it cannot, a window that grows often is made whole.
+    virtual bool resizesShownWindows() const = 0;
     // Brings a shown window above the others.
     virtual void raise(GtkWidget* window) = 0;
     // Brings a shown window forward and gives it the keyboard, as a click of the user on it would.

@@ -110,7 +110,7 @@ private:
     GtkNotchWindows notchWindows_{placement_, hudWindows_};
     GioWorkspace workspace_;
     SilentHaptics haptics_;
-    LinuxPlatformTerms platformTerms_{server_->needsShellExtension()};
+    LinuxPlatformTerms platformTerms_{server_->termsSession()};
     IcuUnicodeText unicodeText_;
     GtkOnboardingWindow onboardingWindow_{placement_, haptics_};
     AyatanaStatusBar statusBar_;

@@ -15,6 +15,8 @@ public:
     std::optional<MonitorToken> addLocalMonitor(EventMask mask,
                                                 std::function<bool(const InputEvent&)> handler) override;
     void removeMonitor(MonitorToken token) override;
+    void setHeldGestureWanted(bool wanted) override { heldGestureWanted_ = wanted; }
+    bool heldGestureWanted() const { return heldGestureWanted_; }
 
     // Delivers to every global monitor whose mask holds the event's type.
     void sendElsewhere(const InputEvent& event);
@@ -36,6 +38,7 @@ private:
     std::map<MonitorToken, Entry<std::function<bool(const InputEvent&)>>> local_;
     MonitorToken next_ = 1;
     bool refuseGlobal_ = false;
+    bool heldGestureWanted_ = true;
 };
 
 }  // namespace orbel

@@ -7,7 +7,7 @@
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     if (!GTEST_FLAG_GET(list_tests) && !gtk_init_check(&argc, &argv)) {
-        fprintf(stderr, "display tests need an X display (scripts/test provides one)\n");
+        fprintf(stderr, "display tests need a display (scripts/test provides one)\n");
         return 1;
     }
     return RUN_ALL_TESTS();

@@ -4,12 +4,14 @@
 
 #include <gtk-layer-shell.h>
 
+#include <utility>
+
 namespace orbel {
 
 namespace {
 
 constexpr GdkEventMask kOverlayEvents = static_cast<GdkEventMask>(
-    GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_KEY_PRESS_MASK | GDK_FOCUS_CHANGE_MASK);
+    GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_KEY_PRESS_MASK | GDK_FOCUS_CHANGE_MASK | GDK_ENTER_NOTIFY_MASK);
 
 bool isAlt(guint keyval) { return keyval == GDK_KEY_Alt_L || keyval == GDK_KEY_Alt_R || keyval == GDK_KEY_Meta_L; }
 
@@ -40,6 +42,11 @@ void GestureOverlays::show() {
         g_signal_connect(overlay, "motion-notify-event", G_CALLBACK(onMotion), this);
         g_signal_connect(overlay, "key-press-event", G_CALLBACK(onKey), this);
         g_signal_connect(overlay, "button-press-event", G_CALLBACK(onButton), this);
+        g_signal_connect_swapped(overlay, "enter-notify-event", G_CALLBACK(+[](gpointer self) {
+                                     static_cast<GestureOverlays*>(self)->pointerArrived();
+                                     return FALSE;
+                                 }),
+                                 this);
         g_signal_connect(overlay, "focus-in-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) {
                              auto* overlays = static_cast<GestureOverlays*>(self);
                              overlays->keyboardFocused_ = overlays->keyboardTaken_;
@@ -87,11 +94,17 @@ void GestureOverlays::setIdle(GtkWidget* overlay, bool idle) {
     gtk_widget_queue_draw(overlay);
 }
 
-void GestureOverlays::begin() {
+void GestureOverlays::begin(std::function<void()> started) {
     if (holding_) return;
     holding_ = true;
+    started_ = std::move(started);
     keyboardTaken_ = keyboardFocused_ = false;
     for (GtkWidget* overlay : overlays_) setIdle(overlay, false);
+}
+
+void GestureOverlays::pointerArrived() {
+    if (!holding_ || !started_) return;
+    std::exchange(started_, nullptr)();
 }
 
 void GestureOverlays::takeKeyboard() {
@@ -104,12 +117,15 @@ void GestureOverlays::takeKeyboard() {
 void GestureOverlays::end(ModifierFlags flagsAfter) {
     if (!holding_) return;
     holding_ = false;
+    // Released before the pointer was seen: there was no gesture to end.
+    const bool started = !started_;
+    started_ = nullptr;
     for (GtkWidget* overlay : overlays_) {
         setIdle(overlay, true);
         if (keyboardTaken_) gtk_layer_set_keyboard_mode(GTK_WINDOW(overlay), GTK_LAYER_SHELL_KEYBOARD_MODE_NONE);
     }
     keyboardTaken_ = keyboardFocused_ = false;
-    deliver_(InputEvent{EventType::flagsChanged, 0, flagsAfter});
+    if (started) deliver_(InputEvent{EventType::flagsChanged, 0, flagsAfter});
 }
 
 bool GestureOverlays::isOverlay(GdkWindow* window) const {
@@ -123,6 +139,7 @@ bool GestureOverlays::isOverlay(GdkWindow* window) const {
 gboolean GestureOverlays::onMotion(GtkWidget*, GdkEventMotion* event, gpointer self) {
     auto* overlays = static_cast<GestureOverlays*>(self);
     if (!overlays->holding_) return TRUE;
+    overlays->pointerArrived();
     const ModifierFlags flags = GdkKeys::modifierFlagsFor(event->state);
     if (!(flags & Modifier::option) && overlays->keyboardFocused_) {
         overlays->end(flags);

@@ -26,8 +26,9 @@ public:
     void hide();
     bool shown() const { return !overlays_.empty(); }
 
-    // Alt went down alone: the overlays take the pointer.
-    void begin();
+    // Alt went down alone: the overlays take the pointer, and `started` runs once the pointer is over one of them
+    // (only then does a client know where it is).
+    void begin(std::function<void()> started);
     // Alt came up: the overlays let everything through again, and the end is delivered once.
     void end(ModifierFlags flagsAfter);
     bool holding() const { return holding_; }
@@ -36,6 +37,7 @@ public:
 private:
     void takeKeyboard();
     void setIdle(GtkWidget* overlay, bool idle);
+    void pointerArrived();
     static gboolean onMotion(GtkWidget* overlay, GdkEventMotion* event, gpointer self);
     static gboolean onKey(GtkWidget* overlay, GdkEventKey* event, gpointer self);
     static gboolean onButton(GtkWidget* overlay, GdkEventButton* event, gpointer self);
@@ -45,6 +47,7 @@ private:
     std::function<void(const InputEvent&)> deliver_;
     std::vector<GtkWidget*> overlays_;
     bool holding_ = false;
+    std::function<void()> started_;
     bool keyboardTaken_ = false;
     // Until the keyboard arrives, the modifier state a client sees does not hold Alt.
     bool keyboardFocused_ = false;

@@ -19,6 +19,8 @@ public:
     Point origin(GtkWidget* window) const override;
     Point pointerOnDesktop(GtkWidget* window, const GdkEvent* event) const override;
     Point pointerLocation() const override;
+    // GTK waits for the compositor's answer to a layer surface's new size, and draws nothing until then.
+    bool resizesShownWindows() const override { return false; }
     void raise(GtkWidget* window) override;
     void activate(GtkWidget* window) override;
     void setKeptAbove(GtkWidget* window, bool above) override;

@@ -1,10 +1,10 @@
 #include "backends/wayland/SwayBindings.h"
 
 #include <glib.h>
-#include <glib/gstdio.h>
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -47,18 +47,16 @@ std::string unbind(const std::string& binding) { return "unbindsym " + binding; 
 
 SwayBindings::SwayBindings(SwayIpc& ipc) : ipc_(ipc), recordPath_(recordPathFor(g_getenv("SWAYSOCK"))) {
     // A copy that crashed, or one that is handing over to us and about to quit: what it bound goes.
-    for (const std::string& binding : readRecord(recordPath_).bindings) ipc_.run(unbind(binding));
-    record();
+    const Record left = readRecord(recordPath_);
+    if (left.owner != long(getpid())) {
+        for (const std::string& binding : left.bindings) ipc_.run(unbind(binding));
+        std::remove(recordPath_.c_str());
+    }
     ipc_.subscribeToBindings([this](const nlohmann::json& event) { onBinding(event); });
 }
 
 SwayBindings::~SwayBindings() {
-    const bool ours = recordIsOurs();
-    for (const auto& [name, entry] : bound_) {
-        if (ours) ipc_.run(unbind(entry.binding));
-    }
-    bound_.clear();
-    if (ours) g_remove(recordPath_.c_str());
+    while (!bound_.empty()) remove(bound_.begin()->first);
 }
 
 bool SwayBindings::add(const std::string& binding, const std::string& name, std::function<void()> handler) {
@@ -69,12 +67,14 @@ bool SwayBindings::add(const std::string& binding, const std::string& name, std:
     return true;
 }
 
+// Once a newer copy has bound the same keys, they are its own: this copy only forgets them.
 void SwayBindings::remove(const std::string& name) {
     const auto found = bound_.find(name);
     if (found == bound_.end()) return;
-    if (recordIsOurs()) ipc_.run(unbind(found->second.binding));
+    const bool ours = recordIsOurs();
+    if (ours) ipc_.run(unbind(found->second.binding));
     bound_.erase(found);
-    record();
+    if (ours) record();
 }
 
 void SwayBindings::onBinding(const nlohmann::json& event) {
@@ -87,8 +87,12 @@ void SwayBindings::onBinding(const nlohmann::json& event) {
     }
 }
 
-// Written whole and renamed into place: a reader never sees half a record.
+// Written whole and renamed into place: a reader never sees half a record. Nothing bound, nothing written down.
 void SwayBindings::record() const {
+    if (bound_.empty()) {
+        std::remove(recordPath_.c_str());
+        return;
+    }
     gchar* folder = g_path_get_dirname(recordPath_.c_str());
     g_mkdir_with_parents(folder, 0700);
     g_free(folder);

@@ -14,7 +14,7 @@ namespace orbel {
 // a newer copy has bound since. Made by the running copy only, when it starts listening.
 class SwayBindings {
 public:
-    // Removes what an earlier copy left bound, and writes this copy down as the owner.
+    // Removes what an earlier copy left bound.
     explicit SwayBindings(SwayIpc& ipc);
     // Removes every binding this copy still holds.
     ~SwayBindings();

@@ -12,7 +12,7 @@
 namespace orbel {
 
 // A Wayland compositor's half of the desktop: layer-shell surfaces where ours must stand, the gesture and hot
-// keys from sway's IPC (or the user's bindings of our actions), and screencopy with our surfaces taken off the
+// keys from sway's IPC (or the user's bindings of our actions), and screencopy, which takes our surfaces off the
 // screen first.
 class WaylandDesktop final : public DisplayServer {
 public:
@@ -23,6 +23,7 @@ public:
     Permissions& permissions() override { return permissions_; }
     ScreenCapture& screenCapture() override { return screenCapture_; }
     WindowPlacement& placement() override { return placement_; }
+    LinuxPlatformTerms::Session termsSession() const override { return LinuxPlatformTerms::Session::wayland; }
 
 private:
     LayerShellPlacement placement_;

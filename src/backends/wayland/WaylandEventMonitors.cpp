@@ -52,11 +52,24 @@ WaylandEventMonitors::~WaylandEventMonitors() {
         gdk_event_handler_set(+[](GdkEvent* event, gpointer) { gtk_main_do_event(event); }, nullptr, nullptr);
 }
 
-bool WaylandEventMonitors::gestureSourceAnswers() { return actionArrived_ || sway_.answers(); }
+bool WaylandEventMonitors::gestureSourceAnswers() {
+    return LayerShellPlacement::supported() && (actionArrived_ || sway_.answers());
+}
 
 std::optional<MonitorToken> WaylandEventMonitors::addGlobalMonitor(EventMask mask,
                                                                    std::function<void(const InputEvent&)> handler) {
     if (!gdk_display_get_default()) return std::nullopt;
+    // Without layer shell (GNOME) there is no surface to draw the gesture over: refused, so that the desktop's
+    // permissions read as missing, rather than a gesture that silently never starts.
+    if (!LayerShellPlacement::supported()) {
+        if (!refusalSaid_) {
+            refusalSaid_ = true;
+            g_printerr("orbel: this Wayland desktop offers no layer shell, so the Alt gesture and its capture "
+                       "cannot work here; the tray and sign-in do. Log in to an X11 session, or use sway, to "
+                       "circle.\n");
+        }
+        return std::nullopt;
+    }
     global_[next_] = {mask, std::move(handler)};
     startListening();
     return next_++;
@@ -76,10 +89,19 @@ void WaylandEventMonitors::removeMonitor(MonitorToken token) {
     if (global_.empty()) stopListening();
 }
 
-void WaylandEventMonitors::startListening() {
-    overlays_.show();
-    if (listening_) return;
-    listening_ = true;
+void WaylandEventMonitors::setHeldGestureWanted(bool wanted) {
+    if (wanted == wanted_) return;
+    wanted_ = wanted;
+    if (!listening_) return;
+    if (wanted) {
+        bindAlt();
+    } else {
+        unbindAlt();
+        end();
+    }
+}
+
+void WaylandEventMonitors::bindAlt() {
     SwayBindings* bindings = sway_.bindings();
     if (!bindings) return;
     for (const auto& [binding, name] : kAltBindings) {
@@ -88,20 +110,30 @@ void WaylandEventMonitors::startListening() {
     }
 }
 
-// Paused or quitting: Alt is the user's again, and the overlays go.
-void WaylandEventMonitors::stopListening() {
-    if (!listening_) return;
-    listening_ = false;
+void WaylandEventMonitors::unbindAlt() {
     if (SwayBindings* bindings = sway_.bindings()) {
         for (const auto& [binding, name] : kAltBindings) bindings->remove(name);
     }
+}
+
+void WaylandEventMonitors::startListening() {
+    overlays_.show();
+    if (listening_) return;
+    listening_ = true;
+    if (wanted_) bindAlt();
+}
+
+// Quitting or no longer monitoring: Alt is the user's again, and the overlays go.
+void WaylandEventMonitors::stopListening() {
+    if (!listening_) return;
+    listening_ = false;
+    unbindAlt();
     overlays_.hide();
 }
 
 void WaylandEventMonitors::begin() {
-    if (global_.empty() || overlays_.holding()) return;
-    overlays_.begin();
-    deliverGlobal(InputEvent{EventType::flagsChanged, 0, Modifier::option});
+    if (global_.empty() || !wanted_ || overlays_.holding()) return;
+    overlays_.begin([this] { deliverGlobal(InputEvent{EventType::flagsChanged, 0, Modifier::option}); });
 }
 
 void WaylandEventMonitors::end() { overlays_.end(0); }

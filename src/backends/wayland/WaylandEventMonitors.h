@@ -27,6 +27,8 @@ public:
     std::optional<MonitorToken> addLocalMonitor(EventMask mask,
                                                 std::function<bool(const InputEvent&)> handler) override;
     void removeMonitor(MonitorToken token) override;
+    // Paused, Alt is sway's again: our bindings of it go until circling resumes.
+    void setHeldGestureWanted(bool wanted) override;
 
     // Whether a gesture source has answered: sway's socket, or one of the actions since the start.
     bool gestureSourceAnswers();
@@ -36,6 +38,8 @@ private:
     void end();
     void deliverGlobal(const InputEvent& event);
     bool deliverLocal(const InputEvent& event);
+    void bindAlt();
+    void unbindAlt();
     void startListening();
     void stopListening();
     void watchOwnWindows();
@@ -47,6 +51,8 @@ private:
     MonitorToken next_ = 1;
     bool actionArrived_ = false;
     bool listening_ = false;
+    bool refusalSaid_ = false;
+    bool wanted_ = true;
     bool watchingOwnWindows_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "backends/wayland/WaylandScreenCapture.h"
 
+#include "backends/gtk/CairoImaging.h"
 #include "wlr-screencopy-unstable-v1-client-protocol.h"
 
 #include <gdk/gdkwayland.h>
@@ -39,19 +40,23 @@ std::vector<GdkWindow*> ownVisibleWindows() {
     return windows;
 }
 
+// GTK's own hiding unmaps a layer-shell surface and maps it again with its anchors and margins; hiding only the
+// GdkWindow would leave such a surface unmapped for good.
 std::function<void()> hideToplevels(const std::vector<std::uint64_t>& windowIDs) {
     const std::set<std::uint64_t> excluded(windowIDs.begin(), windowIDs.end());
-    std::vector<GdkWindow*> hidden;
+    std::vector<GtkWidget*> hidden;
     for (GdkWindow* window : ownVisibleWindows()) {
-        if (!excluded.count(WaylandScreenCapture::windowID(window))) continue;
-        g_object_ref(window);
-        gdk_window_hide(window);
-        hidden.push_back(window);
+        gpointer owner = nullptr;
+        gdk_window_get_user_data(window, &owner);
+        if (!excluded.count(WaylandScreenCapture::windowID(window)) || !GTK_IS_WINDOW(owner)) continue;
+        auto* widget = GTK_WIDGET(g_object_ref(owner));
+        gtk_widget_hide(widget);
+        hidden.push_back(widget);
     }
     return [hidden] {
-        for (GdkWindow* window : hidden) {
-            if (!gdk_window_is_destroyed(window)) gdk_window_show_unraised(window);
-            g_object_unref(window);
+        for (GtkWidget* widget : hidden) {
+            if (!gtk_widget_in_destruction(widget)) gtk_widget_show(widget);
+            g_object_unref(widget);
         }
     };
 }
@@ -170,11 +175,18 @@ std::variant<Bitmap, PlatformError> WaylandScreenCapture::Grab::compose() const 
     }
     const bool integral = area.x == whole.x && area.y == whole.y && area.width == whole.width &&
                           area.height == whole.height;
-    // The usual case: one output, its pixels already the size asked for.
-    if (parts.size() == 1 && integral && parts[0]->width == width && parts[0]->height == height &&
-        parts[0]->logical.x == whole.x && parts[0]->logical.y == whole.y &&
-        parts[0]->logical.width == whole.width && parts[0]->logical.height == whole.height) {
-        return opaque(*parts[0]);
+    // The usual case: one output holds the whole rectangle, and its pixels are scaled straight to the size asked for.
+    const Part& first = *parts[0];
+    if (parts.size() == 1 && integral && first.logical.x == whole.x && first.logical.y == whole.y &&
+        first.logical.width == whole.width && first.logical.height == whole.height) {
+        if (first.width == width && first.height == height) return opaque(first);
+        Bitmap picture(width, height);
+        const bool plain = (first.format == WL_SHM_FORMAT_XRGB8888 || first.format == WL_SHM_FORMAT_ARGB8888) &&
+                           first.stride == first.width * 4 && !first.yInverted;
+        const Bitmap upright = plain ? Bitmap() : opaque(first);
+        const auto* pixels = plain ? static_cast<const std::uint32_t*>(first.data) : upright.pixels.data();
+        if (!CairoImaging::scaleOpaque(pixels, first.width, first.height, picture)) return kUnreadable;
+        return picture;
     }
     // Otherwise the parts meet on a canvas at the densest output's scale, which is then cut and scaled.
     double scale = 1;

@@ -29,8 +29,8 @@ public:
     // Takes the windows with these IDs off the screen, and answers what puts them back once the pixels are read.
     using WindowHider = std::function<std::function<void()>(const std::vector<std::uint64_t>& windowIDs)>;
 
-    // Hides the excluded plain toplevels with gdk_window_hide until setWindowHider() names a hider that knows
-    // surfaces of other kinds (layer-shell ones, say).
+    // Hides the excluded windows as GTK hides them (plain toplevels and layer-shell surfaces alike) and shows them
+    // again, until setWindowHider() names another way.
     explicit WaylandScreenCapture(MainLoop& mainLoop);
     ~WaylandScreenCapture() override;
     WaylandScreenCapture(const WaylandScreenCapture&) = delete;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <gtk-layer-shell.h>
 #include <unistd.h>
 
 #include <optional>
@@ -96,6 +97,24 @@ TEST_F(WaylandCaptureOnScreen, HoldsGrimsPixelsOfTheRegion) {
     }
 }
 
+// The desktop's second output begins at x = 1440; a region across that edge is copied from both outputs.
+TEST_F(WaylandCaptureOnScreen, ComposesARegionAcrossOutputsAsGrimDoes) {
+    ASSERT_EQ(gdk_display_get_n_monitors(gdk_display_get_default()), 2);
+    const int s = scale();
+    testing::PictureWindow across(picture, (1440 - 200) * s, 100 * s);
+    ASSERT_TRUE(testing::spinUntil(
+        [&] {
+            auto edge = testing::grimScreenshot(1440, 100 + 50, 1, 1);
+            return edge && edge->at(0, 0) == (picture.at(200 * s, 50 * s) | 0xFF000000u);
+        },
+        15));
+    auto image = shoot(inside(1440 - 150, 120, 300, 150));
+    ASSERT_TRUE(std::holds_alternative<Bitmap>(image)) << std::get<PlatformError>(image).description;
+    auto reference = testing::grimScreenshot(1440 - 150, 120, 300, 150);
+    ASSERT_TRUE(reference);
+    EXPECT_EQ(differences(std::get<Bitmap>(image), *reference), 0);
+}
+
 TEST_F(WaylandCaptureOnScreen, ScalesToTheRequestedSize) {
     const int s = scale();
     ScreenshotRequest request = inside(kLeft / s + 10, kTop / s + 10, 200, 100);
@@ -108,51 +127,78 @@ TEST_F(WaylandCaptureOnScreen, ScalesToTheRequestedSize) {
     EXPECT_EQ(std::get<Bitmap>(image).at(50, 25) >> 24, 0xFFu) << "opaque";
 }
 
-TEST_F(WaylandCaptureOnScreen, LeavesExcludedWindowsOfOursOutAndShowsThemAgain) {
-    const int s = scale();
-    const int x = kLeft / s + 40, y = kTop / s + 40;
-    auto beneath = testing::grimScreenshot(x, y, 200, 150);
-    ASSERT_TRUE(beneath);
-    GtkWidget* cover = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    gtk_window_set_decorated(GTK_WINDOW(cover), FALSE);
-    gtk_widget_set_size_request(cover, 120, 90);
-    gtk_widget_set_app_paintable(cover, TRUE);
-    g_signal_connect(cover, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t* cr, gpointer) {
+// A green window of ours at (x, y): a plain toplevel that sway is asked to move there, or a layer-shell surface
+// anchored there as the application's panels are.
+GtkWidget* greenWindow(bool layerShell, int x, int y) {
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_decorated(GTK_WINDOW(window), FALSE);
+    gtk_widget_set_size_request(window, 120, 90);
+    gtk_widget_set_app_paintable(window, TRUE);
+    g_signal_connect(window, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t* cr, gpointer) {
                          cairo_set_source_rgb(cr, 0, 1, 0);
                          cairo_paint(cr);
                          return TRUE;
                      }),
                      nullptr);
-    gtk_widget_show(cover);
-    ASSERT_TRUE(testing::spinUntil([&] { return gtk_widget_get_mapped(cover); }));
-    // sway knows the window a little after GTK has mapped it.
-    const std::string place = "swaymsg -q '[pid=" + std::to_string(getpid()) + "]' move absolute position " +
-                              std::to_string(x + 30) + " " + std::to_string(y + 20);
-    ASSERT_TRUE(testing::spinUntil([&] { return testing::shellWhileSpinning(place); }));
-    ASSERT_TRUE(testing::spinUntil([&] {
-        auto shown = testing::grimScreenshot(x + 40, y + 30, 1, 1);
-        return shown && shown->at(0, 0) == kGreen;
-    }));
+    if (layerShell) {
+        gtk_layer_init_for_window(GTK_WINDOW(window));
+        gtk_layer_set_layer(GTK_WINDOW(window), GTK_LAYER_SHELL_LAYER_OVERLAY);
+        gtk_layer_set_anchor(GTK_WINDOW(window), GTK_LAYER_SHELL_EDGE_LEFT, TRUE);
+        gtk_layer_set_anchor(GTK_WINDOW(window), GTK_LAYER_SHELL_EDGE_TOP, TRUE);
+        gtk_layer_set_margin(GTK_WINDOW(window), GTK_LAYER_SHELL_EDGE_LEFT, x);
+        gtk_layer_set_margin(GTK_WINDOW(window), GTK_LAYER_SHELL_EDGE_TOP, y);
+    }
+    gtk_widget_show(window);
+    if (!testing::spinUntil([&] { return gtk_widget_get_mapped(window); })) return window;
+    if (!layerShell) {
+        // sway knows the window a little after GTK has mapped it.
+        const std::string place = "swaymsg -q '[pid=" + std::to_string(getpid()) + "]' move absolute position " +
+                                  std::to_string(x) + " " + std::to_string(y);
+        testing::spinUntil([&] { return testing::shellWhileSpinning(place); });
+    }
+    return window;
+}
 
-    const std::uint64_t id = WaylandScreenCapture::windowID(gtk_widget_get_window(cover));
-    auto listed = capture.currentContent();
-    ASSERT_TRUE(std::holds_alternative<ShareableContent>(listed));
-    const auto& windows = std::get<ShareableContent>(listed).windows;
-    ASSERT_EQ(windows.size(), 1u);
-    EXPECT_EQ(windows[0].windowID, id);
-    EXPECT_EQ(windows[0].owningProcessID, getpid());
+bool greenAt(int x, int y) {
+    auto shown = testing::grimScreenshot(x, y, 1, 1);
+    return shown && shown->at(0, 0) == kGreen;
+}
 
-    ScreenshotRequest request = inside(x, y, 200, 150);
-    auto covered = shoot(request);
-    ASSERT_TRUE(std::holds_alternative<Bitmap>(covered));
-    EXPECT_EQ(pixelsOf(std::get<Bitmap>(covered), kGreen), 120 * 90 * s * s) << "not excluded, it is in the picture";
+TEST_F(WaylandCaptureOnScreen, LeavesExcludedWindowsOfOursOutAndShowsThemAgain) {
+    const int s = scale();
+    const int x = kLeft / s + 40, y = kTop / s + 40;
+    auto beneath = testing::grimScreenshot(x, y, 200, 150);
+    ASSERT_TRUE(beneath);
+    for (const bool layerShell : {false, true}) {
+        SCOPED_TRACE(layerShell ? "layer-shell surface" : "plain toplevel");
+        GtkWidget* cover = greenWindow(layerShell, x + 30, y + 20);
+        ASSERT_TRUE(testing::spinUntil([&] { return greenAt(x + 40, y + 30); }));
 
-    request.excludedWindowIDs = {id};
-    auto image = shoot(request);
-    ASSERT_TRUE(std::holds_alternative<Bitmap>(image));
-    EXPECT_EQ(differences(std::get<Bitmap>(image), *beneath), 0);
-    EXPECT_TRUE(gdk_window_is_visible(gtk_widget_get_window(cover))) << "shown again";
-    gtk_widget_destroy(cover);
+        const std::uint64_t id = WaylandScreenCapture::windowID(gtk_widget_get_window(cover));
+        auto listed = capture.currentContent();
+        ASSERT_TRUE(std::holds_alternative<ShareableContent>(listed));
+        const auto& windows = std::get<ShareableContent>(listed).windows;
+        ASSERT_EQ(windows.size(), 1u);
+        EXPECT_EQ(windows[0].windowID, id);
+        EXPECT_EQ(windows[0].owningProcessID, getpid());
+
+        ScreenshotRequest request = inside(x, y, 200, 150);
+        auto covered = shoot(request);
+        ASSERT_TRUE(std::holds_alternative<Bitmap>(covered));
+        EXPECT_EQ(pixelsOf(std::get<Bitmap>(covered), kGreen), 120 * 90 * s * s) << "not excluded, it is in the picture";
+
+        request.excludedWindowIDs = {id};
+        auto image = shoot(request);
+        ASSERT_TRUE(std::holds_alternative<Bitmap>(image));
+        EXPECT_EQ(differences(std::get<Bitmap>(image), *beneath), 0);
+        EXPECT_TRUE(gtk_widget_get_visible(cover)) << "shown again";
+        // A layer-shell surface comes back where it was anchored (sway places a plain one anew).
+        if (layerShell) {
+            EXPECT_TRUE(testing::spinUntil([&] { return greenAt(x + 40, y + 30); }));
+        }
+        gtk_widget_destroy(cover);
+        ASSERT_TRUE(testing::spinUntil([&] { return !greenAt(x + 40, y + 30); }));
+    }
 }
 
 TEST_F(WaylandCaptureOnScreen, FailsLaterForADisplayThatIsNotThere) {

@@ -21,6 +21,7 @@ public:
     Permissions& permissions() override { return permissions_; }
     ScreenCapture& screenCapture() override { return screenCapture_; }
     WindowPlacement& placement() override { return placement_; }
+    LinuxPlatformTerms::Session termsSession() const override { return LinuxPlatformTerms::Session::x11; }
 
 private:
     X11Session session_;

@@ -14,6 +14,7 @@ public:
     Point origin(GtkWidget* window) const override;
     Point pointerOnDesktop(GtkWidget* window, const GdkEvent* event) const override;
     Point pointerLocation() const override;
+    bool resizesShownWindows() const override { return true; }
     void raise(GtkWidget* window) override;
     void activate(GtkWidget* window) override;
     void setKeptAbove(GtkWidget* window, bool above) override;

@@ -232,6 +232,8 @@ void GtkHudWindow::setFrame(const Rect& frame) {
         limits.min_height = limits.max_height = height;
         gtk_window_set_geometry_hints(GTK_WINDOW(s.window), nullptr, &limits,
                                       static_cast<GdkWindowHints>(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
+        // A layer surface takes its size from the request alone.
+        gtk_widget_set_size_request(s.window, width, height);
         gtk_window_set_default_size(GTK_WINDOW(s.window), width, height);
         gtk_window_resize(GTK_WINDOW(s.window), width, height);
         s.updateShape();

@@ -202,11 +202,14 @@ void GtkTrailSurface::paint(cairo_t* cr) const {
 bool GtkTrailSurface::composited() const { return gdk_screen_is_composited(gtk_widget_get_screen(window_)); }
 
 void GtkTrailSurface::placeWindow(const Extent& extent) {
-    Extent clipped = extent.clippedTo(int(std::ceil(frame_.width)), int(std::ceil(frame_.height)));
+    const int width = int(std::ceil(frame_.width)), height = int(std::ceil(frame_.height));
+    Extent clipped = placement_.resizesShownWindows() ? extent.clippedTo(width, height) : Extent{0, 0, width, height};
     if (clipped.empty()) clipped = {0, 0, 1, 1};
     windowExtent_ = clipped;
     const Rect desktop = desktopFromGlobal(frame_, GdkScreens::primaryDesktopFrame());
     placement_.move(window_, {std::round(desktop.x) + clipped.x, std::round(desktop.y) + clipped.y});
+    // A layer surface takes its size from the request.
+    gtk_widget_set_size_request(window_, clipped.width, clipped.height);
     gtk_window_resize(GTK_WINDOW(window_), clipped.width, clipped.height);
 }
 

@@ -1,0 +1,201 @@
+"""The circle gesture on headless sway, seen from outside: the input tool's hands in, grim's pixels and sway's IPC
+out. Over a plain Wayland client's window, Alt held alone draws the loop, the ask panel appears where the rule puts
+it, the capture holds that region without the trail, the HUD opens beside the loop and Super+\\ toggles it; pausing
+and quitting leave no binding of ours in sway."""
+
+import base64
+import glob
+import json
+import os
+import subprocess
+import tempfile
+import time
+import unittest
+
+from desktop import APPLICATION_ID, owns_bus_name, start_orbel, wait_for
+from service import RecordingService, configure_server
+from sway import HEIGHT, WIDTH, Hands, circle_steps, screenshot, show_picture
+
+CENTRE, RADIUS = (500, 450), 100
+PICTURE = (CENTRE[0] - 150, CENTRE[1] - 150, 300, 300)
+CARD = (356, 96)
+HUD_SIZE = (640, 690)
+
+
+def golden(pixel):
+    r, g, b = pixel
+    return r > 100 and r > g + 15 and g > b + 30
+
+
+def dark(pixel):
+    return sum(pixel) < 120
+
+
+def first_dark_run(shot, y, start, length=30):
+    """The first x from `start` rightwards where `length` pixels in a row are as dark as our cards."""
+    for x in range(start, WIDTH - length):
+        if all(dark(shot(x + i, y)) for i in range(length)):
+            return x
+    return None
+
+
+class BindingEvents:
+    """sway's binding events while it runs, as any IPC client hears them."""
+
+    def __init__(self):
+        self.process = subprocess.Popen(["swaymsg", "-r", "-m", "-t", "subscribe", '["binding"]'],
+                                        stdout=subprocess.PIPE, text=True)
+        time.sleep(0.3)
+
+    def commands(self):
+        self.process.terminate()
+        output = self.process.communicate(timeout=10)[0]
+        return [json.loads(line)["binding"]["command"] for line in output.splitlines() if line.startswith("{")]
+
+
+def binding_records():
+    return glob.glob(os.path.join(os.environ["XDG_RUNTIME_DIR"], "orbel", "*.bindings"))
+
+
+class CircleOnSway(unittest.TestCase):
+    def setUp(self):
+        self.service = RecordingService()
+        self.addCleanup(self.service.stop)
+        configure_server(self.service.url)
+        # A plain Wayland client's window under the loop: stripes, so that any shift of the capture shows.
+        picture = os.path.join(tempfile.mkdtemp(), "stripes.png")
+        subprocess.run(["convert", "-size", "300x300", "gradient:rgb(40,160,220)-rgb(220,240,250)", "-fill", "black",
+                        "-draw", "rectangle 140,0 160,300", picture], check=True)
+        self.viewer = show_picture(picture, PICTURE[0], PICTURE[1])
+        self.addCleanup(self.viewer.kill)
+        self.hands = Hands()
+        self.addCleanup(self.hands.close)
+        self.start()
+
+    def start(self):
+        self.orbel = start_orbel()
+        self.addCleanup(self.stop, self.orbel)
+        self.assertTrue(wait_for(lambda: owns_bus_name(APPLICATION_ID), timeout=20), "the application took its name")
+        time.sleep(1)
+
+    @staticmethod
+    def stop(orbel):
+        if orbel.poll() is None:
+            orbel.terminate()
+        orbel.communicate(timeout=10)
+
+    def action(self, name):
+        subprocess.run(["gapplication", "action", APPLICATION_ID, name], check=True)
+
+    def circle(self, release=True):
+        self.hands.move(CENTRE[0] + RADIUS, CENTRE[1])
+        self.hands.key_down("Alt_L")
+        self.hands.step("sleep 0.05", *circle_steps(CENTRE, RADIUS))
+        if release:
+            self.hands.key_up("Alt_L")
+
+    def card(self):
+        """(x, y) of the ask panel's card, found as its dark left edge on the row through its middle."""
+        row = CENTRE[1] - RADIUS + CARD[1] // 2
+        x = first_dark_run(screenshot(), row, CENTRE[0] + RADIUS + 4)
+        if x is None:
+            return None
+        # The card's own margin, left of its field and pills, is dark from top to bottom.
+        column = screenshot((x + 8, 0, 1, HEIGHT))
+        y = next((y for y in range(row, -1, -1) if not dark(column(0, y))), None)
+        return x, None if y is None else y + 1
+
+    def test_the_loop_brings_the_ask_panel_the_capture_and_the_hud_beside_it(self):
+        before = screenshot()
+        self.circle(release=False)
+        time.sleep(0.3)
+        live = screenshot()
+        self.assertTrue(sum(golden(live(CENTRE[0] + dx, CENTRE[1] - RADIUS + dy)) for dx in range(-3, 4)
+                            for dy in range(-4, 5)) > 0, "the live trail follows the pointer")
+        self.hands.key_up("Alt_L")
+
+        # Beside the loop on the right, tops aligned: the loop's right edge plus the 12-point margin.
+        self.assertTrue(wait_for(lambda: self.card() is not None, timeout=10), "the ask panel appears")
+        x, y = self.card()
+        self.assertAlmostEqual(x, CENTRE[0] + RADIUS + 12, delta=3)
+        self.assertAlmostEqual(y, CENTRE[1] - RADIUS, delta=3)
+        far = screenshot()
+        self.assertEqual(far(CENTRE[0] - 300, 100), before(CENTRE[0] - 300, 100), "nothing covers the rest")
+
+        # Typing goes into the panel: Enter asks the preset question, and the HUD opens beside the loop.
+        self.hands.step("key Return")
+        self.assertTrue(wait_for(lambda: self.service.payloads, timeout=30), "the page was handed the capture")
+        payload = self.service.payloads[0]
+        prefix = "data:image/png;base64,"
+        self.assertTrue(payload["imageBase64"].startswith(prefix))
+        png = base64.b64decode(payload["imageBase64"][len(prefix):])
+        rgb, width, height = self.pixels(png)
+        self.assertEqual(sum(golden(rgb[i:i + 3]) for i in range(0, len(rgb), 3)), 0, "no trail in the capture")
+        # The region's middle is the picture's dark stripe, as grim saw it before the loop.
+        middle = rgb[((height // 2) * width + width // 2) * 3:((height // 2) * width + width // 2) * 3 + 3]
+        self.assertEqual(tuple(middle), before(*CENTRE))
+
+        hud_x = lambda: first_dark_run(screenshot(), CENTRE[1], CENTRE[0] + RADIUS + 4, length=200)
+        self.assertTrue(wait_for(lambda: hud_x() is not None, timeout=30), "the HUD appears")
+        self.assertAlmostEqual(hud_x(), CENTRE[0] + RADIUS + 14, delta=3)
+
+        # Super+\ hides it and shows it again.
+        self.hands.step("keydown Super_L", "key backslash", "keyup Super_L")
+        self.assertTrue(wait_for(lambda: hud_x() is None), "Super+\\ hides the HUD")
+        self.hands.step("keydown Super_L", "key backslash", "keyup Super_L")
+        self.assertTrue(wait_for(lambda: hud_x() is not None), "Super+\\ shows it again")
+
+    @staticmethod
+    def recorded():
+        text = ""
+        for record in binding_records():
+            with open(record) as file:
+                text += file.read()
+        return text
+
+    @staticmethod
+    def pixels(png):
+        size = subprocess.run(["identify", "-format", "%w %h", "png:-"], input=png, capture_output=True,
+                              check=True).stdout.split()
+        rgb = subprocess.run(["convert", "png:-", "-depth", "8", "rgb:-"], input=png, capture_output=True,
+                             check=True).stdout
+        return rgb, int(size[0]), int(size[1])
+
+    def test_pausing_and_quitting_leave_no_binding_of_ours(self):
+        # Paused, Alt is sway's again; Super+\ still toggles the HUD, as on X11.
+        self.action("toggle-circling")
+        time.sleep(0.5)
+        events = BindingEvents()
+        self.circle()
+        self.assertEqual([c for c in events.commands() if "orbel-alt" in c], [], "paused, Alt is not ours")
+
+        self.action("toggle-circling")
+        time.sleep(0.5)
+        events = BindingEvents()
+        self.hands.step("key Alt_L")
+        self.assertIn("nop orbel-alt-left-press", events.commands(), "resumed, Alt is ours again")
+
+        self.stop(self.orbel)
+        events = BindingEvents()
+        self.circle()
+        self.hands.step("keydown Super_L", "key backslash", "keyup Super_L")
+        self.assertEqual([c for c in events.commands() if "orbel" in c], [], "after quitting nothing is bound")
+        self.assertEqual(binding_records(), [], "nor written down")
+
+    def test_what_a_crashed_copy_bound_is_gone_once_the_next_copy_starts(self):
+        # The HUD shown binds the arrows too.
+        self.circle()
+        self.assertTrue(wait_for(lambda: self.card() is not None, timeout=10), "the ask panel appears")
+        self.hands.step("key Return")
+        self.assertTrue(wait_for(lambda: "Mod4+Left" in self.recorded(), timeout=30), "the arrows are bound")
+        self.orbel.kill()
+        self.orbel.communicate(timeout=10)
+        self.assertTrue(binding_records(), "the crashed copy left its bindings written down")
+        self.start()
+        events = BindingEvents()
+        self.hands.step("keydown Super_L", "key Left", "keyup Super_L")
+        self.assertEqual([c for c in events.commands() if "orbel" in c], [], "Super+Left is sway's again")
+
+
+if __name__ == "__main__":
+    unittest.main()
