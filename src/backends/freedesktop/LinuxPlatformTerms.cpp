@@ -31,6 +31,24 @@ constexpr std::array kWaylandTerms{
                  "pixels. It reads only what you circle."},
 };
 
+constexpr const char* kEnableExtension =
+    "GNOME lets only a shell extension see the Alt circle and the screen. Orbel Zizeriv comes with one and installs "
+    "nothing by itself: run \"gnome-extensions enable zizeriv@orbel.com\" in a terminal, then log out and log in "
+    "again, since GNOME on Wayland loads a newly installed extension only at a new login.";
+
+// On GNOME both steps, and both lines of the menu, are one thing: our extension, which the user enables.
+constexpr std::array kGnomeShellTerms{
+    PlatformTerm{"Click Open Settings, then grab the icon below and drop it straight into the Accessibility list.",
+                 kEnableExtension},
+    PlatformTerm{"Grab the icon below and drop it into Screen & System Audio Recording so we can read only what you "
+                 "circle.",
+                 kEnableExtension},
+    PlatformTerm{"Drag Orbel into Accessibility", "Enable the Orbel Zizeriv extension"},
+    PlatformTerm{"Drag Orbel into Screen Recording", "Enable the Orbel Zizeriv extension"},
+    PlatformTerm{"⚠ Grant Accessibility (Click to open)", "⚠ GNOME extension not enabled (Click for how)"},
+    PlatformTerm{"⚠ Grant Screen Recording (Click to open)", "⚠ GNOME extension not enabled (Click for how)"},
+};
+
 // Phrases before the words inside them. "⌘ + Arrows" already spaces its plus; a bare ⌘ joins its key with one.
 constexpr std::array kCommonTerms{
     PlatformTerm{"System Settings", "Settings"},
@@ -48,8 +66,9 @@ constexpr std::array kCommonTerms{
 }  // namespace
 
 LinuxPlatformTerms::LinuxPlatformTerms(LinuxSession session) {
-    const std::span<const PlatformTerm> own =
-        session == LinuxSession::x11 ? std::span<const PlatformTerm>(kX11Terms) : kWaylandTerms;
+    std::span<const PlatformTerm> own = kX11Terms;
+    if (session == LinuxSession::wayland) own = kWaylandTerms;
+    if (session == LinuxSession::gnomeShell) own = kGnomeShellTerms;
     table_.assign(own.begin(), own.end());
     table_.insert(table_.end(), kCommonTerms.begin(), kCommonTerms.end());
 }

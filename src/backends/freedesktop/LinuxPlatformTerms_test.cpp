@@ -63,5 +63,24 @@ TEST(LinuxPlatformTerms, ThePermissionScreensSayWhatGrantingMeansOnEachDisplaySe
         << "other wlroots desktops are told which actions to bind";
 }
 
+// Through the shell extension the permission steps and the menu tell how to enable it; the rest reads as anywhere.
+TEST(LinuxPlatformTerms, ThroughTheShellExtensionThePermissionStepsTellHowToEnableIt) {
+    const LinuxPlatformTerms terms(LinuxSession::gnomeShell);
+    for (const char* body :
+         {"Click Open Settings, then grab the icon below and drop it straight into the Accessibility list.",
+          "Grab the icon below and drop it into Screen & System Audio Recording so we can read only what you circle."}) {
+        const std::string local = withPlatformTerms(terms, body);
+        EXPECT_NE(local.find("gnome-extensions enable zizeriv@orbel.com"), std::string::npos) << local;
+        EXPECT_NE(local.find("log in again"), std::string::npos) << local;
+    }
+    EXPECT_EQ(withPlatformTerms(terms, "Drag Orbel into Screen Recording"), "Enable the Orbel Zizeriv extension");
+    EXPECT_EQ(withPlatformTerms(terms, "⚠ Grant Accessibility (Click to open)"),
+              "⚠ GNOME extension not enabled (Click for how)");
+    EXPECT_EQ(withPlatformTerms(terms, "Hold ⌥ to Circle: ON"), "Hold Alt to Circle: ON");
+    for (const auto session : {LinuxSession::x11, LinuxSession::wayland})
+        EXPECT_NE(withPlatformTerms(LinuxPlatformTerms(session), "Drag Orbel into Screen Recording"),
+                  "Enable the Orbel Zizeriv extension");
+}
+
 }  // namespace
 }  // namespace orbel

@@ -1,0 +1,112 @@
+'use strict';
+
+// On a bus of its own (dbus-run-session): the service with a recorded shell, the application and a stranger as
+// two more connections.
+imports.searchPath.unshift(`${imports.system.programPath.replace(/\/tests\/[^/]*$/, '')}/zizeriv@orbel.com`);
+imports.searchPath.unshift(imports.system.programPath.replace(/\/[^/]*$/, ''));
+const {Gio, GLib} = imports.gi;
+const {ShellService, callerAllowed, kBusName, kObjectPath, kInterfaceName, kApplicationName} = imports.service;
+const {equal, run} = imports.check;
+
+function connect() {
+    return Gio.DBusConnection.new_for_address_sync(Gio.dbus_address_get_for_bus_sync(Gio.BusType.SESSION, null),
+        Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, null, null);
+}
+
+// Runs the main loop until the condition holds or the time is up; a tick wakes it when nothing else happens.
+function spin(until) {
+    const deadline = GLib.get_monotonic_time() + 10 * 1000000;
+    const tick = GLib.timeout_add(GLib.PRIORITY_DEFAULT, 10, () => GLib.SOURCE_CONTINUE);
+    while (!until() && GLib.get_monotonic_time() < deadline)
+        GLib.MainContext.default().iteration(true);
+    GLib.source_remove(tick);
+    return until();
+}
+
+function callAsync(connection, method, parameters) {
+    let answer = null;
+    connection.call_with_unix_fd_list(kBusName, kObjectPath, kInterfaceName, method, parameters, null,
+        Gio.DBusCallFlags.NONE, 2000, null, null, (c, result) => {
+            try {
+                answer = {reply: c.call_with_unix_fd_list_finish(result)};
+            } catch (error) {
+                answer = {error: error.message};
+            }
+        });
+    spin(() => answer !== null);
+    return answer;
+}
+
+const calls = [];
+const shell = {
+    setCircling: enabled => calls.push(`circling ${enabled}`),
+    place: (title, x, y, above) => calls.push(`place ${title} ${x},${y} ${above}`),
+    activate: title => calls.push(`activate ${title}`),
+    bindHotKey: accelerator => (calls.push(`bind ${accelerator}`), 7),
+    unbindHotKey: id => calls.push(`unbind ${id}`),
+    screenshot: (x, y, width, height, pid) => {
+        calls.push(`screenshot ${x},${y} ${width}x${height} pid ${pid === new Gio.Credentials().get_unix_pid()}`);
+        const [fd, path] = GLib.file_open_tmp('service-test-XXXXXX');
+        GLib.unlink(path);
+        const out = new Gio.UnixOutputStream({fd, close_fd: false});
+        out.write_all(new TextEncoder().encode('PNG bytes'), null);
+        return Promise.resolve(fd);
+    },
+};
+
+const extensionSide = connect();
+const service = new ShellService(extensionSide, shell);
+const application = connect();
+const stranger = connect();
+Gio.bus_own_name_on_connection(application, kApplicationName, Gio.BusNameOwnerFlags.NONE, null, null);
+spin(() => service._owner === application.get_unique_name());
+const signals = {application: [], stranger: []};
+for (const [who, connection] of [['application', application], ['stranger', stranger]]) {
+    connection.signal_subscribe(null, kInterfaceName, null, kObjectPath, null, Gio.DBusSignalFlags.NONE,
+        (_c, _sender, _path, _iface, name, parameters) => signals[who].push([name, parameters.deep_unpack()]));
+}
+
+run({
+    'the caller must be the owner of the application name right now'() {
+        const cases = [[':1.5', ':1.5', true], [':1.6', ':1.5', false], [':1.5', null, false], ['', '', false]];
+        for (const [sender, owner, allowed] of cases)
+            equal(callerAllowed(sender, owner), allowed, `${sender} / ${owner}`);
+    },
+    'a stranger on the bus is refused every method and the shell does nothing'() {
+        const requests = [['SetCircling', '(b)', [false]], ['Place', '(siib)', ['Orbel Zizeriv Ask', 1, 2, true]],
+            ['Activate', '(s)', ['Orbel Zizeriv HUD']], ['BindHotKey', '(s)', ['<Super>backslash']],
+            ['UnbindHotKey', '(u)', [7]], ['Screenshot', '(iiii)', [0, 0, 10, 10]]];
+        for (const [method, type, args] of requests) {
+            const answer = callAsync(stranger, method, new GLib.Variant(type, args));
+            equal(/AccessDenied/.test(answer.error ?? ''), true, `${method}: ${answer.error}`);
+        }
+        equal(calls, [], 'shell calls');
+    },
+    'the application is served'() {
+        callAsync(application, 'SetCircling', new GLib.Variant('(b)', [false]));
+        callAsync(application, 'Place', new GLib.Variant('(siib)', ['Orbel Zizeriv Ask', 300, 200, true]));
+        const bound = callAsync(application, 'BindHotKey', new GLib.Variant('(s)', ['<Super>backslash']));
+        equal(bound.reply[0].deep_unpack(), [7], 'hot key id');
+        equal(calls, ['circling false', 'place Orbel Zizeriv Ask 300,200 true', 'bind <Super>backslash'], 'calls');
+    },
+    'the picture comes as a descriptor to a file without a name'() {
+        const answer = callAsync(application, 'Screenshot', new GLib.Variant('(iiii)', [5, 6, 40, 30]));
+        const fd = answer.reply[1].get(answer.reply[0].deep_unpack()[0]);
+        equal(calls.at(-1), 'screenshot 5,6 40x30 pid true', 'shell call');
+        equal(GLib.file_test(`/proc/self/fd/${fd}`, GLib.FileTest.EXISTS), true, 'descriptor open');
+        equal(GLib.file_read_link(`/proc/self/fd/${fd}`).endsWith('(deleted)'), true, 'no name left');
+        GLib.close(fd);
+        equal(callAsync(application, 'Screenshot', new GLib.Variant('(iiii)', [0, 0, 0, 9])).error.includes('InvalidArgs'),
+            true, 'empty region');
+    },
+    'reports reach the application alone'() {
+        service.emit({kind: 'began', x: 10, y: 20});
+        service.emit({kind: 'cancelled'});
+        service.emit({kind: 'hotKey', id: 7});
+        spin(() => signals.application.length === 3);
+        equal(signals.application, [['GestureBegan', [10, 20]], ['GestureCancelled', []], ['HotKeyPressed', [7]]],
+            'application');
+        callAsync(stranger, 'Activate', new GLib.Variant('(s)', ['x']));  // one round trip: anything sent has arrived
+        equal(signals.stranger, [], 'stranger');
+    },
+});

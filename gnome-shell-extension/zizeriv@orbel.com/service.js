@@ -1,0 +1,150 @@
+/* exported ShellService, callerAllowed, kBusName, kObjectPath, kInterfaceName, kApplicationName, kVersion */
+'use strict';
+
+const {Gio, GLib} = imports.gi;
+
+var kBusName = 'com.orbel.Zizeriv.Shell';
+var kObjectPath = '/com/orbel/Zizeriv/Shell';
+var kInterfaceName = 'com.orbel.Zizeriv.Shell1';
+var kApplicationName = 'com.orbel.Zizeriv';
+var kVersion = 1;
+
+const kInterface = `<node>
+  <interface name="${kInterfaceName}">
+    <property name="Version" type="u" access="read"/>
+    <method name="SetCircling"><arg name="enabled" type="b" direction="in"/></method>
+    <method name="Screenshot">
+      <arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/>
+      <arg name="width" type="i" direction="in"/><arg name="height" type="i" direction="in"/>
+      <arg name="png" type="h" direction="out"/>
+    </method>
+    <method name="Place">
+      <arg name="title" type="s" direction="in"/>
+      <arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/>
+      <arg name="above" type="b" direction="in"/>
+    </method>
+    <method name="Activate"><arg name="title" type="s" direction="in"/></method>
+    <method name="BindHotKey">
+      <arg name="accelerator" type="s" direction="in"/><arg name="id" type="u" direction="out"/>
+    </method>
+    <method name="UnbindHotKey"><arg name="id" type="u" direction="in"/></method>
+    <signal name="GestureBegan"><arg name="x" type="d"/><arg name="y" type="d"/></signal>
+    <signal name="GesturePoint"><arg name="x" type="d"/><arg name="y" type="d"/></signal>
+    <signal name="GestureEnded"><arg name="x" type="d"/><arg name="y" type="d"/></signal>
+    <signal name="GestureCancelled"/>
+    <signal name="HotKeyPressed"><arg name="id" type="u"/></signal>
+  </interface>
+</node>`;
+
+// Only the running application may ask: the caller's unique name must be the one that owns the application's
+// well-known name right now. No owner, no caller.
+function callerAllowed(sender, applicationOwner) {
+    return Boolean(sender) && Boolean(applicationOwner) && sender === applicationOwner;
+}
+
+// Our interface on the session bus. `shell` does the work: setCircling(enabled), screenshot(x, y, width, height,
+// callerPid) → Promise of a readable file descriptor holding the PNG, place(title, x, y, above, callerPid) and
+// activate(title, callerPid) for the caller's windows of that title, bindHotKey(accelerator) → id or 0,
+// unbindHotKey(id). Signals go to the application alone, never broadcast.
+var ShellService = class {
+    constructor(connection, shell) {
+        this._connection = connection;
+        this._shell = shell;
+        this._owner = null;
+        this._object = Gio.DBusExportedObject.wrapJSObject(kInterface, this);
+        this._object.export(connection, kObjectPath);
+        this._watch = Gio.bus_watch_name_on_connection(connection, kApplicationName, Gio.BusNameWatcherFlags.NONE,
+            (_c, _name, owner) => (this._owner = owner), () => (this._owner = null));
+        this._nameId = Gio.bus_own_name_on_connection(connection, kBusName, Gio.BusNameOwnerFlags.NONE, null, null);
+    }
+
+    destroy() {
+        Gio.bus_unown_name(this._nameId);
+        Gio.bus_unwatch_name(this._watch);
+        this._object.unexport();
+    }
+
+    get Version() {
+        return kVersion;
+    }
+
+    emit(report) {
+        if (!this._owner)
+            return;
+        const names = {began: 'GestureBegan', point: 'GesturePoint', ended: 'GestureEnded'};
+        if (report.kind === 'cancelled')
+            this._signal('GestureCancelled', null);
+        else if (report.kind === 'hotKey')
+            this._signal('HotKeyPressed', new GLib.Variant('(u)', [report.id]));
+        else
+            this._signal(names[report.kind], new GLib.Variant('(dd)', [report.x, report.y]));
+    }
+
+    _signal(name, parameters) {
+        this._connection.emit_signal(this._owner, kObjectPath, kInterfaceName, name, parameters);
+    }
+
+    _refused(invocation) {
+        if (callerAllowed(invocation.get_sender(), this._owner))
+            return false;
+        invocation.return_dbus_error('org.freedesktop.DBus.Error.AccessDenied',
+            'Only the running Orbel Zizeriv may use this interface');
+        return true;
+    }
+
+    SetCirclingAsync([enabled], invocation) {
+        if (this._refused(invocation))
+            return;
+        this._shell.setCircling(enabled);
+        invocation.return_value(null);
+    }
+
+    ScreenshotAsync([x, y, width, height], invocation) {
+        if (this._refused(invocation))
+            return;
+        if (width <= 0 || height <= 0) {
+            invocation.return_dbus_error('org.freedesktop.DBus.Error.InvalidArgs', 'The region is empty');
+            return;
+        }
+        this._shell.screenshot(x, y, width, height, this._callerPid(invocation)).then(fd => {
+            const fds = Gio.UnixFDList.new_from_array([fd]);
+            invocation.return_value_with_unix_fd_list(new GLib.Variant('(h)', [0]), fds);
+        }).catch(error => {
+            invocation.return_dbus_error('org.freedesktop.DBus.Error.Failed', String(error.message ?? error));
+        });
+    }
+
+    PlaceAsync([title, x, y, above], invocation) {
+        if (this._refused(invocation))
+            return;
+        this._shell.place(title, x, y, above, this._callerPid(invocation));
+        invocation.return_value(null);
+    }
+
+    ActivateAsync([title], invocation) {
+        if (this._refused(invocation))
+            return;
+        this._shell.activate(title, this._callerPid(invocation));
+        invocation.return_value(null);
+    }
+
+    BindHotKeyAsync([accelerator], invocation) {
+        if (this._refused(invocation))
+            return;
+        invocation.return_value(new GLib.Variant('(u)', [this._shell.bindHotKey(accelerator)]));
+    }
+
+    UnbindHotKeyAsync([id], invocation) {
+        if (this._refused(invocation))
+            return;
+        this._shell.unbindHotKey(id);
+        invocation.return_value(null);
+    }
+
+    _callerPid(invocation) {
+        const reply = this._connection.call_sync('org.freedesktop.DBus', '/org/freedesktop/DBus',
+            'org.freedesktop.DBus', 'GetConnectionUnixProcessID', new GLib.Variant('(s)', [invocation.get_sender()]),
+            null, Gio.DBusCallFlags.NONE, 500, null);
+        return reply.deep_unpack()[0];
+    }
+};

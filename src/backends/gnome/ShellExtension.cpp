@@ -1,0 +1,156 @@
+#include "backends/gnome/ShellExtension.h"
+
+#include <gio/gunixfdlist.h>
+
+#include <cstring>
+#include <memory>
+
+namespace orbel {
+
+namespace {
+
+constexpr auto kNoAutoStart = G_DBUS_CALL_FLAGS_NO_AUTO_START;
+
+}  // namespace
+
+ShellExtension::ShellExtension() : connection_(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
+    if (!connection_) return;
+    subscription_ = g_dbus_connection_signal_subscribe(connection_, kBusName, kInterface, nullptr, kObjectPath,
+                                                       nullptr, G_DBUS_SIGNAL_FLAGS_NONE, &signalArrived, this,
+                                                       nullptr);
+    // Whether it is there now is asked once, briefly, so that the first reading is true; then the bus tells.
+    checkVersion();
+    watch_ = g_bus_watch_name_on_connection(
+        connection_, kBusName, G_BUS_NAME_WATCHER_FLAGS_NONE,
+        +[](GDBusConnection*, const char*, const char*, gpointer self) {
+            static_cast<ShellExtension*>(self)->checkVersion();
+        },
+        +[](GDBusConnection*, const char*, gpointer data) {
+            auto* self = static_cast<ShellExtension*>(data);
+            if (!self->answers_) return;
+            self->answers_ = false;
+            if (self->onAnswersChanged) self->onAnswersChanged();
+        },
+        this, nullptr);
+}
+
+ShellExtension::~ShellExtension() {
+    g_cancellable_cancel(cancellable_);
+    g_object_unref(cancellable_);
+    if (!connection_) return;
+    g_bus_unwatch_name(watch_);
+    g_dbus_connection_signal_unsubscribe(connection_, subscription_);
+    g_object_unref(connection_);
+}
+
+void ShellExtension::checkVersion() {
+    GVariant* reply = g_dbus_connection_call_sync(
+        connection_, kBusName, kObjectPath, "org.freedesktop.DBus.Properties", "Get",
+        g_variant_new("(ss)", kInterface, "Version"), G_VARIANT_TYPE("(v)"), kNoAutoStart, kCallTimeoutMs, nullptr,
+        nullptr);
+    bool answers = false;
+    if (reply) {
+        GVariant* version = nullptr;
+        g_variant_get(reply, "(v)", &version);
+        answers = g_variant_is_of_type(version, G_VARIANT_TYPE_UINT32) && g_variant_get_uint32(version) == kVersion;
+        g_variant_unref(version);
+        g_variant_unref(reply);
+    }
+    if (answers == answers_) return;
+    answers_ = answers;
+    if (onAnswersChanged) onAnswersChanged();
+}
+
+void ShellExtension::call(const char* method, GVariant* parameters) {
+    if (!connection_) {
+        if (parameters) g_variant_unref(g_variant_ref_sink(parameters));
+        return;
+    }
+    g_dbus_connection_call(connection_, kBusName, kObjectPath, kInterface, method, parameters, nullptr, kNoAutoStart,
+                           kCallTimeoutMs, cancellable_, nullptr, nullptr);
+}
+
+void ShellExtension::setCircling(bool enabled) { call("SetCircling", g_variant_new("(b)", enabled)); }
+
+void ShellExtension::place(const char* title, Point desktopOrigin, bool above) {
+    call("Place", g_variant_new("(siib)", title, int(desktopOrigin.x), int(desktopOrigin.y), above));
+}
+
+void ShellExtension::activate(const char* title) { call("Activate", g_variant_new("(s)", title)); }
+
+std::optional<std::uint32_t> ShellExtension::bindHotKey(const std::string& accelerator) {
+    if (!connection_ || !answers_) return std::nullopt;
+    GVariant* reply = g_dbus_connection_call_sync(connection_, kBusName, kObjectPath, kInterface, "BindHotKey",
+                                                  g_variant_new("(s)", accelerator.c_str()), G_VARIANT_TYPE("(u)"),
+                                                  kNoAutoStart, kCallTimeoutMs, nullptr, nullptr);
+    if (!reply) return std::nullopt;
+    std::uint32_t id = 0;
+    g_variant_get(reply, "(u)", &id);
+    g_variant_unref(reply);
+    if (id == 0) return std::nullopt;
+    return id;
+}
+
+void ShellExtension::unbindHotKey(std::uint32_t id) { call("UnbindHotKey", g_variant_new("(u)", id)); }
+
+void ShellExtension::screenshot(const Rect& desktopRegion, std::function<void(std::variant<int, std::string>)> done) {
+    using Done = std::function<void(std::variant<int, std::string>)>;
+    if (!connection_) {
+        done(std::string("The session bus cannot be reached."));
+        return;
+    }
+    g_dbus_connection_call_with_unix_fd_list(
+        connection_, kBusName, kObjectPath, kInterface, "Screenshot",
+        g_variant_new("(iiii)", int(desktopRegion.x), int(desktopRegion.y), int(desktopRegion.width),
+                      int(desktopRegion.height)),
+        G_VARIANT_TYPE("(h)"), kNoAutoStart, kScreenshotTimeoutMs, nullptr, cancellable_,
+        +[](GObject* source, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<Done> finished(static_cast<Done*>(data));
+            GUnixFDList* fds = nullptr;
+            GError* error = nullptr;
+            GVariant* reply = g_dbus_connection_call_with_unix_fd_list_finish(G_DBUS_CONNECTION(source), &fds,
+                                                                              result, &error);
+            if (!reply) {
+                const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+                std::string message = error->message;
+                g_error_free(error);
+                if (!cancelled) (*finished)(message);
+                return;
+            }
+            gint32 handle = -1;
+            g_variant_get(reply, "(h)", &handle);
+            g_variant_unref(reply);
+            const int fd = fds ? g_unix_fd_list_get(fds, handle, nullptr) : -1;
+            if (fds) g_object_unref(fds);
+            if (fd < 0) {
+                (*finished)(std::string("The shell sent no picture."));
+                return;
+            }
+            (*finished)(fd);
+        },
+        new Done(std::move(done)));
+}
+
+void ShellExtension::signalArrived(GDBusConnection*, const char*, const char*, const char*, const char* name,
+                                   GVariant* parameters, gpointer data) {
+    auto* self = static_cast<ShellExtension*>(data);
+    auto fire = [](const std::function<void(Point)>& handler, Point at) {
+        if (handler) handler(at);
+    };
+    if (g_variant_is_of_type(parameters, G_VARIANT_TYPE("(dd)"))) {
+        double x = 0, y = 0;
+        g_variant_get(parameters, "(dd)", &x, &y);
+        self->lastPointer_ = {x, y};
+        if (std::strcmp(name, "GestureBegan") == 0) fire(self->onGestureBegan, {x, y});
+        else if (std::strcmp(name, "GesturePoint") == 0) fire(self->onGesturePoint, {x, y});
+        else if (std::strcmp(name, "GestureEnded") == 0) fire(self->onGestureEnded, {x, y});
+    } else if (std::strcmp(name, "GestureCancelled") == 0) {
+        if (self->onGestureCancelled) self->onGestureCancelled();
+    } else if (std::strcmp(name, "HotKeyPressed") == 0 && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(u)"))) {
+        std::uint32_t id = 0;
+        g_variant_get(parameters, "(u)", &id);
+        if (self->onHotKeyPressed) self->onHotKeyPressed(id);
+    }
+}
+
+}  // namespace orbel
