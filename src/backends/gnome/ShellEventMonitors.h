@@ -1,9 +1,8 @@
 #pragma once
 
 #include "backends/gnome/ShellExtension.h"
+#include "backends/gtk/EventMonitorTable.h"
 #include "platform/EventMonitors.h"
-
-#include <map>
 
 namespace orbel {
 
@@ -24,14 +23,10 @@ public:
     void removeMonitor(MonitorToken token) override;
 
 private:
-    void deliverGlobal(const InputEvent& event);
-    bool deliverLocal(const InputEvent& event);
     void watchOwnWindows();
 
     ShellExtension& extension_;
-    std::map<MonitorToken, std::pair<EventMask, std::function<void(const InputEvent&)>>> global_;
-    std::map<MonitorToken, std::pair<EventMask, std::function<bool(const InputEvent&)>>> local_;
-    MonitorToken next_ = 1;
+    EventMonitorTable monitors_;
     bool watchingOwnWindows_ = false;
 };
 

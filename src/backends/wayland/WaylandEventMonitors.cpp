@@ -1,6 +1,6 @@
 #include "backends/wayland/WaylandEventMonitors.h"
 
-#include "backends/gtk/GdkKeys.h"
+#include "backends/gtk/EventMonitorTable.h"
 
 #include <gtk/gtk.h>
 
@@ -16,26 +16,12 @@ constexpr std::pair<const char*, const char*> kAltBindings[] = {
     {"--release Alt_R", "alt-right-release"},
 };
 
-std::optional<InputEvent> ownEventFrom(const GdkEvent* event) {
-    switch (event->type) {
-        case GDK_KEY_PRESS:
-            return InputEvent{EventType::keyDown, GdkKeys::keyCodeFor(event->key.keyval).value_or(-1),
-                              GdkKeys::modifierFlagsFor(event->key.state)};
-        case GDK_BUTTON_PRESS:
-            return InputEvent{event->button.button == GDK_BUTTON_SECONDARY ? EventType::rightMouseDown
-                                                                             : EventType::leftMouseDown,
-                              0, GdkKeys::modifierFlagsFor(event->button.state)};
-        case GDK_MOTION_NOTIFY:
-            return InputEvent{EventType::mouseMoved, 0, GdkKeys::modifierFlagsFor(event->motion.state)};
-        default: return std::nullopt;
-    }
-}
 
 }  // namespace
 
 WaylandEventMonitors::WaylandEventMonitors(Application& application, SwaySession& sway,
                                            LayerShellPlacement& placement)
-    : sway_(sway), overlays_(placement, [this](const InputEvent& event) { deliverGlobal(event); }) {
+    : sway_(sway), overlays_(placement, [this](const InputEvent& event) { monitors_.deliverGlobal(event); }) {
     application.addAction(kBeginAction, [this] {
         actionArrived_ = true;
         begin();
@@ -70,23 +56,21 @@ std::optional<MonitorToken> WaylandEventMonitors::addGlobalMonitor(EventMask mas
         }
         return std::nullopt;
     }
-    global_[next_] = {mask, std::move(handler)};
+    const MonitorToken token = monitors_.addGlobal(mask, std::move(handler));
     startListening();
-    return next_++;
+    return token;
 }
 
 std::optional<MonitorToken> WaylandEventMonitors::addLocalMonitor(EventMask mask,
                                                                   std::function<bool(const InputEvent&)> handler) {
     if (!gdk_display_get_default()) return std::nullopt;
     watchOwnWindows();
-    local_[next_] = {mask, std::move(handler)};
-    return next_++;
+    return monitors_.addLocal(mask, std::move(handler));
 }
 
 void WaylandEventMonitors::removeMonitor(MonitorToken token) {
-    global_.erase(token);
-    local_.erase(token);
-    if (global_.empty()) stopListening();
+    monitors_.remove(token);
+    if (!monitors_.hasGlobal()) stopListening();
 }
 
 void WaylandEventMonitors::setHeldGestureWanted(bool wanted) {
@@ -132,26 +116,11 @@ void WaylandEventMonitors::stopListening() {
 }
 
 void WaylandEventMonitors::begin() {
-    if (global_.empty() || !wanted_ || overlays_.holding()) return;
-    overlays_.begin([this] { deliverGlobal(InputEvent{EventType::flagsChanged, 0, Modifier::option}); });
+    if (!monitors_.hasGlobal() || !wanted_ || overlays_.holding()) return;
+    overlays_.begin([this] { monitors_.deliverGlobal(InputEvent{EventType::flagsChanged, 0, Modifier::option}); });
 }
 
 void WaylandEventMonitors::end() { overlays_.end(0); }
-
-void WaylandEventMonitors::deliverGlobal(const InputEvent& event) {
-    auto monitors = global_;  // a handler may remove monitors
-    for (auto& [token, entry] : monitors) {
-        if (entry.first & maskFor(event.type)) entry.second(event);
-    }
-}
-
-bool WaylandEventMonitors::deliverLocal(const InputEvent& event) {
-    auto monitors = local_;
-    for (auto& [token, entry] : monitors) {
-        if ((entry.first & maskFor(event.type)) && entry.second(event)) return true;
-    }
-    return false;
-}
 
 void WaylandEventMonitors::watchOwnWindows() {
     if (watchingOwnWindows_) return;
@@ -161,8 +130,8 @@ void WaylandEventMonitors::watchOwnWindows() {
             auto* self = static_cast<WaylandEventMonitors*>(data);
             // The overlays stand for everyone else's windows: theirs are the global monitors' events.
             if (!self->overlays_.isOverlay(event->any.window)) {
-                const auto own = ownEventFrom(event);
-                if (own && self->deliverLocal(*own)) return;
+                const auto own = EventMonitorTable::fromOwnWindow(event);
+                if (own && self->monitors_.deliverLocal(*own)) return;
             }
             gtk_main_do_event(event);
         },

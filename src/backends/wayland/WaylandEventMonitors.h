@@ -3,9 +3,8 @@
 #include "backends/wayland/GestureOverlays.h"
 #include "backends/wayland/SwaySession.h"
 #include "platform/Application.h"
+#include "backends/gtk/EventMonitorTable.h"
 #include "platform/EventMonitors.h"
-
-#include <map>
 
 namespace orbel {
 
@@ -36,8 +35,6 @@ public:
 private:
     void begin();
     void end();
-    void deliverGlobal(const InputEvent& event);
-    bool deliverLocal(const InputEvent& event);
     void bindAlt();
     void unbindAlt();
     void startListening();
@@ -46,9 +43,7 @@ private:
 
     SwaySession& sway_;
     GestureOverlays overlays_;
-    std::map<MonitorToken, std::pair<EventMask, std::function<void(const InputEvent&)>>> global_;
-    std::map<MonitorToken, std::pair<EventMask, std::function<bool(const InputEvent&)>>> local_;
-    MonitorToken next_ = 1;
+    EventMonitorTable monitors_;
     bool actionArrived_ = false;
     bool listening_ = false;
     bool refusalSaid_ = false;
