@@ -176,13 +176,10 @@ int DevServiceLauncher::run(const std::vector<std::string>& arguments) {
         g_printerr("orbel-launch: cannot start %s\n", programs_.application.c_str());
         return 127;
     }
-    if (!isSet("DISPLAY")) {
-        g_printerr("No display: Orbel Zizeriv needs an X11 session (DISPLAY is not set).\n");
+    if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY")) {
+        g_printerr("No display: Orbel Zizeriv needs an X11 or Wayland session (neither DISPLAY nor WAYLAND_DISPLAY "
+                   "is set).\n");
         return 1;
-    }
-    if (isSet("WAYLAND_DISPLAY")) {
-        g_printerr("Note: this is a Wayland session; circling other applications' windows needs an X11 session "
-                   "(see the README).\n");
     }
     std::optional<int> service;
     const std::optional<int> port = developmentPort(configuredServer_, service_.address);
