@@ -51,7 +51,7 @@ class DebianPackage(unittest.TestCase):
         self.assertIn(f"/usr/share/icons/hicolor/scalable/apps/{APPLICATION_ID}.svg", files)
         self.assertIn(f"/usr/share/icons/hicolor/symbolic/apps/{APPLICATION_ID}-symbolic.svg", files)
         # GNOME Shell loads an extension only from a folder named after its uuid.
-        for module in ("metadata.json", "extension.js", "gesture.js", "placement.js", "service.js"):
+        for module in ("metadata.json", "extension.js", "gesture.js", "placement.js", "service.js", "shell.js"):
             self.assertEqual(files.get(f"/usr/share/gnome-shell/extensions/zizeriv@orbel.com/{module}"), "-rw-r--r--",
                              module)
         self.assertFalse([f for f in files if "stamp" in f or f.startswith("/usr/local")])

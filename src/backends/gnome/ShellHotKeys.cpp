@@ -1,9 +1,5 @@
 #include "backends/gnome/ShellHotKeys.h"
 
-#include "backends/gtk/GdkKeys.h"
-
-#include <gdk/gdk.h>
-
 namespace orbel {
 
 ShellHotKeys::ShellHotKeys(ShellExtension& extension) : extension_(extension) {
@@ -17,22 +13,13 @@ ShellHotKeys::~ShellHotKeys() {
 
 std::optional<HotKeyHandlerRef> ShellHotKeys::installHandler(
     std::function<HotKeyAnswer(const HotKeyPress&)> handler) {
-    handlers_[next_] = std::move(handler);
-    return next_++;
+    return table_.install(std::move(handler));
 }
 
-void ShellHotKeys::removeHandler(HotKeyHandlerRef handler) { handlers_.erase(handler); }
+void ShellHotKeys::removeHandler(HotKeyHandlerRef handler) { table_.remove(handler); }
 
 std::optional<std::string> ShellHotKeys::acceleratorFor(int keyCode, std::uint32_t modifiers) {
-    const auto keyval = GdkKeys::keyvalFor(keyCode);
-    const char* name = keyval ? gdk_keyval_name(guint(*keyval)) : nullptr;
-    if (!name) return std::nullopt;
-    std::string accelerator;
-    if (modifiers & HotKeyModifier::command) accelerator += "<Super>";
-    if (modifiers & HotKeyModifier::control) accelerator += "<Control>";
-    if (modifiers & HotKeyModifier::option) accelerator += "<Alt>";
-    if (modifiers & HotKeyModifier::shift) accelerator += "<Shift>";
-    return accelerator + name;
+    return HotKeyTable::combinationFor(keyCode, modifiers, {"<Super>", "<Control>", "<Alt>", "<Shift>"});
 }
 
 std::optional<HotKeyRef> ShellHotKeys::registerHotKey(int keyCode, std::uint32_t modifiers, HotKeyId id) {
@@ -40,8 +27,9 @@ std::optional<HotKeyRef> ShellHotKeys::registerHotKey(int keyCode, std::uint32_t
     if (!accelerator) return std::nullopt;
     const auto binding = extension_.bindHotKey(*accelerator);
     if (!binding) return std::nullopt;
-    bound_[next_] = {*binding, id};
-    return next_++;
+    const HotKeyRef ref = table_.nextRef();
+    bound_[ref] = {*binding, id};
+    return ref;
 }
 
 void ShellHotKeys::unregisterHotKey(HotKeyRef hotKey) {
@@ -56,11 +44,7 @@ void ShellHotKeys::pressed(std::uint32_t binding) {
     for (const auto& [ref, entry] : bound_) {
         if (entry.first == binding) id = entry.second;
     }
-    if (!id) return;
-    auto handlers = handlers_;
-    for (auto it = handlers.rbegin(); it != handlers.rend(); ++it) {
-        if (it->second(HotKeyPress{id}) == HotKeyAnswer::handled) break;
-    }
+    if (id) table_.deliver(*id);
 }
 
 }  // namespace orbel

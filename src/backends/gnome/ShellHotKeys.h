@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backends/gnome/ShellExtension.h"
+#include "backends/gtk/HotKeyTable.h"
 #include "platform/HotKeys.h"
 
 #include <map>
@@ -29,9 +30,8 @@ private:
     void pressed(std::uint32_t binding);
 
     ShellExtension& extension_;
-    std::map<HotKeyHandlerRef, std::function<HotKeyAnswer(const HotKeyPress&)>> handlers_;
+    HotKeyTable table_;
     std::map<HotKeyRef, std::pair<std::uint32_t, HotKeyId>> bound_;  // the shell's binding, the caller's id
-    int next_ = 1;
 };
 
 }  // namespace orbel

@@ -1,9 +1,5 @@
 #include "backends/wayland/SwayHotKeys.h"
 
-#include "backends/gtk/GdkKeys.h"
-
-#include <gdk/gdk.h>
-
 namespace orbel {
 
 SwayHotKeys::~SwayHotKeys() {
@@ -11,22 +7,13 @@ SwayHotKeys::~SwayHotKeys() {
 }
 
 std::optional<HotKeyHandlerRef> SwayHotKeys::installHandler(std::function<HotKeyAnswer(const HotKeyPress&)> handler) {
-    handlers_[next_] = std::move(handler);
-    return next_++;
+    return table_.install(std::move(handler));
 }
 
-void SwayHotKeys::removeHandler(HotKeyHandlerRef handler) { handlers_.erase(handler); }
+void SwayHotKeys::removeHandler(HotKeyHandlerRef handler) { table_.remove(handler); }
 
 std::optional<std::string> SwayHotKeys::combinationFor(int keyCode, std::uint32_t modifiers) {
-    const auto keyval = GdkKeys::keyvalFor(keyCode);
-    const char* name = keyval ? gdk_keyval_name(guint(*keyval)) : nullptr;
-    if (!name) return std::nullopt;
-    std::string combination;
-    if (modifiers & HotKeyModifier::command) combination += "Mod4+";
-    if (modifiers & HotKeyModifier::control) combination += "Ctrl+";
-    if (modifiers & HotKeyModifier::option) combination += "Mod1+";
-    if (modifiers & HotKeyModifier::shift) combination += "Shift+";
-    return combination + name;
+    return HotKeyTable::combinationFor(keyCode, modifiers, {"Mod4+", "Ctrl+", "Mod1+", "Shift+"});
 }
 
 std::optional<HotKeyRef> SwayHotKeys::registerHotKey(int keyCode, std::uint32_t modifiers, HotKeyId id) {
@@ -34,9 +21,10 @@ std::optional<HotKeyRef> SwayHotKeys::registerHotKey(int keyCode, std::uint32_t 
     const auto combination = combinationFor(keyCode, modifiers);
     if (!bindings || !combination) return std::nullopt;
     const std::string name = "hotkey-" + std::to_string(id.signature) + "-" + std::to_string(id.id);
-    if (!bindings->add(*combination, name, [this, id] { pressed(id); })) return std::nullopt;
-    bound_[next_] = name;
-    return next_++;
+    if (!bindings->add(*combination, name, [this, id] { table_.deliver(id); })) return std::nullopt;
+    const HotKeyRef ref = table_.nextRef();
+    bound_[ref] = name;
+    return ref;
 }
 
 void SwayHotKeys::unregisterHotKey(HotKeyRef hotKey) {
@@ -44,13 +32,6 @@ void SwayHotKeys::unregisterHotKey(HotKeyRef hotKey) {
     if (found == bound_.end()) return;
     if (SwayBindings* bindings = sway_.bindings()) bindings->remove(found->second);
     bound_.erase(found);
-}
-
-void SwayHotKeys::pressed(HotKeyId id) {
-    auto handlers = handlers_;
-    for (auto it = handlers.rbegin(); it != handlers.rend(); ++it) {
-        if (it->second(HotKeyPress{id}) == HotKeyAnswer::handled) break;
-    }
 }
 
 }  // namespace orbel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backends/gtk/HotKeyTable.h"
 #include "backends/wayland/SwaySession.h"
 #include "platform/HotKeys.h"
 
@@ -26,12 +27,9 @@ public:
     static std::optional<std::string> combinationFor(int keyCode, std::uint32_t modifiers);
 
 private:
-    void pressed(HotKeyId id);
-
     SwaySession& sway_;
-    std::map<HotKeyHandlerRef, std::function<HotKeyAnswer(const HotKeyPress&)>> handlers_;
+    HotKeyTable table_;
     std::map<HotKeyRef, std::string> bound_;  // the binding's name
-    int next_ = 1;
 };
 
 }  // namespace orbel

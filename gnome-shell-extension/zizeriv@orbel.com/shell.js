@@ -1,0 +1,177 @@
+/* exported ZizerivShell */
+'use strict';
+
+const {Clutter, Gio, GLib, Meta, Shell} = imports.gi;
+const Main = imports.ui.main;
+const Me = imports.misc.extensionUtils.getCurrentExtension();
+const {GestureTracker} = Me.imports.gesture;
+const {frameOrigin} = Me.imports.placement;
+const {ShellService} = Me.imports.service;
+
+// What the shell does for the application, written against the shell's API as GNOME 43 to 49 share it; only the
+// way an extension is loaded differs between them (extension.js).
+
+// Client windows get the keyboard and pointer events, the stage does not: between gestures the modifier state and
+// the pointer are read at this period; during one the stage holds a grab and sees every key and button.
+const kPollMilliseconds = 8;
+const kLockMasks = Clutter.ModifierType.LOCK_MASK | Clutter.ModifierType.MOD2_MASK;
+const kModifierMasks = Clutter.ModifierType.SHIFT_MASK | Clutter.ModifierType.CONTROL_MASK |
+    Clutter.ModifierType.MOD1_MASK | Clutter.ModifierType.SUPER_MASK | Clutter.ModifierType.MOD4_MASK;
+const kButtonMasks = Clutter.ModifierType.BUTTON1_MASK | Clutter.ModifierType.BUTTON2_MASK |
+    Clutter.ModifierType.BUTTON3_MASK;
+
+var ZizerivShell = class {
+    enable() {
+        this._pending = new Map();
+        this._hotKeys = new Map();
+        this._service = new ShellService(Gio.DBus.session, this);
+        this._tracker = new GestureTracker(Clutter.ModifierType.MOD1_MASK, report => this._reported(report));
+        this._modifiers = 0;
+        this._pointer = [0, 0];
+        this._poll = GLib.timeout_add(GLib.PRIORITY_DEFAULT, kPollMilliseconds, () => this._read());
+        this._created = global.display.connect('window-created', (_d, window) => this._placePending(window));
+        this._accelerator = global.display.connect('accelerator-activated', (_d, action) => {
+            const id = this._hotKeys.get(action);
+            if (id)
+                this._service.emit({kind: 'hotKey', id});
+        });
+    }
+
+    disable() {
+        this._tracker.setCircling(false);
+        GLib.source_remove(this._poll);
+        global.display.disconnect(this._created);
+        global.display.disconnect(this._accelerator);
+        for (const action of this._hotKeys.keys())
+            global.display.ungrab_accelerator(action);
+        this._service.destroy();
+        this._service = null;
+    }
+
+    setCircling(enabled) {
+        this._tracker.setCircling(enabled);
+    }
+
+    _read() {
+        const [x, y, state] = global.get_pointer();
+        const modifiers = state & kModifierMasks & ~kLockMasks;
+        if (modifiers !== this._modifiers) {
+            this._modifiers = modifiers;
+            this._tracker.modifiersChanged(modifiers, x, y);
+        }
+        // A button held is seen here as well as by the grab, which a press can beat by a moment.
+        if (state & kButtonMasks)
+            this._tracker.buttonPressed();
+        if (x !== this._pointer[0] || y !== this._pointer[1]) {
+            this._pointer = [x, y];
+            this._tracker.pointerMoved(x, y);
+        }
+        return GLib.SOURCE_CONTINUE;
+    }
+
+    _reported(report) {
+        if (report.kind === 'began')
+            this._grab();
+        else if (report.kind !== 'point')
+            this._ungrab();
+        this._service.emit(report);
+    }
+
+    // While Alt is held the shell holds the keyboard and pointer, so that another key or a click reaches us.
+    _grab() {
+        this._grabbed = Main.pushModal(global.stage, {actionMode: Shell.ActionMode.ALL});
+        this._captured = global.stage.connect('captured-event', (_stage, event) => {
+            const type = event.type();
+            if (type === Clutter.EventType.KEY_PRESS && !isAlt(event.get_key_symbol()))
+                this._tracker.keyPressed();
+            else if (type === Clutter.EventType.BUTTON_PRESS)
+                this._tracker.buttonPressed();
+            return Clutter.EVENT_PROPAGATE;
+        });
+    }
+
+    _ungrab() {
+        if (!this._grabbed)
+            return;
+        global.stage.disconnect(this._captured);
+        Main.popModal(this._grabbed);
+        this._grabbed = null;
+    }
+
+    // The region as the shell paints it, without the cursor and without the caller's windows, in a file that only
+    // this user can read and that has no name once the descriptor is handed over.
+    screenshot(x, y, width, height, callerPid) {
+        const hidden = global.get_window_actors().filter(actor =>
+            actor.visible && actor.get_meta_window().get_pid() === callerPid);
+        hidden.forEach(actor => actor.hide());
+        const [fd, path] = GLib.file_open_tmp('orbel-zizeriv-XXXXXX.png');
+        GLib.unlink(path);
+        const stream = new Gio.UnixOutputStream({fd, close_fd: false});
+        return new Promise((resolve, reject) => {
+            new Shell.Screenshot().screenshot_area(x, y, width, height, stream, (shot, result) => {
+                hidden.forEach(actor => actor.show());
+                try {
+                    shot.screenshot_area_finish(result);
+                    stream.flush(null);
+                    resolve(fd);  // the reply's descriptor list owns it from here
+                } catch (error) {
+                    GLib.close(fd);
+                    reject(error);
+                }
+            });
+        });
+    }
+
+    place(title, x, y, above, callerPid) {
+        this._pending.set(title, {x, y, above, pid: callerPid});
+        for (const window of windowsOf(callerPid, title))
+            this._placeNow(window);
+    }
+
+    activate(title, callerPid) {
+        for (const window of windowsOf(callerPid, title))
+            window.activate(global.get_current_time());
+    }
+
+    bindHotKey(accelerator) {
+        const action = global.display.grab_accelerator(accelerator, Meta.KeyBindingFlags.NONE);
+        if (action === Meta.KeyBindingAction.NONE)
+            return 0;
+        Main.wm.allowKeybinding(Meta.external_binding_name_for_action(action), Shell.ActionMode.ALL);
+        this._hotKeys.set(action, action);
+        return action;
+    }
+
+    unbindHotKey(id) {
+        if (this._hotKeys.delete(id))
+            global.display.ungrab_accelerator(id);
+    }
+
+    _placePending(window) {
+        // A window is created before its title and its first frame arrive.
+        const handler = window.connect('shown', () => {
+            window.disconnect(handler);
+            this._placeNow(window);
+        });
+    }
+
+    _placeNow(window) {
+        const request = this._pending.get(window.get_title());
+        if (!request || request.pid !== window.get_pid())
+            return;
+        const origin = frameOrigin(request, window.get_frame_rect(), window.get_buffer_rect());
+        window.move_frame(true, origin.x, origin.y);
+        if (request.above)
+            window.make_above();
+        else
+            window.unmake_above();
+    }
+};
+
+function isAlt(keysym) {
+    return keysym === Clutter.KEY_Alt_L || keysym === Clutter.KEY_Alt_R || keysym === Clutter.KEY_Meta_L;
+}
+
+function windowsOf(pid, title) {
+    return global.display.list_all_windows().filter(window => window.get_pid() === pid && window.get_title() === title);
+}
