@@ -5,6 +5,7 @@
 #include "backends/gnome/ShellScreenCapture.h"
 #include "platform/Keyboard.h"
 
+#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 
@@ -112,6 +113,44 @@ TEST_F(ShellExtensionTest, HotKeysAndPicturesGoThroughTheExtension) {
     EXPECT_EQ(bitmap.height, 60);
     EXPECT_EQ(bitmap.at(0, 0), kColour);
     EXPECT_EQ(bitmap.at(79, 59), kColour);
+}
+
+// A picture of a desktop of two displays side by side, at twice its points: the right half green, the left red.
+std::vector<std::uint8_t> twoDisplayPicture() {
+    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 800, 300);
+    gdk_pixbuf_fill(pixbuf, 0xff0000ff);
+    GdkPixbuf* right = gdk_pixbuf_new_subpixbuf(pixbuf, 400, 0, 400, 300);
+    gdk_pixbuf_fill(right, 0x00ff00ff);
+    g_object_unref(right);
+    gchar* png = nullptr;
+    gsize length = 0;
+    gdk_pixbuf_save_to_buffer(pixbuf, &png, &length, "png", nullptr, nullptr);
+    std::vector<std::uint8_t> bytes(png, png + length);
+    g_free(png);
+    g_object_unref(pixbuf);
+    return bytes;
+}
+
+TEST(ShellScreenCapture, ThePortalsWholeDesktopIsCutToTheRegionInItsOwnPixels) {
+    const auto png = twoDisplayPicture();
+    const Rect desktop{-200, 0, 400, 150};  // the left display sits left of the primary
+    struct Case {
+        Rect region;
+        std::uint32_t first, last;
+    };
+    const Case cases[] = {
+        {{-200, 0, 100, 50}, 0xffff0000, 0xffff0000},  // on the left display
+        {{50, 100, 150, 50}, 0xff00ff00, 0xff00ff00},  // on the primary
+        {{-10, 0, 20, 10}, 0xffff0000, 0xff00ff00},    // across the seam
+    };
+    for (const Case& c : cases) {
+        const auto image = ShellScreenCapture::crop(png, desktop, c.region, 40, 20);
+        ASSERT_TRUE(std::holds_alternative<Bitmap>(image));
+        const Bitmap& bitmap = std::get<Bitmap>(image);
+        EXPECT_EQ(bitmap.at(0, 10), c.first) << c.region.x;
+        EXPECT_EQ(bitmap.at(39, 10), c.last) << c.region.x;
+    }
+    EXPECT_TRUE(std::holds_alternative<PlatformError>(ShellScreenCapture::crop({1, 2, 3}, desktop, desktop, 4, 4)));
 }
 
 TEST(ShellHotKeys, TheShellsAcceleratorsNameTheKeysTheCoreRegisters) {

@@ -4,14 +4,49 @@
 #include <gio/gunixinputstream.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 namespace orbel {
 
 namespace {
 
-const PlatformError kNoExtension{
-    "The Orbel Zizeriv extension of GNOME Shell is not running, so the screen cannot be read."};
 const PlatformError kNoMonitor{"That display is not connected."};
 const PlatformError kUnreadable{"The picture of the screen could not be read."};
+
+// The picture's part `source` (its pixels) drawn at exactly width × height.
+Bitmap draw(GdkPixbuf* pixbuf, const Rect& source, int width, int height) {
+    Bitmap bitmap(width, height);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(bitmap.pixels.data()), CAIRO_FORMAT_ARGB32, width, height, width * 4);
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, width / source.width, height / source.height);
+    gdk_cairo_set_source_pixbuf(cr, pixbuf, -source.x, -source.y);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    return bitmap;
+}
+
+Rect monitorRect(GdkMonitor* monitor) {
+    GdkRectangle geometry;
+    gdk_monitor_get_geometry(monitor, &geometry);
+    return {double(geometry.x), double(geometry.y), double(geometry.width), double(geometry.height)};
+}
+
+// The whole desktop in points: what the portal's picture shows.
+Rect desktopRect(GdkDisplay* display) {
+    double left = 0, top = 0, right = 0, bottom = 0;
+    for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
+        const Rect r = monitorRect(gdk_display_get_monitor(display, i));
+        left = i ? std::min(left, r.x) : r.x;
+        top = i ? std::min(top, r.y) : r.y;
+        right = i ? std::max(right, r.x + r.width) : r.x + r.width;
+        bottom = i ? std::max(bottom, r.y + r.height) : r.y + r.height;
+    }
+    return {left, top, right - left, bottom - top};
+}
 
 }  // namespace
 
@@ -38,11 +73,19 @@ void ShellScreenCapture::captureImage(const ScreenshotRequest& request, std::fun
     if (!display || int(request.displayID) >= gdk_display_get_n_monitors(display)) return fail(kNoMonitor);
     if (request.width <= 0 || request.height <= 0 || request.sourceRect.width <= 0 || request.sourceRect.height <= 0)
         return fail(kUnreadable);
-    if (!extension_.answers()) return fail(kNoExtension);
-    GdkRectangle monitor;
-    gdk_monitor_get_geometry(gdk_display_get_monitor(display, int(request.displayID)), &monitor);
+    const Rect monitor = monitorRect(gdk_display_get_monitor(display, int(request.displayID)));
     const Rect region{monitor.x + request.sourceRect.x, monitor.y + request.sourceRect.y, request.sourceRect.width,
                       request.sourceRect.height};
+    if (!extension_.answers()) {
+        portal_.take([desktop = desktopRect(display), region, width = request.width, height = request.height,
+                      taken = std::move(taken), done = std::move(done)](PortalScreenshot::Outcome answer) {
+            if (auto* message = std::get_if<std::string>(&answer)) return done(PlatformError{*message});
+            auto image = crop(std::get<std::vector<std::uint8_t>>(answer), desktop, region, width, height);
+            if (std::holds_alternative<Bitmap>(image)) taken();
+            done(std::move(image));
+        });
+        return;
+    }
     extension_.screenshot(region, [width = request.width, height = request.height, taken = std::move(taken),
                                    done = std::move(done)](std::variant<int, std::string> answer) {
         if (auto* message = std::get_if<std::string>(&answer)) return done(PlatformError{*message});
@@ -59,17 +102,28 @@ std::variant<Bitmap, PlatformError> ShellScreenCapture::decode(int fd, int width
     GdkPixbuf* pixbuf = gdk_pixbuf_new_from_stream(stream, nullptr, nullptr);
     g_object_unref(stream);
     if (!pixbuf) return kUnreadable;
-    Bitmap bitmap(width, height);
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(bitmap.pixels.data()), CAIRO_FORMAT_ARGB32, width, height, width * 4);
-    cairo_t* cr = cairo_create(surface);
-    cairo_scale(cr, double(width) / gdk_pixbuf_get_width(pixbuf), double(height) / gdk_pixbuf_get_height(pixbuf));
-    gdk_cairo_set_source_pixbuf(cr, pixbuf, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
+    Bitmap bitmap = draw(pixbuf, {0, 0, double(gdk_pixbuf_get_width(pixbuf)), double(gdk_pixbuf_get_height(pixbuf))},
+                         width, height);
+    g_object_unref(pixbuf);
+    return bitmap;
+}
+
+std::variant<Bitmap, PlatformError> ShellScreenCapture::crop(const std::vector<std::uint8_t>& png,
+                                                             const Rect& desktop, const Rect& region, int width,
+                                                             int height) {
+    GInputStream* stream = g_memory_input_stream_new_from_data(png.data(), gssize(png.size()), nullptr);
+    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_stream(stream, nullptr, nullptr);
+    g_object_unref(stream);
+    if (!pixbuf) return kUnreadable;
+    if (desktop.width <= 0 || desktop.height <= 0) {
+        g_object_unref(pixbuf);
+        return kUnreadable;
+    }
+    // The portal's picture is in the screen's pixels: more than points on a scaled display.
+    const double sx = gdk_pixbuf_get_width(pixbuf) / desktop.width;
+    const double sy = gdk_pixbuf_get_height(pixbuf) / desktop.height;
+    Bitmap bitmap = draw(pixbuf, {(region.x - desktop.x) * sx, (region.y - desktop.y) * sy, region.width * sx,
+                                  region.height * sy}, width, height);
     g_object_unref(pixbuf);
     return bitmap;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backends/freedesktop/PortalScreenshot.h"
 #include "backends/gnome/ShellExtension.h"
 #include "platform/MainLoop.h"
 #include "platform/ScreenCapture.h"
@@ -7,8 +8,10 @@
 namespace orbel {
 
 // Screenshots by the shell extension: the shell paints the region without the cursor and without any window of
-// this process, and hands the PNG over as a descriptor to a file without a name. Displays are GDK's monitors
-// (display ID = monitor index, sizes in points); the windows left out are always all of ours, so none is listed.
+// this process, and hands the PNG over as a descriptor to a file without a name. Without the extension, the
+// desktop portal's picture of the whole screen, cropped (our windows and the cursor may be in it). Displays are
+// GDK's monitors (display ID = monitor index, sizes in points); the windows left out are always all of ours, so
+// none is listed.
 class ShellScreenCapture final : public ScreenCapture {
 public:
     ShellScreenCapture(MainLoop& mainLoop, ShellExtension& extension) : mainLoop_(mainLoop), extension_(extension) {}
@@ -19,10 +22,15 @@ public:
 
     // The PNG behind the descriptor, drawn at exactly width × height (the descriptor is closed).
     static std::variant<Bitmap, PlatformError> decode(int fd, int width, int height);
+    // The part `region` of a picture of the whole desktop `desktop` (both in desktop points), drawn at exactly
+    // width × height.
+    static std::variant<Bitmap, PlatformError> crop(const std::vector<std::uint8_t>& png, const Rect& desktop,
+                                                    const Rect& region, int width, int height);
 
 private:
     MainLoop& mainLoop_;
     ShellExtension& extension_;
+    PortalScreenshot portal_;
 };
 
 }  // namespace orbel
