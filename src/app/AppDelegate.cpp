@@ -425,7 +425,20 @@ void AppDelegate::toggleOverlay() {
     notchState().overlayVisible = hudPanel_->isVisible();
 }
 
-void AppDelegate::triggerManual() { monitor_->beginManualGesture(); }
+// Where nothing may follow the pointer across the desktop (GNOME without our shell extension), nothing could be
+// circled: the menu's action reads the whole main screen instead.
+void AppDelegate::triggerManual() {
+    if (platform_.input.permissions.accessibilityTrusted()) return monitor_->beginManualGesture();
+    const std::optional<Screen> screen = platform_.display.screens.mainScreen();
+    if (!screen) return;
+    const Rect f = screen->frame;
+    std::vector<Point> edge;
+    for (double t : {0.0, 0.5, 1.0}) edge.push_back({f.x + t * f.width, f.y});
+    for (double t : {0.5, 1.0}) edge.push_back({f.maxX(), f.y + t * f.height});
+    for (double t : {0.5, 0.0}) edge.push_back({f.x + t * f.width, f.maxY()});
+    edge.push_back({f.x, f.y + 0.5 * f.height});
+    startCircleFlow(DetectedLoop{edge, f}, *screen);
+}
 
 void AppDelegate::toggleCircling() { setCirclingEnabled(!monitor_->enabled); }
 

@@ -43,6 +43,7 @@ TEST(AppDelegate, LaunchStartsTheGestureMonitorWithItsCallbacksAndPublishesItsCo
     EXPECT_FALSE(monitor.onNudgeOverlay(false, 1, 0)) << "no visible HUD: the key is not handled";
 
     // The menu's manual gesture, reached as another program would, finishing on a click.
+    sim.permissions.accessibility = true;
     sim.screens.movePointer({600, 400});
     ASSERT_TRUE(sim.application.triggerAction("trigger-manual"));
     EXPECT_TRUE(monitor.manualMode());

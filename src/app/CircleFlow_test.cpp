@@ -77,6 +77,22 @@ TEST_F(CircleFlow, ACapturedLoopShowsTheAskPanelAndAQuestionReachesThePageWithTh
     EXPECT_NE(startCalls()[1].find(*controller.latestCapturedImage()), std::string::npos);
 }
 
+TEST_F(CircleFlow, WhereNothingMayFollowThePointerCircleScreenNowReadsTheWholeScreen) {
+    ASSERT_FALSE(sim.permissions.accessibilityTrusted());
+    ASSERT_TRUE(sim.application.triggerAction(AppDelegate::kTriggerManualAction));
+    sim.mainLoop.runPending();
+    EXPECT_FALSE(controller.monitor().manualMode()) << "no gesture waits for a pointer nobody can see";
+    EXPECT_EQ(controller.latestLoopRect(), screen.frame);
+    ASSERT_FALSE(sim.screenCapture.requests.empty());
+    EXPECT_EQ(sim.screenCapture.requests.back().sourceRect, (Rect{0, 0, 1440, 900}));
+    EXPECT_TRUE(controller.latestCapturedImage());
+    EXPECT_TRUE(sim.askPanelWindow.isVisible());
+
+    sim.permissions.accessibility = true;
+    ASSERT_TRUE(sim.application.triggerAction(AppDelegate::kTriggerManualAction));
+    EXPECT_TRUE(controller.monitor().manualMode()) << "where it may, the user circles";
+}
+
 TEST_F(CircleFlow, AFailedCaptureShowsTheAlertAndKeepsThePreviousImage) {
     completeLoop(loopAt(500, 300));
     const auto firstImage = controller.latestCapturedImage();

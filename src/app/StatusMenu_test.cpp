@@ -129,6 +129,7 @@ TEST_F(StatusMenuTest, PausingFromTheMenuCancelsAnArmedGestureAndTheIslandShowsI
 }
 
 TEST_F(StatusMenuTest, CircleScreenNowDrawsALoopWhileCirclingIsPaused) {
+    sim.permissions.accessibility = true;
     launch();
     ASSERT_TRUE(item().choose(kOn));
     ASSERT_FALSE(controller.monitor().enabled);

@@ -34,7 +34,10 @@ constexpr std::array kWaylandTerms{
 constexpr const char* kEnableExtension =
     "GNOME lets only a shell extension see the Alt circle and the screen. Orbel Zizeriv comes with one and installs "
     "nothing by itself: run \"gnome-extensions enable zizeriv@orbel.com\" in a terminal, then log out and log in "
-    "again, since GNOME on Wayland loads a newly installed extension only at a new login.";
+    "again, since GNOME on Wayland loads a newly installed extension only at a new login (the same if it is enabled "
+    "already but this step stays grey: the shell still runs an older copy). Until then, Circle Screen Now in the menu "
+    "reads the whole screen through GNOME's screenshot portal, which asks you once; the Alt circle, the shortcuts "
+    "and the panels' places wait for the extension.";
 
 // On GNOME both steps, and both lines of the menu, are one thing: our extension, which the user enables.
 constexpr std::array kGnomeShellTerms{

@@ -72,6 +72,7 @@ TEST(LinuxPlatformTerms, ThroughTheShellExtensionThePermissionStepsTellHowToEnab
         const std::string local = withPlatformTerms(terms, body);
         EXPECT_NE(local.find("gnome-extensions enable zizeriv@orbel.com"), std::string::npos) << local;
         EXPECT_NE(local.find("log in again"), std::string::npos) << local;
+        EXPECT_NE(local.find("Circle Screen Now in the menu reads the whole screen"), std::string::npos) << local;
     }
     EXPECT_EQ(withPlatformTerms(terms, "Drag Orbel into Screen Recording"), "Enable the Orbel Zizeriv extension");
     EXPECT_EQ(withPlatformTerms(terms, "⚠ Grant Accessibility (Click to open)"),
