@@ -17,29 +17,23 @@ const std::string kUnreadable = "The portal's picture of the screen could not be
 
 // One question to the portal, until its answer comes (or the call fails), even when nobody waits any longer.
 struct PortalScreenshot::Request {
-    PortalScreenshot* owner = nullptr;
+    std::weak_ptr<int> owner;
     Done done;
     GDBusConnection* connection = nullptr;
     guint subscription = 0;
     guint timeout = 0;
 };
 
-PortalScreenshot::~PortalScreenshot() {
-    if (pending_) pending_->owner = nullptr;
-}
-
 void PortalScreenshot::take(Done done) {
     GDBusConnection* connection = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-    if (!connection || pending_) {
-        if (connection) g_object_unref(connection);
+    if (!connection) {
         g_idle_add_once([](gpointer data) {
             std::unique_ptr<Done> finished(static_cast<Done*>(data));
             (*finished)(kUnanswered);
         }, new Done(std::move(done)));
         return;
     }
-    auto* request = new Request{this, std::move(done), connection};
-    pending_ = request;
+    auto* request = new Request{alive_, std::move(done), connection};
     // The answer comes as a signal on a path the caller can know before asking, so nothing can come before it is
     // listened for.
     gchar* token = g_strdup_printf("orbel%u", g_random_int());
@@ -90,10 +84,9 @@ void PortalScreenshot::answered(GDBusConnection*, const char*, const char*, cons
 }
 
 void PortalScreenshot::deliver(Request* request, Outcome outcome) {
-    if (!request->owner) return;
-    request->owner->pending_ = nullptr;
-    request->owner = nullptr;
+    if (request->owner.expired() || !request->done) return;
     Done done = std::move(request->done);
+    request->done = nullptr;
     done(std::move(outcome));
 }
 

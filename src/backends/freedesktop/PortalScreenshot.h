@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -22,11 +23,6 @@ public:
     using Outcome = std::variant<std::vector<std::uint8_t>, std::string>;
     using Done = std::function<void(Outcome)>;
 
-    PortalScreenshot() = default;
-    ~PortalScreenshot();
-    PortalScreenshot(const PortalScreenshot&) = delete;
-    PortalScreenshot& operator=(const PortalScreenshot&) = delete;
-
     void take(Done done);
 
     // Reads the portal's file and removes it: its bytes, or none when it cannot be read.
@@ -39,7 +35,8 @@ private:
     static void deliver(Request* request, Outcome outcome);
     static void finish(Request* request, Outcome outcome);
 
-    Request* pending_ = nullptr;
+    // Questions still open when this goes answer nobody.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace orbel
