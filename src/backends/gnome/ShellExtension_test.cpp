@@ -9,7 +9,9 @@
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 #include <vector>
 
 namespace orbel {
@@ -65,6 +67,51 @@ TEST_F(ShellExtensionTest, WithoutTheExtensionEverythingAnswersAtOnceThatItIsNot
     // Nothing is started for the missing name: the bus says so long before any time-out.
     ASSERT_TRUE(spinUntil([&] { return answer.has_value(); }, std::chrono::seconds(1)));
     EXPECT_TRUE(std::holds_alternative<std::string>(*answer));
+}
+
+// An extension of an older interface on the bus, as after an upgrade before the next login: our name, its version.
+// It answers from a thread of its own, since the client asks it with a blocking call.
+TEST_F(ShellExtensionTest, AnOlderExtensionRunningIsNoExtension) {
+    std::atomic<bool> owned = false, stop = false;
+    std::thread old([&] {
+        GMainContext* context = g_main_context_new();
+        g_main_context_push_thread_default(context);
+        GDBusConnection* connection = g_dbus_connection_new_for_address_sync(
+            g_test_dbus_get_bus_address(bus_),
+            GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                 G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+            nullptr, nullptr, nullptr);
+        const std::string xml = std::string("<node><interface name='") + ShellExtension::kInterface +
+                                "'><property name='Version' type='u' access='read'/></interface></node>";
+        GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(xml.c_str(), nullptr);
+        static const GDBusInterfaceVTable vtable{
+            nullptr,
+            +[](GDBusConnection*, const char*, const char*, const char*, const char*, GError**, gpointer) {
+                return g_variant_new_uint32(ShellExtension::kVersion - 1);
+            },
+            nullptr, {}};
+        g_dbus_connection_register_object(connection, ShellExtension::kObjectPath, node->interfaces[0], &vtable,
+                                          nullptr, nullptr, nullptr);
+        g_bus_own_name_on_connection(
+            connection, ShellExtension::kBusName, G_BUS_NAME_OWNER_FLAGS_NONE,
+            +[](GDBusConnection*, const char*, gpointer done) { *static_cast<std::atomic<bool>*>(done) = true; },
+            nullptr, &owned, nullptr);
+        while (!stop) g_main_context_iteration(context, FALSE);
+        g_dbus_connection_close_sync(connection, nullptr, nullptr);
+        g_object_unref(connection);
+        g_dbus_node_info_unref(node);
+        g_main_context_pop_thread_default(context);
+        g_main_context_unref(context);
+    });
+    ASSERT_TRUE(spinUntil([&] { return owned.load(); }));
+    {
+        ShellExtension extension;
+        ShellPermissions permissions(extension);
+        EXPECT_FALSE(permissions.accessibilityTrusted());
+        EXPECT_FALSE(permissions.screenCapturePreflight());
+    }
+    stop = true;
+    old.join();
 }
 
 TEST_F(ShellExtensionTest, TheGestureArrivesAsTheCoreReadsItOnceTheExtensionAppears) {
