@@ -31,21 +31,20 @@ constexpr std::array kWaylandTerms{
                  "pixels. It reads only what you circle."},
 };
 
-constexpr const char* kEnableExtension =
-    "GNOME lets only a shell extension see the Alt circle and the screen. Orbel Zizeriv comes with one and installs "
-    "nothing by itself: run \"gnome-extensions enable zizeriv@orbel.com\" in a terminal, then log out and log in "
-    "again, since GNOME on Wayland loads a newly installed extension only at a new login (the same if it is enabled "
-    "already but this step stays grey: the shell still runs an older copy). Until then, Circle Screen Now in the menu "
-    "reads the whole screen through GNOME's screenshot portal, which asks you once; the Alt circle, the shortcuts "
-    "and the panels' places wait for the extension.";
+constexpr const char* kEnable = "run \"gnome-extensions enable zizeriv@orbel.com\" in a terminal";
+constexpr const char* kNewLogin =
+    "log out and log in again, since GNOME on Wayland loads a newly installed extension only at a new login";
+constexpr const char* kMeanwhile =
+    " Until then, Circle Screen Now in the menu reads the whole screen through GNOME's screenshot portal, which asks "
+    "you once; the Alt circle, the shortcuts and the panels' places wait for the extension.";
 
-// On GNOME both steps, and both lines of the menu, are one thing: our extension, which the user enables.
+// On GNOME both steps, and both lines of the menu, are one thing: our extension, which the user enables. The steps'
+// bodies are the advice for the extension's state (first in the table).
+constexpr std::array kGnomeShellSteps{
+    "Click Open Settings, then grab the icon below and drop it straight into the Accessibility list.",
+    "Grab the icon below and drop it into Screen & System Audio Recording so we can read only what you circle.",
+};
 constexpr std::array kGnomeShellTerms{
-    PlatformTerm{"Click Open Settings, then grab the icon below and drop it straight into the Accessibility list.",
-                 kEnableExtension},
-    PlatformTerm{"Grab the icon below and drop it into Screen & System Audio Recording so we can read only what you "
-                 "circle.",
-                 kEnableExtension},
     PlatformTerm{"Drag Orbel into Accessibility", "Enable the Orbel Zizeriv extension"},
     PlatformTerm{"Drag Orbel into Screen Recording", "Enable the Orbel Zizeriv extension"},
     PlatformTerm{"⚠ Grant Accessibility (Click to open)", "⚠ GNOME extension not enabled (Click for how)"},
@@ -68,11 +67,45 @@ constexpr std::array kCommonTerms{
 
 }  // namespace
 
-LinuxPlatformTerms::LinuxPlatformTerms(LinuxSession session) {
+std::string LinuxPlatformTerms::shellExtensionAdvice(ShellExtensionState extension) {
+    const std::string why = "GNOME lets only a shell extension see the Alt circle and the screen. ";
+    std::string advice;
+    switch (extension) {
+    case ShellExtensionState::running:
+    case ShellExtensionState::disabled:
+        advice = why + "Orbel Zizeriv comes with one and installs nothing by itself: " + kEnable + ", then " +
+                 kNewLogin + ".";
+        break;
+    case ShellExtensionState::notInstalled:
+        advice = why + "GNOME Shell has not found Orbel Zizeriv's: it is installed with the application into "
+                       "share/gnome-shell/extensions. If it was installed since you logged in, " + kNewLogin +
+                 "; then " + kEnable + ". Installed under a folder GNOME does not read, copy zizeriv@orbel.com into "
+                 "~/.local/share/gnome-shell/extensions first.";
+        break;
+    case ShellExtensionState::failed:
+        advice = why + "Orbel Zizeriv's failed to start in this shell, and \"gnome-extensions info "
+                       "zizeriv@orbel.com\" says why. Once that is mended, " + kNewLogin + ".";
+        break;
+    case ShellExtensionState::outOfDate:
+        advice = why + "The Orbel Zizeriv extension installed here is made for another GNOME version: install the "
+                       "application built for this one, then " + kNewLogin + ".";
+        break;
+    case ShellExtensionState::olderRunning:
+        advice = why + "The shell still runs an older copy of Orbel Zizeriv's: " + kNewLogin + ".";
+        break;
+    }
+    return advice + kMeanwhile;
+}
+
+LinuxPlatformTerms::LinuxPlatformTerms(LinuxSession session, ShellExtensionState extension) {
     std::span<const PlatformTerm> own = kX11Terms;
     if (session == LinuxSession::wayland) own = kWaylandTerms;
-    if (session == LinuxSession::gnomeShell) own = kGnomeShellTerms;
-    table_.assign(own.begin(), own.end());
+    if (session == LinuxSession::gnomeShell) {
+        own = kGnomeShellTerms;
+        advice_ = shellExtensionAdvice(extension);
+        for (const char* step : kGnomeShellSteps) table_.push_back({step, advice_});
+    }
+    table_.insert(table_.end(), own.begin(), own.end());
     table_.insert(table_.end(), kCommonTerms.begin(), kCommonTerms.end());
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/PlatformTerms.h"
 
+#include <string>
 #include <vector>
 
 namespace orbel {
@@ -10,15 +11,25 @@ namespace orbel {
 // GNOME on Wayland is apart: only our shell extension gives what the road needs there.
 enum class LinuxSession { x11, wayland, gnomeShell };
 
+// How GNOME Shell holds our extension, as far as the permission steps must tell the user what to do about it.
+enum class ShellExtensionState { running, notInstalled, disabled, failed, outOfDate, olderRunning };
+
 // The other desktop's names as a Linux desktop says them: its settings application is "Settings", its name
 // becomes "the desktop", Option is Alt, Command is Super and the notch is the island. The permission screens say
 // what granting means on the session's display server, where the other desktop has lists to drop the app into.
 class LinuxPlatformTerms final : public PlatformTerms {
 public:
-    explicit LinuxPlatformTerms(LinuxSession session);
+    explicit LinuxPlatformTerms(LinuxSession session,
+                                ShellExtensionState extension = ShellExtensionState::disabled);
+    LinuxPlatformTerms(const LinuxPlatformTerms&) = delete;  // the table points into advice_
+    LinuxPlatformTerms& operator=(const LinuxPlatformTerms&) = delete;
     std::span<const PlatformTerm> table() const override { return table_; }
 
+    // What GNOME's permission steps say, for the extension as the shell holds it.
+    static std::string shellExtensionAdvice(ShellExtensionState extension);
+
 private:
+    std::string advice_;
     std::vector<PlatformTerm> table_;
 };
 

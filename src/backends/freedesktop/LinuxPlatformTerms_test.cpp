@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace orbel {
 namespace {
 
@@ -81,6 +84,26 @@ TEST(LinuxPlatformTerms, ThroughTheShellExtensionThePermissionStepsTellHowToEnab
     for (const auto session : {LinuxSession::x11, LinuxSession::wayland})
         EXPECT_NE(withPlatformTerms(LinuxPlatformTerms(session), "Drag Orbel into Screen Recording"),
                   "Enable the Orbel Zizeriv extension");
+}
+
+// Each way the shell can hold the extension gets the step that mends it, and what works meanwhile.
+TEST(LinuxPlatformTerms, ThePermissionStepsSayWhatTheExtensionsStateNeeds) {
+    const std::pair<ShellExtensionState, std::vector<const char*>> cases[] = {
+        {ShellExtensionState::disabled, {"gnome-extensions enable zizeriv@orbel.com", "log in again"}},
+        {ShellExtensionState::notInstalled,
+         {"has not found", "log in again", "gnome-extensions enable", "~/.local/share/gnome-shell/extensions"}},
+        {ShellExtensionState::failed, {"failed to start", "gnome-extensions info zizeriv@orbel.com"}},
+        {ShellExtensionState::outOfDate, {"another GNOME version", "log in again"}},
+        {ShellExtensionState::olderRunning, {"older copy", "log in again"}},
+    };
+    for (const auto& [state, phrases] : cases) {
+        const LinuxPlatformTerms terms(LinuxSession::gnomeShell, state);
+        const std::string body = withPlatformTerms(
+            terms, "Click Open Settings, then grab the icon below and drop it straight into the Accessibility list.");
+        EXPECT_EQ(body, LinuxPlatformTerms::shellExtensionAdvice(state));
+        for (const char* phrase : phrases) EXPECT_NE(body.find(phrase), std::string::npos) << phrase << ": " << body;
+        EXPECT_NE(body.find("Circle Screen Now in the menu reads the whole screen"), std::string::npos) << body;
+    }
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ public:
     ScreenCapture& screenCapture() override { return screenCapture_; }
     WindowPlacement& placement() override { return placement_; }
     LinuxSession termsSession() const override { return LinuxSession::gnomeShell; }
+    ShellExtensionState shellExtensionState() const override { return extension_.shellState(); }
 
 private:
     ShellExtension extension_;

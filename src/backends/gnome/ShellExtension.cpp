@@ -61,6 +61,36 @@ void ShellExtension::checkVersion() {
     if (onAnswersChanged) onAnswersChanged();
 }
 
+ShellExtensionState ShellExtension::stateFor(bool answers, std::optional<double> shellState) {
+    if (answers) return ShellExtensionState::running;
+    if (!shellState) return ShellExtensionState::notInstalled;
+    // The shell's numbers for an extension's state, the same in GNOME 43 and 45+.
+    switch (int(*shellState)) {
+    case 1: return ShellExtensionState::olderRunning;  // enabled, yet no answer of our version
+    case 3: return ShellExtensionState::failed;
+    case 4: return ShellExtensionState::outOfDate;
+    case 99: return ShellExtensionState::notInstalled;
+    default: return ShellExtensionState::disabled;
+    }
+}
+
+ShellExtensionState ShellExtension::shellState() const {
+    if (answers_) return ShellExtensionState::running;
+    if (!connection_) return ShellExtensionState::disabled;
+    GVariant* reply = g_dbus_connection_call_sync(connection_, "org.gnome.Shell", "/org/gnome/Shell",
+                                                  "org.gnome.Shell.Extensions", "GetExtensionInfo",
+                                                  g_variant_new("(s)", kUuid), G_VARIANT_TYPE("(a{sv})"),
+                                                  kNoAutoStart, kCallTimeoutMs, nullptr, nullptr);
+    // A shell that cannot say leaves the usual advice: enable it.
+    if (!reply) return ShellExtensionState::disabled;
+    GVariant* info = g_variant_get_child_value(reply, 0);
+    double state = 0;
+    const bool known = g_variant_lookup(info, "state", "d", &state);
+    g_variant_unref(info);
+    g_variant_unref(reply);
+    return stateFor(false, known ? std::optional<double>(state) : std::nullopt);
+}
+
 void ShellExtension::call(const char* method, GVariant* parameters) {
     if (!connection_) {
         if (parameters) g_variant_unref(g_variant_ref_sink(parameters));

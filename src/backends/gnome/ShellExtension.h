@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backends/freedesktop/LinuxPlatformTerms.h"
 #include "platform/Geometry.h"
 
 #include <gio/gio.h>
@@ -33,6 +34,10 @@ public:
 
     // The extension of our interface's version is running in the shell and serving us.
     bool answers() const { return answers_; }
+    // How the shell holds the extension, asked of the shell itself when it does not answer.
+    ShellExtensionState shellState() const;
+    // From whether ours answers and the state the shell gives for its uuid (none when it knows no such uuid).
+    static ShellExtensionState stateFor(bool answers, std::optional<double> shellState);
 
     void setCircling(bool enabled);
     void place(const char* title, Point desktopOrigin, bool above);

@@ -200,6 +200,18 @@ TEST(ShellScreenCapture, ThePortalsWholeDesktopIsCutToTheRegionInItsOwnPixels) {
     EXPECT_TRUE(std::holds_alternative<PlatformError>(ShellScreenCapture::crop({1, 2, 3}, desktop, desktop, 4, 4)));
 }
 
+TEST(ShellExtension, TheShellsStateOfTheExtensionSaysWhatTheUserMustDo) {
+    const std::pair<std::optional<double>, ShellExtensionState> cases[] = {
+        {std::nullopt, ShellExtensionState::notInstalled}, {99.0, ShellExtensionState::notInstalled},
+        {1.0, ShellExtensionState::olderRunning},          {2.0, ShellExtensionState::disabled},
+        {6.0, ShellExtensionState::disabled},              {3.0, ShellExtensionState::failed},
+        {4.0, ShellExtensionState::outOfDate},
+    };
+    for (const auto& [shell, expected] : cases)
+        EXPECT_EQ(ShellExtension::stateFor(false, shell), expected) << shell.value_or(-1);
+    EXPECT_EQ(ShellExtension::stateFor(true, 4.0), ShellExtensionState::running);
+}
+
 TEST(ShellHotKeys, TheShellsAcceleratorsNameTheKeysTheCoreRegisters) {
     EXPECT_EQ(ShellHotKeys::acceleratorFor(KeyCode::backslash, HotKeyModifier::command), "<Super>backslash");
     EXPECT_EQ(ShellHotKeys::acceleratorFor(KeyCode::upArrow, HotKeyModifier::command | HotKeyModifier::shift),

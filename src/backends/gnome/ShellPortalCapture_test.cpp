@@ -69,6 +69,7 @@ TEST(ShellPortalCapture, theRegionIsCutFromThePortalsPictureAndItsFileRemoved) {
     GlibMainLoop mainLoop;
     ShellExtension extension;
     ASSERT_FALSE(extension.answers());
+    EXPECT_EQ(extension.shellState(), ShellExtensionState::notInstalled) << "as the shell itself says";
     ShellScreenCapture capture(mainLoop, extension);
     const std::filesystem::path home = g_get_home_dir();
     // The shell paints the window a few frames after it maps: ask until the picture is all of it.

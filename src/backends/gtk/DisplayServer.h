@@ -22,6 +22,8 @@ public:
     virtual WindowPlacement& placement() = 0;
     // Which words the texts take on this session.
     virtual LinuxSession termsSession() const = 0;
+    // How GNOME Shell holds our extension, where that matters.
+    virtual ShellExtensionState shellExtensionState() const { return ShellExtensionState::running; }
 };
 
 }  // namespace orbel

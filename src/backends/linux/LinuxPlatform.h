@@ -113,7 +113,7 @@ private:
     GtkNotchWindows notchWindows_{placement_, hudWindows_};
     GioWorkspace workspace_;
     SilentHaptics haptics_;
-    LinuxPlatformTerms platformTerms_{server_->termsSession()};
+    LinuxPlatformTerms platformTerms_{server_->termsSession(), server_->shellExtensionState()};
     IcuUnicodeText unicodeText_;
     GtkOnboardingWindow onboardingWindow_{placement_, haptics_};
     AyatanaStatusBar statusBar_;
