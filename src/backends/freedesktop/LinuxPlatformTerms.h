@@ -7,8 +7,9 @@
 namespace orbel {
 
 // The display server a Linux session runs on: what the permissions mean differs between them.
-// GNOME on Wayland is apart: only our shell extension gives what the road needs there.
-enum class LinuxSession { x11, wayland, gnomeShell };
+// GNOME on Wayland is apart: only our shell extension gives what the road needs there. KDE Plasma on Wayland
+// gives the gesture's keys through its shortcut settings.
+enum class LinuxSession { x11, wayland, kde, gnomeShell };
 
 // The other desktop's names as a Linux desktop says them: its settings application is "Settings", its name
 // becomes "the desktop", Option is Alt, Command is Super and the notch is the island. The permission screens say

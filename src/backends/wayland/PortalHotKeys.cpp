@@ -1,0 +1,61 @@
+#include "backends/wayland/PortalHotKeys.h"
+
+#include "backends/gtk/GdkKeys.h"
+
+#include <gdk/gdk.h>
+
+namespace orbel {
+
+PortalHotKeys::~PortalHotKeys() {
+    for (const auto& [ref, entry] : bound_) shortcuts_.remove(entry.name);
+}
+
+std::optional<HotKeyHandlerRef> PortalHotKeys::installHandler(
+    std::function<HotKeyAnswer(const HotKeyPress&)> handler) {
+    handlers_[next_] = std::move(handler);
+    return next_++;
+}
+
+void PortalHotKeys::removeHandler(HotKeyHandlerRef handler) { handlers_.erase(handler); }
+
+std::optional<std::string> PortalHotKeys::triggerFor(int keyCode, std::uint32_t modifiers) {
+    const auto keyval = GdkKeys::keyvalFor(keyCode);
+    const char* name = keyval ? gdk_keyval_name(guint(*keyval)) : nullptr;
+    if (!name) return std::nullopt;
+    std::string trigger;
+    if (modifiers & HotKeyModifier::control) trigger += "CTRL+";
+    if (modifiers & HotKeyModifier::option) trigger += "ALT+";
+    if (modifiers & HotKeyModifier::shift) trigger += "SHIFT+";
+    if (modifiers & HotKeyModifier::command) trigger += "LOGO+";
+    return trigger + name;
+}
+
+std::optional<HotKeyRef> PortalHotKeys::registerHotKey(int keyCode, std::uint32_t modifiers, HotKeyId id) {
+    const auto trigger = triggerFor(keyCode, modifiers);
+    if (!trigger) return std::nullopt;
+    const std::string name = "hotkey-" + std::to_string(id.signature) + "-" + std::to_string(id.id);
+    shortcuts_.add(name, shortcutFor(*trigger, [this, id] { pressed(id); }));
+    bound_[next_] = {name, *trigger};
+    return next_++;
+}
+
+// The HUD's arrows come and go with it: each stays declared, idle, so that the portal's session stays too.
+void PortalHotKeys::unregisterHotKey(HotKeyRef hotKey) {
+    const auto found = bound_.find(hotKey);
+    if (found == bound_.end()) return;
+    shortcuts_.add(found->second.name, shortcutFor(found->second.trigger, nullptr));
+    bound_.erase(found);
+}
+
+PortalShortcuts::Shortcut PortalHotKeys::shortcutFor(const std::string& trigger, std::function<void()> pressed) {
+    return {"Orbel Zizeriv hot key " + trigger, trigger, std::move(pressed), nullptr};
+}
+
+void PortalHotKeys::pressed(HotKeyId id) {
+    auto handlers = handlers_;
+    for (auto it = handlers.rbegin(); it != handlers.rend(); ++it) {
+        if (it->second(HotKeyPress{id}) == HotKeyAnswer::handled) break;
+    }
+}
+
+}  // namespace orbel

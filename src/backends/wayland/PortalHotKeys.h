@@ -1,0 +1,43 @@
+#pragma once
+
+#include "backends/wayland/PortalShortcuts.h"
+#include "platform/HotKeys.h"
+
+#include <map>
+#include <string>
+
+namespace orbel {
+
+// Hot keys as global shortcuts of the desktop's portal, asked for with their own keys (Super+\ as
+// "LOGO+backslash"). The desktop may bind another key, or none where its own shortcuts hold the key (KWin's
+// Super+arrows tile windows); the user binds them in the desktop's shortcut settings.
+class PortalHotKeys final : public HotKeys {
+public:
+    explicit PortalHotKeys(PortalShortcuts& shortcuts) : shortcuts_(shortcuts) {}
+    ~PortalHotKeys() override;
+    PortalHotKeys(const PortalHotKeys&) = delete;
+    PortalHotKeys& operator=(const PortalHotKeys&) = delete;
+
+    std::optional<HotKeyHandlerRef> installHandler(std::function<HotKeyAnswer(const HotKeyPress&)> handler) override;
+    void removeHandler(HotKeyHandlerRef handler) override;
+    std::optional<HotKeyRef> registerHotKey(int keyCode, std::uint32_t modifiers, HotKeyId id) override;
+    void unregisterHotKey(HotKeyRef hotKey) override;
+
+    // The key combination in the portal's words ("LOGO+SHIFT+Left"); none for a key the core does not name.
+    static std::optional<std::string> triggerFor(int keyCode, std::uint32_t modifiers);
+
+private:
+    void pressed(HotKeyId id);
+    static PortalShortcuts::Shortcut shortcutFor(const std::string& trigger, std::function<void()> pressed);
+
+    PortalShortcuts& shortcuts_;
+    std::map<HotKeyHandlerRef, std::function<HotKeyAnswer(const HotKeyPress&)>> handlers_;
+    struct Entry {
+        std::string name;  // the shortcut's id
+        std::string trigger;
+    };
+    std::map<HotKeyRef, Entry> bound_;
+    int next_ = 1;
+};
+
+}  // namespace orbel
