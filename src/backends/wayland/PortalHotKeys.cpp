@@ -10,14 +10,6 @@ PortalHotKeys::~PortalHotKeys() {
     for (const auto& [ref, entry] : bound_) shortcuts_.remove(entry.name);
 }
 
-std::optional<HotKeyHandlerRef> PortalHotKeys::installHandler(
-    std::function<HotKeyAnswer(const HotKeyPress&)> handler) {
-    handlers_[next_] = std::move(handler);
-    return next_++;
-}
-
-void PortalHotKeys::removeHandler(HotKeyHandlerRef handler) { handlers_.erase(handler); }
-
 std::optional<std::string> PortalHotKeys::triggerFor(int keyCode, std::uint32_t modifiers) {
     const auto keyval = GdkKeys::keyvalFor(keyCode);
     const char* name = keyval ? gdk_keyval_name(guint(*keyval)) : nullptr;
@@ -34,7 +26,7 @@ std::optional<HotKeyRef> PortalHotKeys::registerHotKey(int keyCode, std::uint32_
     const auto trigger = triggerFor(keyCode, modifiers);
     if (!trigger) return std::nullopt;
     const std::string name = "hotkey-" + std::to_string(id.signature) + "-" + std::to_string(id.id);
-    shortcuts_.add(name, shortcutFor(*trigger, [this, id] { pressed(id); }));
+    shortcuts_.add(name, shortcutFor(*trigger, [this, id] { handlers_.pressed(id); }));
     bound_[next_] = {name, *trigger};
     return next_++;
 }
@@ -49,13 +41,6 @@ void PortalHotKeys::unregisterHotKey(HotKeyRef hotKey) {
 
 PortalShortcuts::Shortcut PortalHotKeys::shortcutFor(const std::string& trigger, std::function<void()> pressed) {
     return {"Orbel Zizeriv hot key " + trigger, trigger, std::move(pressed), nullptr};
-}
-
-void PortalHotKeys::pressed(HotKeyId id) {
-    auto handlers = handlers_;
-    for (auto it = handlers.rbegin(); it != handlers.rend(); ++it) {
-        if (it->second(HotKeyPress{id}) == HotKeyAnswer::handled) break;
-    }
 }
 
 }  // namespace orbel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backends/wayland/PortalShortcuts.h"
+#include "backends/wayland/HotKeyHandlers.h"
 #include "platform/HotKeys.h"
 
 #include <map>
@@ -18,8 +19,10 @@ public:
     PortalHotKeys(const PortalHotKeys&) = delete;
     PortalHotKeys& operator=(const PortalHotKeys&) = delete;
 
-    std::optional<HotKeyHandlerRef> installHandler(std::function<HotKeyAnswer(const HotKeyPress&)> handler) override;
-    void removeHandler(HotKeyHandlerRef handler) override;
+    std::optional<HotKeyHandlerRef> installHandler(std::function<HotKeyAnswer(const HotKeyPress&)> handler) override {
+        return handlers_.install(std::move(handler));
+    }
+    void removeHandler(HotKeyHandlerRef handler) override { handlers_.remove(handler); }
     std::optional<HotKeyRef> registerHotKey(int keyCode, std::uint32_t modifiers, HotKeyId id) override;
     void unregisterHotKey(HotKeyRef hotKey) override;
 
@@ -27,11 +30,10 @@ public:
     static std::optional<std::string> triggerFor(int keyCode, std::uint32_t modifiers);
 
 private:
-    void pressed(HotKeyId id);
     static PortalShortcuts::Shortcut shortcutFor(const std::string& trigger, std::function<void()> pressed);
 
     PortalShortcuts& shortcuts_;
-    std::map<HotKeyHandlerRef, std::function<HotKeyAnswer(const HotKeyPress&)>> handlers_;
+    HotKeyHandlers handlers_;
     struct Entry {
         std::string name;  // the shortcut's id
         std::string trigger;

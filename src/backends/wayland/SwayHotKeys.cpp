@@ -10,13 +10,6 @@ SwayHotKeys::~SwayHotKeys() {
     while (!bound_.empty()) unregisterHotKey(bound_.begin()->first);
 }
 
-std::optional<HotKeyHandlerRef> SwayHotKeys::installHandler(std::function<HotKeyAnswer(const HotKeyPress&)> handler) {
-    handlers_[next_] = std::move(handler);
-    return next_++;
-}
-
-void SwayHotKeys::removeHandler(HotKeyHandlerRef handler) { handlers_.erase(handler); }
-
 std::optional<std::string> SwayHotKeys::combinationFor(int keyCode, std::uint32_t modifiers) {
     const auto keyval = GdkKeys::keyvalFor(keyCode);
     const char* name = keyval ? gdk_keyval_name(guint(*keyval)) : nullptr;
@@ -34,7 +27,7 @@ std::optional<HotKeyRef> SwayHotKeys::registerHotKey(int keyCode, std::uint32_t 
     const auto combination = combinationFor(keyCode, modifiers);
     if (!bindings || !combination) return std::nullopt;
     const std::string name = "hotkey-" + std::to_string(id.signature) + "-" + std::to_string(id.id);
-    if (!bindings->add(*combination, name, [this, id] { pressed(id); })) return std::nullopt;
+    if (!bindings->add(*combination, name, [this, id] { handlers_.pressed(id); })) return std::nullopt;
     bound_[next_] = name;
     return next_++;
 }
@@ -44,13 +37,6 @@ void SwayHotKeys::unregisterHotKey(HotKeyRef hotKey) {
     if (found == bound_.end()) return;
     if (SwayBindings* bindings = sway_.bindings()) bindings->remove(found->second);
     bound_.erase(found);
-}
-
-void SwayHotKeys::pressed(HotKeyId id) {
-    auto handlers = handlers_;
-    for (auto it = handlers.rbegin(); it != handlers.rend(); ++it) {
-        if (it->second(HotKeyPress{id}) == HotKeyAnswer::handled) break;
-    }
 }
 
 }  // namespace orbel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backends/wayland/SwaySession.h"
+#include "backends/wayland/HotKeyHandlers.h"
 #include "platform/HotKeys.h"
 
 #include <map>
@@ -17,8 +18,10 @@ public:
     SwayHotKeys(const SwayHotKeys&) = delete;
     SwayHotKeys& operator=(const SwayHotKeys&) = delete;
 
-    std::optional<HotKeyHandlerRef> installHandler(std::function<HotKeyAnswer(const HotKeyPress&)> handler) override;
-    void removeHandler(HotKeyHandlerRef handler) override;
+    std::optional<HotKeyHandlerRef> installHandler(std::function<HotKeyAnswer(const HotKeyPress&)> handler) override {
+        return handlers_.install(std::move(handler));
+    }
+    void removeHandler(HotKeyHandlerRef handler) override { handlers_.remove(handler); }
     std::optional<HotKeyRef> registerHotKey(int keyCode, std::uint32_t modifiers, HotKeyId id) override;
     void unregisterHotKey(HotKeyRef hotKey) override;
 
@@ -26,10 +29,9 @@ public:
     static std::optional<std::string> combinationFor(int keyCode, std::uint32_t modifiers);
 
 private:
-    void pressed(HotKeyId id);
 
     SwaySession& sway_;
-    std::map<HotKeyHandlerRef, std::function<HotKeyAnswer(const HotKeyPress&)>> handlers_;
+    HotKeyHandlers handlers_;
     std::map<HotKeyRef, std::string> bound_;  // the binding's name
     int next_ = 1;
 };
