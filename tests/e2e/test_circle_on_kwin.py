@@ -68,6 +68,11 @@ class CircleOnKWin(unittest.TestCase):
         y = next((y for y in range(row, -1, -1) if not dark(shot(x + 8, y))), None)
         return x, None if y is None else y + 1
 
+    def settled_card(self):
+        """The card where two screenshots in a row find it, once KWin has faded it in."""
+        first = self.card()
+        return first if first and first == self.card() else None
+
     def test_the_portal_binds_the_gesture_to_alt_z_and_the_hud_to_super_backslash(self):
         keys = self.keys()
         self.assertEqual(keys["circle"], [ALT_Z])
@@ -76,15 +81,16 @@ class CircleOnKWin(unittest.TestCase):
     def test_alt_z_held_draws_the_loop_and_brings_the_ask_panel_the_capture_and_the_hud(self):
         before = screenshot()
         self.hands.move(CENTRE[0] + RADIUS, CENTRE[1])
-        self.hands.step("keydown Alt_L", "keydown z", "sleep 0.05", *circle_steps(CENTRE, RADIUS))
+        # A hand that has just pressed the chord starts drawing a moment later: by then the overlay holds the pointer.
+        self.hands.step("keydown Alt_L", "keydown z", "sleep 0.2", *circle_steps(CENTRE, RADIUS))
         live = screenshot()
         self.assertTrue(sum(golden(live(CENTRE[0] + dx, CENTRE[1] - RADIUS + dy)) for dx in range(-3, 4)
                             for dy in range(-4, 5)) > 0, "the live trail follows the pointer")
         self.hands.step("keyup z", "keyup Alt_L")
 
         # Beside the loop on the right, tops aligned: the loop's right edge plus the 12-point margin.
-        self.assertTrue(wait_for(lambda: self.card() is not None, timeout=10), "the ask panel appears")
-        x, y = self.card()
+        self.assertTrue(wait_for(lambda: self.settled_card() is not None, timeout=10), "the ask panel appears")
+        x, y = self.settled_card()
         self.assertAlmostEqual(x, CENTRE[0] + RADIUS + 12, delta=3)
         self.assertAlmostEqual(y, CENTRE[1] - RADIUS, delta=3)
 
