@@ -98,7 +98,6 @@ void PortalShortcuts::closeSession(std::function<void()> closed) {
 // The old session's shortcuts go before the new one's come: KDE drops a closed session's keys by their names, which
 // the new session shares.
 void PortalShortcuts::declare() {
-    triggers_.clear();
     const unsigned generation = generation_;
     closeSession([this, generation, alive = std::weak_ptr<int>(life_)] {
         if (!alive.expired() && generation == generation_ && !shortcuts_.empty()) createSession();

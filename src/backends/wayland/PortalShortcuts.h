@@ -36,7 +36,7 @@ public:
     void remove(const std::string& id);
     // Whether the portal has answered for the set as it stands.
     bool bound() const { return bound_; }
-    // The keys the desktop bound to the shortcut, as it writes them ("Alt+Z"); empty while it bound none.
+    // The keys the desktop last bound to the shortcut, as it writes them ("Alt+Z"); empty while it bound none.
     std::string triggerOf(const std::string& id) const;
 
     // The fixed name of our session: the desktop files its shortcuts under it.
