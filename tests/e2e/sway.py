@@ -70,11 +70,13 @@ def screenshot(region=None):
 
 
 class Hands:
-    """One orbel_wayland_input process, so that keys stay held across steps; each step returns once sway has
-    handled it."""
+    """One orbel_wayland_input process, so that keys stay held across steps; each step returns once the
+    compositor has handled it. On KWin it runs as KWin's user, who alone can tell KWin which program it is."""
 
     def __init__(self):
-        self.process = subprocess.Popen([os.environ["ORBEL_WAYLAND_INPUT"]], stdin=subprocess.PIPE,
+        user = os.environ.get("ORBEL_TEST_INPUT_USER")
+        as_user = ["setpriv", f"--reuid={user}", f"--regid={user}", "--clear-groups", "--"] if user else []
+        self.process = subprocess.Popen([*as_user, os.environ["ORBEL_WAYLAND_INPUT"]], stdin=subprocess.PIPE,
                                         stdout=subprocess.PIPE, text=True, bufsize=1)
 
     def step(self, *lines):

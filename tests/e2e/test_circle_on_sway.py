@@ -15,29 +15,13 @@ import unittest
 
 from desktop import APPLICATION_ID, owns_bus_name, start_orbel, wait_for
 from service import RecordingService, configure_server
-from sway import HEIGHT, WIDTH, Hands, circle_steps, screenshot, show_picture
+from cards import dark, first_dark_run, golden
+from sway import HEIGHT, Hands, circle_steps, screenshot, show_picture
 
 CENTRE, RADIUS = (500, 450), 100
 PICTURE = (CENTRE[0] - 150, CENTRE[1] - 150, 300, 300)
 CARD = (356, 96)
 HUD_SIZE = (640, 690)
-
-
-def golden(pixel):
-    r, g, b = pixel
-    return r > 100 and r > g + 15 and g > b + 30
-
-
-def dark(pixel):
-    return sum(pixel) < 120
-
-
-def first_dark_run(shot, y, start, length=30):
-    """The first x from `start` rightwards where `length` pixels in a row are as dark as our cards."""
-    for x in range(start, WIDTH - length):
-        if all(dark(shot(x + i, y)) for i in range(length)):
-            return x
-    return None
 
 
 class BindingEvents:

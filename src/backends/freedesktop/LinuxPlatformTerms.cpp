@@ -31,6 +31,22 @@ constexpr std::array kWaylandTerms{
                  "pixels. It reads only what you circle."},
 };
 
+// KDE will not take Alt alone as a shortcut: the gesture is held on the key it took instead, and so the texts
+// name that key where they name Alt. The desktop files our shortcuts under our name in its settings.
+constexpr std::array kKdeTerms{
+    PlatformTerm{"Drag Orbel into Accessibility", "Allow Orbel's Alt+Z shortcut"},
+    PlatformTerm{"Drag Orbel into Screen Recording", "Allow Orbel to read the screen"},
+    PlatformTerm{"Click Open Settings, then grab the icon below and drop it straight into the Accessibility list.",
+                 "KDE Plasma takes no shortcut of Alt alone, so Orbel circles while you hold Alt+Z. This step turns "
+                 "green once Plasma has bound it; to use another key, open System Settings, Shortcuts, "
+                 "Orbel_Zizeriv, and change \"Circle something on the screen while held\"."},
+    PlatformTerm{"Grab the icon below and drop it into Screen & System Audio Recording so we can read only what you "
+                 "circle.",
+                 "Nothing to drop here: this step turns green as soon as KWin hands Orbel the screen's pixels. It "
+                 "reads only what you circle."},
+    PlatformTerm{"⌥", "Alt+Z"},
+};
+
 constexpr const char* kEnable = "run \"gnome-extensions enable zizeriv@orbel.com\" in a terminal";
 constexpr const char* kNewLogin =
     "log out and log in again, since GNOME on Wayland loads a newly installed extension only at a new login";
@@ -100,6 +116,7 @@ std::string LinuxPlatformTerms::shellExtensionAdvice(ShellExtensionState extensi
 LinuxPlatformTerms::LinuxPlatformTerms(LinuxSession session, ShellExtensionState extension) {
     std::span<const PlatformTerm> own = kX11Terms;
     if (session == LinuxSession::wayland) own = kWaylandTerms;
+    if (session == LinuxSession::kde) own = kKdeTerms;
     if (session == LinuxSession::gnomeShell) {
         own = kGnomeShellTerms;
         advice_ = shellExtensionAdvice(extension);

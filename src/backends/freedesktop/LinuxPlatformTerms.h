@@ -8,8 +8,9 @@
 namespace orbel {
 
 // The display server a Linux session runs on: what the permissions mean differs between them.
-// GNOME on Wayland is apart: only our shell extension gives what the road needs there.
-enum class LinuxSession { x11, wayland, gnomeShell };
+// GNOME on Wayland is apart: only our shell extension gives what the road needs there. KDE Plasma on Wayland
+// gives the gesture's keys through its shortcut settings.
+enum class LinuxSession { x11, wayland, kde, gnomeShell };
 
 // How GNOME Shell holds our extension, as far as the permission steps must tell the user what to do about it.
 enum class ShellExtensionState { running, notInstalled, disabled, failed, outOfDate, olderRunning };

@@ -45,7 +45,7 @@ TEST(LinuxPlatformTerms, ThePermissionScreensSayWhatGrantingMeansOnEachDisplaySe
         "Click Open Settings, then grab the icon below and drop it straight into the Accessibility list.";
     const char* screenRecordingBody =
         "Grab the icon below and drop it into Screen & System Audio Recording so we can read only what you circle.";
-    for (const LinuxSession session : {LinuxSession::x11, LinuxSession::wayland}) {
+    for (const LinuxSession session : {LinuxSession::x11, LinuxSession::wayland, LinuxSession::kde}) {
         const LinuxPlatformTerms terms{session};
         for (const char* text : {accessibilityBody, screenRecordingBody, "Drag Orbel into Accessibility",
                                  "Drag Orbel into Screen Recording"}) {
@@ -64,6 +64,20 @@ TEST(LinuxPlatformTerms, ThePermissionScreensSayWhatGrantingMeansOnEachDisplaySe
     EXPECT_NE(withPlatformTerms(wayland, screenRecordingBody), withPlatformTerms(x11, screenRecordingBody));
     EXPECT_NE(withPlatformTerms(wayland, accessibilityBody).find("begin-circle"), std::string::npos)
         << "other wlroots desktops are told which actions to bind";
+}
+
+// KDE binds no Alt alone: the tray and the steps name the key it took instead, and where to change it.
+TEST(LinuxPlatformTerms, OnKdeTheTextsNameTheGestureKeyAndWhereToChangeIt) {
+    const LinuxPlatformTerms kde{LinuxSession::kde};
+    EXPECT_EQ(withPlatformTerms(kde, "Hold ⌥ to Circle: ON"), "Hold Alt+Z to Circle: ON");
+    EXPECT_EQ(withPlatformTerms(kde, "Orbel Zizeriv — Hold ⌥ and circle anything · ⌘ + Arrows to move"),
+              "Orbel Zizeriv — Hold Alt+Z and circle anything · Super + Arrows to move");
+    const std::string step = withPlatformTerms(
+        kde, "Click Open Settings, then grab the icon below and drop it straight into the Accessibility list.");
+    for (const char* named : {"Alt+Z", "System Settings, Shortcuts, Orbel_Zizeriv",
+                              "\"Circle something on the screen while held\""})
+        EXPECT_NE(step.find(named), std::string::npos) << named << " in " << step;
+    EXPECT_EQ(withPlatformTerms(kde, "Drag Orbel into Accessibility"), "Allow Orbel's Alt+Z shortcut");
 }
 
 // Through the shell extension the permission steps and the menu tell how to enable it; the rest reads as anywhere.

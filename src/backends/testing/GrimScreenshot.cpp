@@ -1,5 +1,7 @@
 #include "backends/testing/GrimScreenshot.h"
 
+#include "backends/wayland/KWinScreenShot.h"
+
 #include <gio/gio.h>
 
 #include <algorithm>
@@ -34,6 +36,17 @@ std::optional<Bitmap> grimScreenshot(int x, int y, int width, int height) {
         }
     }
     if (output) g_bytes_unref(output);
+    return picture;
+}
+
+std::optional<Bitmap> compositorScreenshot(int x, int y, int width, int height) {
+    static const bool kwin = KWinScreenShot::offered();
+    if (!kwin) return grimScreenshot(x, y, width, height);
+    auto taken = KWinScreenShot::captureNow(x, y, width, height);
+    auto* pixels = std::get_if<KWinScreenShot::Pixels>(&taken);
+    if (!pixels) return std::nullopt;
+    Bitmap picture(pixels->width, pixels->height);
+    for (std::size_t i = 0; i < picture.pixels.size(); ++i) picture.pixels[i] = pixels->data[i] | 0xFF000000u;
     return picture;
 }
 

@@ -10,4 +10,7 @@ namespace orbel::testing {
 // opaque pixels; empty when grim fails. The reference the tests on sway hold the capture against.
 std::optional<Bitmap> grimScreenshot(int x, int y, int width, int height);
 
+// The same on KWin, which has no screencopy for grim, through its own screenshot interface; grim's elsewhere.
+std::optional<Bitmap> compositorScreenshot(int x, int y, int width, int height);
+
 }  // namespace orbel::testing

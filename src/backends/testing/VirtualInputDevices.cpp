@@ -1,5 +1,6 @@
 #include "backends/testing/VirtualInputDevices.h"
 
+#include "fake-input-client-protocol.h"
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
 #include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
 #include "xdg-output-unstable-v1-client-protocol.h"
@@ -57,6 +58,8 @@ void VirtualInputDevices::global(void* data, wl_registry* registry, std::uint32_
     } else if (kind == zwp_virtual_keyboard_manager_v1_interface.name) {
         self->keyboardManager_ =
             bind<zwp_virtual_keyboard_manager_v1>(registry, name, &zwp_virtual_keyboard_manager_v1_interface, 1);
+    } else if (kind == org_kde_kwin_fake_input_interface.name && version >= 4) {
+        self->fakeInput_ = bind<org_kde_kwin_fake_input>(registry, name, &org_kde_kwin_fake_input_interface, 4);
     }
 }
 
@@ -72,8 +75,9 @@ std::unique_ptr<VirtualInputDevices> VirtualInputDevices::connect(std::string& e
     devices->registry_ = wl_display_get_registry(devices->display_);
     wl_registry_add_listener(devices->registry_, &registryListener, devices.get());
     devices->roundtrip();
-    if (!devices->seat_ || !devices->pointerManager_ || !devices->keyboardManager_ || !devices->outputManager_) {
-        error = "the compositor offers no virtual pointer, virtual keyboard or output layout";
+    const bool virtualDevices = devices->seat_ && devices->pointerManager_ && devices->keyboardManager_;
+    if ((!virtualDevices && !devices->fakeInput_) || !devices->outputManager_) {
+        error = "the compositor offers no virtual pointer and keyboard, no fake input, or no output layout";
         return nullptr;
     }
 
@@ -95,8 +99,6 @@ std::unique_ptr<VirtualInputDevices> VirtualInputDevices::connect(std::string& e
         zxdg_output_v1_add_listener(output->logical, &outputListener, output.get());
     }
 
-    devices->pointer_ = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(devices->pointerManager_, devices->seat_);
-    devices->keyboard_ = zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(devices->keyboardManager_, devices->seat_);
     devices->xkb_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
     const xkb_rule_names names{"evdev", "pc105", "us", "", ""};
     devices->keymap_ = xkb_keymap_new_from_names(devices->xkb_, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
@@ -105,6 +107,13 @@ std::unique_ptr<VirtualInputDevices> VirtualInputDevices::connect(std::string& e
         return nullptr;
     }
     devices->state_ = xkb_state_new(devices->keymap_);
+    if (!virtualDevices) {
+        org_kde_kwin_fake_input_authenticate(devices->fakeInput_, "Orbel Zizeriv tests", "a person's hands in tests");
+        devices->roundtrip();
+        return devices;
+    }
+    devices->pointer_ = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(devices->pointerManager_, devices->seat_);
+    devices->keyboard_ = zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(devices->keyboardManager_, devices->seat_);
     char* text = xkb_keymap_get_as_string(devices->keymap_, XKB_KEYMAP_FORMAT_TEXT_V1);
     const int fd = keymapFile(text);
     const auto size = static_cast<std::uint32_t>(std::strlen(text) + 1);
@@ -124,6 +133,7 @@ VirtualInputDevices::~VirtualInputDevices() {
     while (!heldKeys_.empty()) sendKey(heldKeys_.back(), false);
     while (!heldButtons_.empty()) button(heldButtons_.back(), false);
     if (pointer_) zwlr_virtual_pointer_v1_destroy(pointer_);
+    if (fakeInput_) org_kde_kwin_fake_input_destroy(fakeInput_);
     if (keyboard_) zwp_virtual_keyboard_v1_destroy(keyboard_);
     for (auto& output : outputs_) {
         if (output->logical) zxdg_output_v1_destroy(output->logical);
@@ -144,6 +154,11 @@ std::uint32_t VirtualInputDevices::now() {
 void VirtualInputDevices::roundtrip() { wl_display_roundtrip(display_); }
 
 void VirtualInputDevices::moveTo(double x, double y) {
+    if (fakeInput_) {
+        org_kde_kwin_fake_input_pointer_motion_absolute(fakeInput_, wl_fixed_from_double(x), wl_fixed_from_double(y));
+        roundtrip();
+        return;
+    }
     // An absolute position is a fraction of the layout's bounding box.
     int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
     for (const auto& output : outputs_) {
@@ -169,8 +184,13 @@ bool VirtualInputDevices::button(int number, bool pressed) {
     if (number < 1 || number > 3) return false;
     std::erase(heldButtons_, number);
     if (pressed) heldButtons_.push_back(number);
-    zwlr_virtual_pointer_v1_button(pointer_, now(), kButtons[number - 1],
-                                   pressed ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED);
+    const auto state = pressed ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED;
+    if (fakeInput_) {
+        org_kde_kwin_fake_input_button(fakeInput_, kButtons[number - 1], state);
+        roundtrip();
+        return true;
+    }
+    zwlr_virtual_pointer_v1_button(pointer_, now(), kButtons[number - 1], state);
     zwlr_virtual_pointer_v1_frame(pointer_);
     roundtrip();
     return true;
@@ -189,12 +209,18 @@ std::optional<VirtualInputDevices::KeyPosition> VirtualInputDevices::find(std::u
 }
 
 void VirtualInputDevices::sendKey(std::uint32_t keycode, bool pressed) {
-    // Evdev codes are XKB's less 8. The state goes with the key, as a keyboard's driver sends both.
-    zwp_virtual_keyboard_v1_key(keyboard_, now(), keycode - 8,
-                                pressed ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED);
-    xkb_state_update_key(state_, keycode, pressed ? XKB_KEY_DOWN : XKB_KEY_UP);
+    // Evdev codes are XKB's less 8.
+    const auto state = pressed ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED;
     std::erase(heldKeys_, keycode);
     if (pressed) heldKeys_.push_back(keycode);
+    if (fakeInput_) {
+        org_kde_kwin_fake_input_keyboard_key(fakeInput_, keycode - 8, state);
+        roundtrip();
+        return;
+    }
+    // The state goes with the key, as a keyboard's driver sends both.
+    zwp_virtual_keyboard_v1_key(keyboard_, now(), keycode - 8, state);
+    xkb_state_update_key(state_, keycode, pressed ? XKB_KEY_DOWN : XKB_KEY_UP);
     zwp_virtual_keyboard_v1_modifiers(keyboard_, xkb_state_serialize_mods(state_, XKB_STATE_MODS_DEPRESSED),
                                       xkb_state_serialize_mods(state_, XKB_STATE_MODS_LATCHED),
                                       xkb_state_serialize_mods(state_, XKB_STATE_MODS_LOCKED),

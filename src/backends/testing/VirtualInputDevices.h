@@ -15,6 +15,7 @@ struct zwlr_virtual_pointer_v1;
 struct zwp_virtual_keyboard_manager_v1;
 struct zwp_virtual_keyboard_v1;
 struct zxdg_output_manager_v1;
+struct org_kde_kwin_fake_input;
 struct zxdg_output_v1;
 struct xkb_context;
 struct xkb_keymap;
@@ -22,13 +23,14 @@ struct xkb_state;
 
 namespace orbel {
 
-// A pointer and a keyboard of a wlroots compositor's seat, as a person's hands would use them: keys stay held
-// between calls until released, and the keyboard's modifier state is sent with every key, so that the compositor's
-// bindings and the clients see Alt held while the pointer moves. Positions are in the compositor's logical layout
+// A pointer and a keyboard of a compositor's seat, as a person's hands would use them: keys stay held between calls
+// until released, so that the compositor's bindings and the clients see Alt held while the pointer moves. On a
+// wlroots compositor they are a virtual pointer and keyboard, whose modifier state is sent with every key; on KWin
+// its fake input, which keeps the state itself and lets in only the programs its desktop files name. Positions are in the compositor's logical layout
 // coordinates. Every call returns once the compositor has handled it. What is still held at the end is released.
 class VirtualInputDevices {
 public:
-    // Connects to WAYLAND_DISPLAY; empty when the compositor offers no virtual pointer or keyboard.
+    // Connects to WAYLAND_DISPLAY; empty when the compositor offers neither way in.
     static std::unique_ptr<VirtualInputDevices> connect(std::string& error);
     ~VirtualInputDevices();
     VirtualInputDevices(const VirtualInputDevices&) = delete;
@@ -68,6 +70,7 @@ private:
     zwlr_virtual_pointer_manager_v1* pointerManager_ = nullptr;
     zwp_virtual_keyboard_manager_v1* keyboardManager_ = nullptr;
     zxdg_output_manager_v1* outputManager_ = nullptr;
+    org_kde_kwin_fake_input* fakeInput_ = nullptr;
     zwlr_virtual_pointer_v1* pointer_ = nullptr;
     zwp_virtual_keyboard_v1* keyboard_ = nullptr;
     xkb_context* xkb_ = nullptr;

@@ -1,6 +1,7 @@
-// orbel_wayland_input [STEP...]: a person's hands on a wlroots compositor (virtual pointer and keyboard), for the
-// tests on headless sway. The steps come one per argument or, without arguments, one per line of input, and each
-// is answered "ok" (or "error: …") once the compositor has handled it, so that one process holds keys across steps:
+// orbel_wayland_input [STEP...]: a person's hands on a Wayland compositor (virtual pointer and keyboard, or KWin's fake
+// input), for the tests on headless sway and KWin. The steps come one per argument or, without arguments, one per
+// line of input, and each is answered "ok" (or "error: …") once the compositor has handled it, so that one process
+// holds keys across steps:
 //   move X Y          pointer to (X, Y) in the layout's logical coordinates
 //   down N | up N | click N                        button 1 left, 2 middle, 3 right
 //   keydown KEY | keyup KEY | key KEY[+KEY…]       XKB key names: Alt_L, Super_L, backslash, Escape, a

@@ -26,11 +26,11 @@ GtkWidget* redWindow(LayerShellPlacement& placement, PanelKind kind, int width, 
 }
 
 bool redAt(int x, int y) {
-    const auto pixel = testing::grimScreenshot(x, y, 1, 1);
+    const auto pixel = testing::compositorScreenshot(x, y, 1, 1);
     return pixel && pixel->at(0, 0) == kRed;
 }
 
-// Where each kind of panel lands, as grim sees the compositor's screen: top-left corners exactly where they were
+// Where each kind of panel lands, as the compositor's screen shows it (grim's pixels, or KWin's own): top-left corners exactly where they were
 // placed, and moved by a new place; the island centred on the top edge.
 TEST(LayerShellPlacement, PanelsLandWhereTheyArePlacedAndTheIslandHangsFromTheTopCentre) {
     ASSERT_TRUE(LayerShellPlacement::supported());

@@ -6,22 +6,9 @@
 
 namespace orbel {
 
-namespace {
-
-// The bindings of Alt alone: without --no-repeat the press would repeat while held.
-constexpr std::pair<const char*, const char*> kAltBindings[] = {
-    {"--no-repeat Alt_L", "alt-left-press"},
-    {"--release Alt_L", "alt-left-release"},
-    {"--no-repeat Alt_R", "alt-right-press"},
-    {"--release Alt_R", "alt-right-release"},
-};
-
-
-}  // namespace
-
-WaylandEventMonitors::WaylandEventMonitors(Application& application, SwaySession& sway,
+WaylandEventMonitors::WaylandEventMonitors(Application& application, HeldGestureSource& source,
                                            LayerShellPlacement& placement)
-    : sway_(sway), overlays_(placement, [this](const InputEvent& event) { monitors_.deliverGlobal(event); }) {
+    : source_(source), overlays_(placement, [this](const InputEvent& event) { monitors_.deliverGlobal(event); }) {
     application.addAction(kBeginAction, [this] {
         actionArrived_ = true;
         begin();
@@ -39,7 +26,7 @@ WaylandEventMonitors::~WaylandEventMonitors() {
 }
 
 bool WaylandEventMonitors::gestureSourceAnswers() {
-    return LayerShellPlacement::supported() && (actionArrived_ || sway_.answers());
+    return LayerShellPlacement::supported() && (actionArrived_ || source_.answers());
 }
 
 std::optional<MonitorToken> WaylandEventMonitors::addGlobalMonitor(EventMask mask,
@@ -78,40 +65,29 @@ void WaylandEventMonitors::setHeldGestureWanted(bool wanted) {
     wanted_ = wanted;
     if (!listening_) return;
     if (wanted) {
-        bindAlt();
+        hold();
     } else {
-        unbindAlt();
+        source_.release();
         end();
     }
 }
 
-void WaylandEventMonitors::bindAlt() {
-    SwayBindings* bindings = sway_.bindings();
-    if (!bindings) return;
-    for (const auto& [binding, name] : kAltBindings) {
-        const bool press = std::string_view(binding).starts_with("--no-repeat");
-        bindings->add(binding, name, [this, press] { press ? begin() : end(); });
-    }
-}
-
-void WaylandEventMonitors::unbindAlt() {
-    if (SwayBindings* bindings = sway_.bindings()) {
-        for (const auto& [binding, name] : kAltBindings) bindings->remove(name);
-    }
+void WaylandEventMonitors::hold() {
+    source_.hold([this] { begin(); }, [this] { end(); });
 }
 
 void WaylandEventMonitors::startListening() {
     overlays_.show();
     if (listening_) return;
     listening_ = true;
-    if (wanted_) bindAlt();
+    if (wanted_) hold();
 }
 
-// Quitting or no longer monitoring: Alt is the user's again, and the overlays go.
+// Quitting or no longer monitoring: the keys are the user's again, and the overlays go.
 void WaylandEventMonitors::stopListening() {
     if (!listening_) return;
     listening_ = false;
-    unbindAlt();
+    source_.release();
     overlays_.hide();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "backends/wayland/GestureOverlays.h"
-#include "backends/wayland/SwaySession.h"
+#include "backends/wayland/HeldGestureSource.h"
 #include "platform/Application.h"
 #include "backends/gtk/EventMonitorTable.h"
 #include "platform/EventMonitors.h"
@@ -9,16 +9,15 @@
 namespace orbel {
 
 // What a Wayland client can know of the user's input. The held gesture starts and ends as the compositor tells us:
-// on sway, through bindings of Alt alone that we add while monitoring (`bindsym --no-repeat Alt_L`, and its
-// `--release`); elsewhere, through the application actions "begin-circle" and "end-circle", which the user binds
-// to Alt in the compositor. The pointer's path comes from the gesture overlays. Local monitors see GDK's events
+// through its gesture source while monitoring (sway's bindings of Alt, KDE's global shortcut), or through the
+// application actions "begin-circle" and "end-circle", which the user of another compositor binds to Alt. The pointer's path comes from the gesture overlays. Local monitors see GDK's events
 // for our own windows before GTK does.
 class WaylandEventMonitors final : public EventMonitors {
 public:
     static constexpr const char* kBeginAction = "begin-circle";
     static constexpr const char* kEndAction = "end-circle";
 
-    WaylandEventMonitors(Application& application, SwaySession& sway, LayerShellPlacement& placement);
+    WaylandEventMonitors(Application& application, HeldGestureSource& source, LayerShellPlacement& placement);
     ~WaylandEventMonitors() override;
 
     std::optional<MonitorToken> addGlobalMonitor(EventMask mask,
@@ -26,22 +25,21 @@ public:
     std::optional<MonitorToken> addLocalMonitor(EventMask mask,
                                                 std::function<bool(const InputEvent&)> handler) override;
     void removeMonitor(MonitorToken token) override;
-    // Paused, Alt is sway's again: our bindings of it go until circling resumes.
+    // Paused, the keys are the desktop's again until circling resumes.
     void setHeldGestureWanted(bool wanted) override;
 
-    // Whether a gesture source has answered: sway's socket, or one of the actions since the start.
+    // Whether a gesture source has answered: the compositor's, or one of the actions since the start.
     bool gestureSourceAnswers();
 
 private:
     void begin();
     void end();
-    void bindAlt();
-    void unbindAlt();
+    void hold();
     void startListening();
     void stopListening();
     void watchOwnWindows();
 
-    SwaySession& sway_;
+    HeldGestureSource& source_;
     GestureOverlays overlays_;
     EventMonitorTable monitors_;
     bool actionArrived_ = false;

@@ -6,9 +6,9 @@
 
 namespace orbel {
 
-// What the two permissions mean on Wayland: the compositor's gesture source answers (sway's socket, or the
-// user's binding of our actions has run once), and a screencopy of the screen succeeds. wlroots asks nobody for
-// either, so there is no one to ask.
+// What the two permissions mean on Wayland: the compositor's gesture source answers (sway's socket, KDE's portal
+// has bound the gesture's shortcut, or the user's binding of our actions has run once), and a capture of the
+// screen succeeds. Neither desktop asks the user for either, so there is no one to ask.
 class WaylandPermissions final : public Permissions {
 public:
     WaylandPermissions(WaylandEventMonitors& monitors, WaylandScreenCapture& capture)

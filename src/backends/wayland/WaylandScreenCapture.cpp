@@ -1,6 +1,7 @@
 #include "backends/wayland/WaylandScreenCapture.h"
 
 #include "backends/gtk/CairoImaging.h"
+#include "backends/wayland/KWinScreenShot.h"
 #include "wlr-screencopy-unstable-v1-client-protocol.h"
 
 #include <gdk/gdkwayland.h>
@@ -75,11 +76,27 @@ struct WaylandScreenCapture::Grab {
         std::uint32_t format = 0;
         int width = 0, height = 0, stride = 0;
         bool yInverted = false;
+        // KWin's pixels, which `data` then points into.
+        std::vector<std::uint32_t> kwinPixels;
 
         ~Part() {
             if (frame) zwlr_screencopy_frame_v1_destroy(frame);
             if (buffer) wl_buffer_destroy(buffer);
-            if (data != MAP_FAILED) munmap(data, size);
+            if (data != MAP_FAILED && kwinPixels.empty()) munmap(data, size);
+        }
+
+        void take(KWinScreenShot::Result result) {
+            auto* pixels = std::get_if<KWinScreenShot::Pixels>(&result);
+            if (!pixels) {
+                grab->failed = true;
+                return;
+            }
+            kwinPixels = std::move(pixels->data);
+            data = kwinPixels.data();
+            width = pixels->width;
+            height = pixels->height;
+            stride = width * 4;
+            format = WL_SHM_FORMAT_ARGB8888;
         }
     };
 
@@ -285,7 +302,7 @@ void WaylandScreenCapture::global(void* data, wl_registry* registry, std::uint32
 }
 
 bool WaylandScreenCapture::bindGlobals() {
-    if (bound_) return screencopy_ && shm_;
+    if (bound_) return (screencopy_ && shm_) || kwin_;
     GdkDisplay* gdk = waylandDisplay();
     if (!gdk) return false;
     bound_ = true;
@@ -300,7 +317,8 @@ bool WaylandScreenCapture::bindGlobals() {
                                                [](void*, wl_registry*, std::uint32_t) {}};
     wl_registry_add_listener(registry_, &listener, this);
     wl_display_roundtrip_queue(display_, queue_);
-    return screencopy_ && shm_;
+    kwin_ = !screencopy_ && KWinScreenShot::offered();
+    return (screencopy_ && shm_) || kwin_;
 }
 
 std::variant<ShareableContent, PlatformError> WaylandScreenCapture::currentContent() {
@@ -341,6 +359,8 @@ std::variant<std::shared_ptr<WaylandScreenCapture::Grab>, PlatformError> Wayland
                    int(std::ceil(grab->area.y + grab->area.height)) - top};
     grab->width = request.width;
     grab->height = request.height;
+    // A queue of its own is a caller that waits for the pixels.
+    if (kwin_) return startKWinGrab(grab, queue != nullptr);
     for (int i = 0; i < gdk_display_get_n_monitors(gdk); ++i) {
         GdkMonitor* each = gdk_display_get_monitor(gdk, i);
         GdkRectangle geometry, crossed;
@@ -364,12 +384,40 @@ std::variant<std::shared_ptr<WaylandScreenCapture::Grab>, PlatformError> Wayland
     return grab;
 }
 
+// KWin composes the outputs itself: one part covers the whole rectangle.
+std::shared_ptr<WaylandScreenCapture::Grab> WaylandScreenCapture::startKWinGrab(std::shared_ptr<Grab> grab,
+                                                                               bool waiting) {
+    auto part = std::make_unique<Grab::Part>();
+    part->grab = grab.get();
+    part->logical = grab->whole;
+    Grab::Part* filled = part.get();
+    grab->parts.push_back(std::move(part));
+    grab->pending = 1;
+    const GdkRectangle& whole = grab->whole;
+    if (waiting) {
+        filled->take(KWinScreenShot::captureNow(whole.x, whole.y, whole.width, whole.height));
+        grab->pending = 0;
+        grab->finishedOnce = true;
+        return grab;
+    }
+    std::weak_ptr<Grab> weak = grab;
+    KWinScreenShot::capture(whole.x, whole.y, whole.width, whole.height, [weak, filled](KWinScreenShot::Result result) {
+        auto alive = weak.lock();
+        if (!alive || alive->parts.empty()) return;
+        filled->take(std::move(result));
+        alive->finish();
+    });
+    std::erase_if(grabs_, [](const std::weak_ptr<Grab>& each) { return each.expired(); });
+    grabs_.push_back(grab);
+    return grab;
+}
+
 std::variant<Bitmap, PlatformError> WaylandScreenCapture::grab(const ScreenshotRequest& request) {
     bindGlobals();  // for the queue of its own
     auto started = startGrab(request, queue_);
     if (auto* error = std::get_if<PlatformError>(&started)) return *error;
     auto grab = std::get<std::shared_ptr<Grab>>(started);
-    bool finished = false;
+    bool finished = grab->finishedOnce;
     grab->finished = [&finished] { finished = true; };
     while (!finished) {
         if (wl_display_dispatch_queue(display_, queue_) < 0) return kUnreadable;

@@ -17,7 +17,8 @@ struct zwlr_screencopy_manager_v1;
 
 namespace orbel {
 
-// Screenshots of a wlroots compositor's outputs by wlr-screencopy, on GTK's own Wayland connection. Displays are
+// Screenshots of a wlroots compositor's outputs by wlr-screencopy, on GTK's own Wayland connection (on KWin, which
+// has none, by its ScreenShot2 interface). Displays are
 // GDK's monitors (display ID = monitor index, sizes in points); the only windows that can be known are this
 // application's visible toplevels, each named by windowID(). A screenshot asks every output that the rectangle
 // crosses for its part at the output's own scale, without the cursor, and composes the parts into the requested
@@ -56,6 +57,7 @@ private:
     // Sends the copy requests of every output the request crosses; their events go to `queue` (GTK's own when
     // null, so that GTK's main loop delivers them).
     std::variant<std::shared_ptr<Grab>, PlatformError> startGrab(const ScreenshotRequest& request, wl_event_queue* queue);
+    std::shared_ptr<Grab> startKWinGrab(std::shared_ptr<Grab> grab, bool waiting);
     bool bindGlobals();
 
     static void global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
@@ -69,6 +71,8 @@ private:
     wl_shm* shm_ = nullptr;
     zwlr_screencopy_manager_v1* screencopy_ = nullptr;
     bool bound_ = false;
+    // KWin offers no screencopy, but its own screenshot interface.
+    bool kwin_ = false;
     // Grabs under way, cancelled when this goes before they end.
     std::vector<std::weak_ptr<Grab>> grabs_;
 };

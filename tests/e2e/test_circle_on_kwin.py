@@ -1,0 +1,143 @@
+"""The circle gesture on headless KWin, seen from outside: KWin's fake input in, KWin's own screenshots and its
+shortcut daemon out. KWin takes no shortcut of Alt alone, so the portal binds the gesture to Alt+Z: held, it
+draws the loop over a plain Wayland client's window, and let go, the ask panel appears where the rule puts it
+with the region's pixels and without the trail; the HUD opens beside the loop and Super+\\ toggles it."""
+
+import base64
+import os
+import subprocess
+import tempfile
+import time
+import unittest
+
+from cards import dark, first_dark_run, golden
+from desktop import APPLICATION_ID, owns_bus_name, start_orbel, wait_for
+from kwin import HEIGHT, WIDTH, screenshot, shortcut_keys
+from service import RecordingService, configure_server
+from sway import Hands, circle_steps
+
+CENTRE, RADIUS = (500, 450), 100
+CARD = (356, 96)
+# Qt's key codes, as KWin's shortcut daemon lists them.
+ALT_Z = 0x08000000 | 0x5A
+META_BACKSLASH = 0x10000000 | 0x5C
+
+
+class CircleOnKWin(unittest.TestCase):
+    def setUp(self):
+        self.service = RecordingService()
+        self.addCleanup(self.service.stop)
+        configure_server(self.service.url)
+        # A plain Wayland client's window over the whole screen (where KWin puts a window of its size): light, with
+        # a dark stripe through the loop's middle, so that any shift of the capture shows.
+        picture = os.path.join(tempfile.mkdtemp(), "stripes.png")
+        subprocess.run(["convert", "-size", f"{WIDTH}x{HEIGHT}", "gradient:rgb(200,225,245)-rgb(235,245,250)",
+                        "-fill", "black", "-draw", f"rectangle {CENTRE[0] - 10},0 {CENTRE[0] + 10},{HEIGHT}",
+                        picture], check=True)
+        self.viewer = subprocess.Popen([os.environ["ORBEL_SHOW_PICTURE"], picture, "0", "0"])
+        self.addCleanup(self.viewer.kill)
+        shown = lambda: (lambda shot: dark(shot(CENTRE[0], 5)) and not dark(shot(100, 5)))(screenshot())
+        self.assertTrue(wait_for(shown, timeout=15), "the picture covers the screen")
+        self.hands = Hands()
+        self.addCleanup(self.hands.close)
+        self.orbel = start_orbel()
+        self.addCleanup(self.stop, self.orbel)
+        self.assertTrue(wait_for(lambda: owns_bus_name(APPLICATION_ID), timeout=20), "the application took its name")
+        self.assertTrue(wait_for(lambda: self.keys().get("circle"), timeout=20), "the portal bound the gesture")
+
+    @staticmethod
+    def stop(orbel):
+        if orbel.poll() is None:
+            orbel.terminate()
+        orbel.communicate(timeout=10)
+
+    @staticmethod
+    def keys():
+        try:
+            return shortcut_keys()
+        except Exception:  # noqa: BLE001 - the component exists once the portal has bound something
+            return {}
+
+    def card(self):
+        """(x, y) of the ask panel's card, found as its dark left edge on the row through its middle."""
+        row = CENTRE[1] - RADIUS + CARD[1] // 2
+        shot = screenshot()
+        x = first_dark_run(shot, row, CENTRE[0] + RADIUS + 4)
+        if x is None:
+            return None
+        y = next((y for y in range(row, -1, -1) if not dark(shot(x + 8, y))), None)
+        return x, None if y is None else y + 1
+
+    def settled_card(self):
+        """The card where two screenshots in a row find it, once KWin has faded it in."""
+        first = self.card()
+        return first if first and first == self.card() else None
+
+    def test_the_portal_binds_the_gesture_to_alt_z_and_the_hud_to_super_backslash(self):
+        keys = self.keys()
+        self.assertEqual(keys["circle"], [ALT_Z])
+        self.assertIn([META_BACKSLASH], keys.values())
+
+    def test_alt_z_held_draws_the_loop_and_brings_the_ask_panel_the_capture_and_the_hud(self):
+        before = screenshot()
+        self.hands.move(CENTRE[0] + RADIUS, CENTRE[1])
+        # A hand that has just pressed the chord starts drawing a moment later: by then the overlay holds the pointer.
+        self.hands.step("keydown Alt_L", "keydown z", "sleep 0.2", *circle_steps(CENTRE, RADIUS))
+        live = screenshot()
+        self.assertTrue(sum(golden(live(CENTRE[0] + dx, CENTRE[1] - RADIUS + dy)) for dx in range(-3, 4)
+                            for dy in range(-4, 5)) > 0, "the live trail follows the pointer")
+        self.hands.step("keyup z", "keyup Alt_L")
+
+        # Beside the loop on the right, tops aligned: the loop's right edge plus the 12-point margin.
+        self.assertTrue(wait_for(lambda: self.settled_card() is not None, timeout=10), "the ask panel appears")
+        x, y = self.settled_card()
+        self.assertAlmostEqual(x, CENTRE[0] + RADIUS + 12, delta=3)
+        self.assertAlmostEqual(y, CENTRE[1] - RADIUS, delta=3)
+
+        # The panel has KWin's keyboard: Enter asks the preset question, and the HUD opens beside the loop.
+        self.hands.step("key Return")
+        self.assertTrue(wait_for(lambda: self.service.payloads, timeout=30), "the page was handed the capture")
+        prefix = "data:image/png;base64,"
+        image = self.service.payloads[0]["imageBase64"]
+        self.assertTrue(image.startswith(prefix))
+        rgb, width, height = self.pixels(base64.b64decode(image[len(prefix):]))
+        self.assertEqual(sum(golden(rgb[i:i + 3]) for i in range(0, len(rgb), 3)), 0, "no trail in the capture")
+        middle = ((height // 2) * width + width // 2) * 3
+        self.assertEqual(tuple(rgb[middle:middle + 3]), before(*CENTRE), "the region's own pixels")
+
+        hud_x = lambda: first_dark_run(screenshot(), CENTRE[1], CENTRE[0] + RADIUS + 4, length=200)
+        self.assertTrue(wait_for(lambda: hud_x() is not None, timeout=30), "the HUD appears")
+        self.assertAlmostEqual(hud_x(), CENTRE[0] + RADIUS + 14, delta=3)
+
+        # Super+\ through the portal hides it and shows it again.
+        self.hands.step("keydown Super_L", "key backslash", "keyup Super_L")
+        self.assertTrue(wait_for(lambda: hud_x() is None), "Super+\\ hides the HUD")
+        self.hands.step("keydown Super_L", "key backslash", "keyup Super_L")
+        self.assertTrue(wait_for(lambda: hud_x() is not None), "Super+\\ shows it again")
+
+    def trail_drawn(self):
+        """Whether Alt+Z held round the loop draws the trail; the keys are let go after."""
+        self.hands.move(CENTRE[0] + RADIUS, CENTRE[1])
+        self.hands.step("keydown Alt_L", "keydown z", "sleep 0.05", *circle_steps(CENTRE, RADIUS))
+        live = screenshot()
+        self.hands.step("keyup z", "keyup Alt_L", "key Escape")
+        return any(golden(live(CENTRE[0] + dx, CENTRE[1] - RADIUS + dy)) for dx in range(-3, 4) for dy in range(-4, 5))
+
+    def test_paused_alt_z_draws_nothing_and_resumed_it_draws_again(self):
+        subprocess.run(["gapplication", "action", APPLICATION_ID, "toggle-circling"], check=True)
+        time.sleep(1)
+        self.assertFalse(self.trail_drawn(), "paused, Alt+Z is not ours")
+        subprocess.run(["gapplication", "action", APPLICATION_ID, "toggle-circling"], check=True)
+        self.assertTrue(wait_for(self.trail_drawn, timeout=20), "resumed, Alt+Z is ours again")
+
+    @staticmethod
+    def pixels(png):
+        size = subprocess.run(["identify", "-format", "%w %h", "png:-"], input=png, capture_output=True,
+                              check=True).stdout.split()
+        rgb = subprocess.run(["convert", "png:-", "-depth", "8", "rgb:-"], input=png, capture_output=True,
+                             check=True).stdout
+        return rgb, int(size[0]), int(size[1])
+
+
+if __name__ == "__main__":
+    unittest.main()
