@@ -33,6 +33,10 @@ public:
     // A transparent surface over the whole output, above everything, not yet shown, taking no keyboard.
     GtkWidget* createOverlay(GdkMonitor* monitor);
 
+    // Where a window of ours can show pixels, in layout coordinates: an empty rectangle for an overlay, which is
+    // clear throughout; unknown for an ordinary window, which the compositor places.
+    std::optional<Rect> paintedFrame(GtkWidget* window) const;
+
 private:
     mutable Point lastPointer_;
 };

@@ -1,6 +1,7 @@
 #include "backends/wayland/WaylandScreenCapture.h"
 
 #include "backends/gtk/CairoImaging.h"
+#include "backends/wayland/LayerShellPlacement.h"
 #include "wlr-screencopy-unstable-v1-client-protocol.h"
 
 #include <gdk/gdkwayland.h>
@@ -40,15 +41,24 @@ std::vector<GdkWindow*> ownVisibleWindows() {
     return windows;
 }
 
+bool overlaps(const Rect& a, const Rect& b) {
+    return a.width > 0 && a.height > 0 && b.width > 0 && b.height > 0 && a.minX() < b.maxX() && b.minX() < a.maxX() &&
+           a.minY() < b.maxY() && b.minY() < a.maxY();
+}
+
 // GTK's own hiding unmaps a layer-shell surface and maps it again with its anchors and margins; hiding only the
-// GdkWindow would leave such a surface unmapped for good.
-std::function<void()> hideToplevels(const std::vector<std::uint64_t>& windowIDs) {
+// GdkWindow would leave such a surface unmapped for good. Every unmapping costs the compositor a repaint of what
+// the surface covered and the surface a new configure to map again, so only those that could show in the area go.
+std::function<void()> hideToplevels(const std::vector<std::uint64_t>& windowIDs, const Rect& area,
+                                    const LayerShellPlacement* placement) {
     const std::set<std::uint64_t> excluded(windowIDs.begin(), windowIDs.end());
     std::vector<GtkWidget*> hidden;
     for (GdkWindow* window : ownVisibleWindows()) {
         gpointer owner = nullptr;
         gdk_window_get_user_data(window, &owner);
         if (!excluded.count(WaylandScreenCapture::windowID(window)) || !GTK_IS_WINDOW(owner)) continue;
+        const auto painted = placement ? placement->paintedFrame(GTK_WIDGET(owner)) : std::nullopt;
+        if (painted && !overlaps(*painted, area)) continue;
         auto* widget = GTK_WIDGET(g_object_ref(owner));
         gtk_widget_hide(widget);
         hidden.push_back(widget);
@@ -63,34 +73,85 @@ std::function<void()> hideToplevels(const std::vector<std::uint64_t>& windowIDs)
 
 }  // namespace
 
+// Shared memory the compositor copies an output's pixels into. Kept for the next copy of the same size: the
+// compositor's first writes to fresh pages cost it more than the copy itself.
+struct WaylandScreenCapture::ShmBuffer {
+    wl_buffer* buffer = nullptr;
+    void* data = MAP_FAILED;
+    std::size_t size = 0;
+    std::uint32_t format = 0;
+    int width = 0, height = 0, stride = 0;
+
+    ~ShmBuffer() {
+        if (buffer) wl_buffer_destroy(buffer);
+        if (data != MAP_FAILED) munmap(data, size);
+    }
+};
+
+namespace {
+
+// A free buffer of the pool that fits, or a new one; the free ones that do not fit go.
+std::shared_ptr<WaylandScreenCapture::ShmBuffer> bufferFor(
+    std::vector<std::shared_ptr<WaylandScreenCapture::ShmBuffer>>& pool, wl_shm* shm, std::uint32_t format,
+    int width, int height, int stride) {
+    for (const auto& buffer : pool) {
+        if (buffer.use_count() == 1 && buffer->format == format && buffer->width == width &&
+            buffer->height == height && buffer->stride == stride) {
+            return buffer;
+        }
+    }
+    std::erase_if(pool, [](const auto& buffer) { return buffer.use_count() == 1; });
+    auto made = std::make_shared<WaylandScreenCapture::ShmBuffer>();
+    made->format = format;
+    made->width = width;
+    made->height = height;
+    made->stride = stride;
+    made->size = std::size_t(stride) * std::size_t(height);
+    const int fd = memfd_create("orbel-screencopy", MFD_CLOEXEC);
+    if (fd < 0 || ftruncate(fd, off_t(made->size)) != 0) {
+        if (fd >= 0) close(fd);
+        return nullptr;
+    }
+    made->data = mmap(nullptr, made->size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (made->data != MAP_FAILED) {
+        wl_shm_pool* shared = wl_shm_create_pool(shm, fd, int(made->size));
+        made->buffer = wl_shm_pool_create_buffer(shared, 0, width, height, stride, format);
+        wl_shm_pool_destroy(shared);
+    }
+    close(fd);
+    if (made->data == MAP_FAILED) return nullptr;
+    pool.push_back(made);
+    return made;
+}
+
+}  // namespace
+
 // The copies of one request, one part per output it crosses, in layout coordinates.
 struct WaylandScreenCapture::Grab {
     struct Part {
         Grab* grab = nullptr;
         GdkRectangle logical{};
         zwlr_screencopy_frame_v1* frame = nullptr;
-        wl_buffer* buffer = nullptr;
-        void* data = MAP_FAILED;
-        std::size_t size = 0;
-        std::uint32_t format = 0;
-        int width = 0, height = 0, stride = 0;
+        std::shared_ptr<ShmBuffer> pixels;
         bool yInverted = false;
 
         ~Part() {
             if (frame) zwlr_screencopy_frame_v1_destroy(frame);
-            if (buffer) wl_buffer_destroy(buffer);
-            if (data != MAP_FAILED) munmap(data, size);
         }
     };
 
     wl_shm* shm = nullptr;
+    std::vector<std::shared_ptr<ShmBuffer>>* buffers = nullptr;
     Rect area;                // the request's rectangle in layout coordinates
     GdkRectangle whole{};     // the whole logical pixels that cover it
     int width = 0, height = 0;
     std::vector<std::unique_ptr<Part>> parts;
     int pending = 0;
+    int awaitingBuffers = 0;
     bool failed = false;
     bool finishedOnce = false;
+    // Runs once every part has its buffer, and sends the copies.
+    std::function<void()> buffersReady;
     std::function<void()> finished;
 
     void finish() {
@@ -103,8 +164,13 @@ struct WaylandScreenCapture::Grab {
 
     void cancel() {
         parts.clear();
+        buffersReady = nullptr;
         finished = nullptr;
         finishedOnce = true;
+    }
+
+    void copy() {
+        for (const auto& part : parts) zwlr_screencopy_frame_v1_copy(part->frame, part->pixels->buffer);
     }
 
     std::variant<Bitmap, PlatformError> compose() const;
@@ -113,11 +179,11 @@ struct WaylandScreenCapture::Grab {
 namespace {
 
 // 0xFFRRGGBB pixels of one part, upright.
-Bitmap opaque(const WaylandScreenCapture::Grab::Part& part) {
+Bitmap opaque(const WaylandScreenCapture::ShmBuffer& part, bool yInverted) {
     Bitmap pixels(part.width, part.height);
     const bool swapped = part.format == WL_SHM_FORMAT_XBGR8888 || part.format == WL_SHM_FORMAT_ABGR8888;
     for (int y = 0; y < part.height; ++y) {
-        const int row = part.yInverted ? part.height - 1 - y : y;
+        const int row = yInverted ? part.height - 1 - y : y;
         const auto* from = reinterpret_cast<const std::uint32_t*>(static_cast<const char*>(part.data) +
                                                                   std::size_t(row) * std::size_t(part.stride));
         std::uint32_t* to = &pixels.at(0, y);
@@ -171,29 +237,31 @@ void makeOpaque(Bitmap& bitmap) {
 std::variant<Bitmap, PlatformError> WaylandScreenCapture::Grab::compose() const {
     if (failed || parts.empty()) return kUnreadable;
     for (const auto& part : parts) {
-        if (!supported(part->format) || part->data == MAP_FAILED) return kUnreadable;
+        if (!part->pixels || !supported(part->pixels->format)) return kUnreadable;
     }
     const bool integral = area.x == whole.x && area.y == whole.y && area.width == whole.width &&
                           area.height == whole.height;
     // The usual case: one output holds the whole rectangle, and its pixels are scaled straight to the size asked for.
-    const Part& first = *parts[0];
-    if (parts.size() == 1 && integral && first.logical.x == whole.x && first.logical.y == whole.y &&
-        first.logical.width == whole.width && first.logical.height == whole.height) {
-        if (first.width == width && first.height == height) return opaque(first);
+    const GdkRectangle& only = parts[0]->logical;
+    const ShmBuffer& first = *parts[0]->pixels;
+    const bool inverted = parts[0]->yInverted;
+    if (parts.size() == 1 && integral && only.x == whole.x && only.y == whole.y && only.width == whole.width &&
+        only.height == whole.height) {
+        if (first.width == width && first.height == height) return opaque(first, inverted);
         Bitmap picture(width, height);
         const bool plain = (first.format == WL_SHM_FORMAT_XRGB8888 || first.format == WL_SHM_FORMAT_ARGB8888) &&
-                           first.stride == first.width * 4 && !first.yInverted;
-        const Bitmap upright = plain ? Bitmap() : opaque(first);
+                           first.stride == first.width * 4 && !inverted;
+        const Bitmap upright = plain ? Bitmap() : opaque(first, inverted);
         const auto* pixels = plain ? static_cast<const std::uint32_t*>(first.data) : upright.pixels.data();
         if (!CairoImaging::scaleOpaque(pixels, first.width, first.height, picture)) return kUnreadable;
         return picture;
     }
     // Otherwise the parts meet on a canvas at the densest output's scale, which is then cut and scaled.
     double scale = 1;
-    for (const auto& part : parts) scale = std::max(scale, double(part->width) / part->logical.width);
+    for (const auto& part : parts) scale = std::max(scale, double(part->pixels->width) / part->logical.width);
     Bitmap canvas(int(std::lround(whole.width * scale)), int(std::lround(whole.height * scale)), 0xFF000000u);
     for (const auto& part : parts) {
-        Bitmap pixels = opaque(*part);
+        Bitmap pixels = opaque(*part->pixels, part->yInverted);
         paintScaled(pixels, 0, 0, pixels.width, pixels.height, canvas, (part->logical.x - whole.x) * scale,
                     (part->logical.y - whole.y) * scale, part->logical.width * scale, part->logical.height * scale);
     }
@@ -210,30 +278,16 @@ std::variant<Bitmap, PlatformError> WaylandScreenCapture::Grab::compose() const 
 
 namespace {
 
-void frameBuffer(void* data, zwlr_screencopy_frame_v1* frame, std::uint32_t format, std::uint32_t width,
+void frameBuffer(void* data, zwlr_screencopy_frame_v1*, std::uint32_t format, std::uint32_t width,
                  std::uint32_t height, std::uint32_t stride) {
     auto* part = static_cast<WaylandScreenCapture::Grab::Part*>(data);
-    part->format = format;
-    part->width = int(width);
-    part->height = int(height);
-    part->stride = int(stride);
-    part->size = std::size_t(stride) * height;
-    const int fd = memfd_create("orbel-screencopy", MFD_CLOEXEC);
-    if (fd < 0 || ftruncate(fd, off_t(part->size)) != 0) {
-        if (fd >= 0) close(fd);
-        part->grab->failed = true;
-        return part->grab->finish();
+    auto* grab = part->grab;
+    part->pixels = bufferFor(*grab->buffers, grab->shm, format, int(width), int(height), int(stride));
+    if (!part->pixels) {
+        grab->failed = true;
+        return grab->finish();
     }
-    part->data = mmap(nullptr, part->size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    wl_shm_pool* pool = wl_shm_create_pool(part->grab->shm, fd, int(part->size));
-    part->buffer = wl_shm_pool_create_buffer(pool, 0, int(width), int(height), int(stride), format);
-    wl_shm_pool_destroy(pool);
-    close(fd);
-    if (part->data == MAP_FAILED) {
-        part->grab->failed = true;
-        return part->grab->finish();
-    }
-    zwlr_screencopy_frame_v1_copy(frame, part->buffer);
+    if (--grab->awaitingBuffers == 0 && grab->buffersReady) std::exchange(grab->buffersReady, nullptr)();
 }
 
 const zwlr_screencopy_frame_v1_listener kFrameListener{
@@ -253,7 +307,10 @@ const zwlr_screencopy_frame_v1_listener kFrameListener{
 
 }  // namespace
 
-WaylandScreenCapture::WaylandScreenCapture(MainLoop& mainLoop) : mainLoop_(mainLoop), hider_(hideToplevels) {}
+WaylandScreenCapture::WaylandScreenCapture(MainLoop& mainLoop, const LayerShellPlacement* placement)
+    : mainLoop_(mainLoop), hider_([placement](const std::vector<std::uint64_t>& windowIDs, const Rect& area) {
+          return hideToplevels(windowIDs, area, placement);
+      }) {}
 
 WaylandScreenCapture::~WaylandScreenCapture() {
     for (const auto& grab : grabs_) {
@@ -334,6 +391,7 @@ std::variant<std::shared_ptr<WaylandScreenCapture::Grab>, PlatformError> Wayland
     gdk_monitor_get_geometry(gdk_display_get_monitor(gdk, int(request.displayID)), &monitor);
     auto grab = std::make_shared<Grab>();
     grab->shm = shm_;
+    grab->buffers = &buffers_;
     grab->area = {monitor.x + request.sourceRect.x, monitor.y + request.sourceRect.y, request.sourceRect.width,
                   request.sourceRect.height};
     const int left = int(std::floor(grab->area.x)), top = int(std::floor(grab->area.y));
@@ -357,7 +415,7 @@ std::variant<std::shared_ptr<WaylandScreenCapture::Grab>, PlatformError> Wayland
         grab->parts.push_back(std::move(part));
     }
     if (grab->parts.empty()) return kNoMonitor;
-    grab->pending = int(grab->parts.size());
+    grab->pending = grab->awaitingBuffers = int(grab->parts.size());
     wl_display_flush(display_);
     std::erase_if(grabs_, [](const std::weak_ptr<Grab>& each) { return each.expired(); });
     grabs_.push_back(grab);
@@ -369,6 +427,8 @@ std::variant<Bitmap, PlatformError> WaylandScreenCapture::grab(const ScreenshotR
     auto started = startGrab(request, queue_);
     if (auto* error = std::get_if<PlatformError>(&started)) return *error;
     auto grab = std::get<std::shared_ptr<Grab>>(started);
+    Grab* parts = grab.get();
+    grab->buffersReady = [parts] { parts->copy(); };
     bool finished = false;
     grab->finished = [&finished] { finished = true; };
     while (!finished) {
@@ -379,22 +439,24 @@ std::variant<Bitmap, PlatformError> WaylandScreenCapture::grab(const ScreenshotR
 
 void WaylandScreenCapture::captureImage(const ScreenshotRequest& request, std::function<void()> taken,
                                         ImageCompletion done) {
-    std::function<void()> showAgain = request.excludedWindowIDs.empty() ? nullptr : hider_(request.excludedWindowIDs);
-    if (GdkDisplay* gdk = waylandDisplay()) gdk_display_flush(gdk);
     auto started = startGrab(request, nullptr);
     if (auto* error = std::get_if<PlatformError>(&started)) {
-        mainLoop_.post([error = *error, showAgain = std::move(showAgain), done = std::move(done)] {
-            if (showAgain) showAgain();
-            done(error);
-        });
+        mainLoop_.post([error = *error, done = std::move(done)] { done(error); });
         return;
     }
     auto grab = std::get<std::shared_ptr<Grab>>(started);
+    auto showAgain = std::make_shared<std::function<void()>>();
+    Grab* parts = grab.get();
+    grab->buffersReady = [this, parts, showAgain, excluded = request.excludedWindowIDs] {
+        if (!excluded.empty()) *showAgain = hider_(excluded, parts->area);
+        parts->copy();
+        wl_display_flush(display_);
+    };
     // GTK's main loop delivers the frames' events; the grab lives until the last one.
-    grab->finished = [grab, showAgain = std::move(showAgain), taken = std::move(taken), done = std::move(done)] {
+    grab->finished = [grab, showAgain, taken = std::move(taken), done = std::move(done)] {
         auto image = grab->compose();
         grab->parts.clear();
-        if (showAgain) showAgain();
+        if (*showAgain) (*showAgain)();
         if (std::holds_alternative<Bitmap>(image)) taken();
         done(std::move(image));
     };
