@@ -19,8 +19,9 @@ public:
     Point origin(GtkWidget* window) const override;
     Point pointerOnDesktop(GtkWidget* window, const GdkEvent* event) const override;
     Point pointerLocation() const override;
-    // GTK waits for the compositor's answer to a layer surface's new size, and draws nothing until then.
-    bool resizesShownWindows() const override { return false; }
+    // A new size waits for the compositor's configure, but a surface kept at the output's size would send the
+    // whole output's pixels with every frame and have the compositor redraw the whole output when it goes.
+    bool resizesShownWindows() const override { return true; }
     void raise(GtkWidget* window) override;
     void activate(GtkWidget* window) override;
     void setKeptAbove(GtkWidget* window, bool above) override;

@@ -46,30 +46,51 @@ bool overlaps(const Rect& a, const Rect& b) {
            a.minY() < b.maxY() && b.minY() < a.maxY();
 }
 
-// GTK's own hiding unmaps a layer-shell surface and maps it again with its anchors and margins; hiding only the
-// GdkWindow would leave such a surface unmapped for good. Every unmapping costs the compositor a repaint of what
-// the surface covered and the surface a new configure to map again, so only those that could show in the area go.
-std::function<void()> hideToplevels(const std::vector<std::uint64_t>& windowIDs, const Rect& area,
-                                    const LayerShellPlacement* placement) {
-    const std::set<std::uint64_t> excluded(windowIDs.begin(), windowIDs.end());
-    std::vector<GtkWidget*> hidden;
-    for (GdkWindow* window : ownVisibleWindows()) {
-        gpointer owner = nullptr;
-        gdk_window_get_user_data(window, &owner);
-        if (!excluded.count(WaylandScreenCapture::windowID(window)) || !GTK_IS_WINDOW(owner)) continue;
-        const auto painted = placement ? placement->paintedFrame(GTK_WIDGET(owner)) : std::nullopt;
-        if (painted && !overlaps(*painted, area)) continue;
-        auto* widget = GTK_WIDGET(g_object_ref(owner));
-        gtk_widget_hide(widget);
-        hidden.push_back(widget);
+// Our windows that could show in a grab's rectangle. Chosen as the grab starts and kept from painting until they
+// go: a frame of theirs drawn meanwhile would make the compositor copy only the frame after. GTK's own hiding
+// unmaps a layer-shell surface and maps it again with its anchors and margins (hiding only the GdkWindow would
+// leave it unmapped for good); each unmapping costs the compositor a repaint of what the surface covered, and
+// the surface a configure to map again, so those that show nothing there stay.
+class WindowsInTheWay {
+public:
+    WindowsInTheWay(const std::vector<std::uint64_t>& windowIDs, const Rect& area, const LayerShellPlacement* placement) {
+        const std::set<std::uint64_t> excluded(windowIDs.begin(), windowIDs.end());
+        for (GdkWindow* window : ownVisibleWindows()) {
+            gpointer owner = nullptr;
+            gdk_window_get_user_data(window, &owner);
+            if (!excluded.count(WaylandScreenCapture::windowID(window)) || !GTK_IS_WINDOW(owner)) continue;
+            const auto painted = placement ? placement->paintedFrame(GTK_WIDGET(owner)) : std::nullopt;
+            if (painted && !overlaps(*painted, area)) continue;
+            gdk_window_freeze_updates(window);
+            windows_.push_back(GTK_WIDGET(g_object_ref(owner)));
+        }
     }
-    return [hidden] {
-        for (GtkWidget* widget : hidden) {
-            if (!gtk_widget_in_destruction(widget)) gtk_widget_show(widget);
+    ~WindowsInTheWay() {
+        for (GtkWidget* widget : windows_) {
+            if (!hidden_) thaw(widget);
+            if (hidden_ && !gtk_widget_in_destruction(widget)) gtk_widget_show(widget);
             g_object_unref(widget);
         }
-    };
-}
+    }
+    WindowsInTheWay(const WindowsInTheWay&) = delete;
+    WindowsInTheWay& operator=(const WindowsInTheWay&) = delete;
+
+    void hide() {
+        for (GtkWidget* widget : windows_) {
+            gtk_widget_hide(widget);
+            thaw(widget);
+        }
+        hidden_ = true;
+    }
+
+private:
+    static void thaw(GtkWidget* widget) {
+        if (GdkWindow* window = gtk_widget_get_window(widget)) gdk_window_thaw_updates(window);
+    }
+
+    std::vector<GtkWidget*> windows_;
+    bool hidden_ = false;
+};
 
 }  // namespace
 
@@ -308,9 +329,7 @@ const zwlr_screencopy_frame_v1_listener kFrameListener{
 }  // namespace
 
 WaylandScreenCapture::WaylandScreenCapture(MainLoop& mainLoop, const LayerShellPlacement* placement)
-    : mainLoop_(mainLoop), hider_([placement](const std::vector<std::uint64_t>& windowIDs, const Rect& area) {
-          return hideToplevels(windowIDs, area, placement);
-      }) {}
+    : mainLoop_(mainLoop), placement_(placement) {}
 
 WaylandScreenCapture::~WaylandScreenCapture() {
     for (const auto& grab : grabs_) {
@@ -321,8 +340,6 @@ WaylandScreenCapture::~WaylandScreenCapture() {
     if (registry_) wl_registry_destroy(registry_);
     if (queue_) wl_event_queue_destroy(queue_);
 }
-
-void WaylandScreenCapture::setWindowHider(WindowHider hider) { hider_ = std::move(hider); }
 
 std::int64_t WaylandScreenCapture::processIdentifier() const { return getpid(); }
 
@@ -445,18 +462,19 @@ void WaylandScreenCapture::captureImage(const ScreenshotRequest& request, std::f
         return;
     }
     auto grab = std::get<std::shared_ptr<Grab>>(started);
-    auto showAgain = std::make_shared<std::function<void()>>();
+    auto inTheWay = std::make_shared<WindowsInTheWay>(request.excludedWindowIDs, grab->area, placement_);
     Grab* parts = grab.get();
-    grab->buffersReady = [this, parts, showAgain, excluded = request.excludedWindowIDs] {
-        if (!excluded.empty()) *showAgain = hider_(excluded, parts->area);
+    grab->buffersReady = [this, parts, inTheWay] {
+        inTheWay->hide();
         parts->copy();
         wl_display_flush(display_);
     };
     // GTK's main loop delivers the frames' events; the grab lives until the last one.
-    grab->finished = [grab, showAgain, taken = std::move(taken), done = std::move(done)] {
+    grab->finished = [grab, inTheWay, taken = std::move(taken), done = std::move(done)]() mutable {
         auto image = grab->compose();
         grab->parts.clear();
-        if (*showAgain) (*showAgain)();
+        grab->buffersReady = nullptr;
+        inTheWay.reset();
         if (std::holds_alternative<Bitmap>(image)) taken();
         done(std::move(image));
     };

@@ -24,24 +24,16 @@ class LayerShellPlacement;
 // application's visible toplevels, each named by windowID(). A screenshot asks every output that the rectangle
 // crosses for its part at the output's own scale, without the cursor, and composes the parts into the requested
 // size. The compositor cannot leave windows out, so the excluded ones of this application that could show in the
-// rectangle are taken off the screen first by the window hider, once the compositor has named the buffers it
-// wants: their unmapping and the copy then reach it together, and the one frame it draws next is the one copied.
+// rectangle are taken off the screen first, once the compositor has named the buffers it wants: their unmapping
+// and the copy then reach it together, and the one frame it draws next is the one copied.
 class WaylandScreenCapture final : public ScreenCapture {
 public:
-    // Takes the windows with these IDs that could show in the area (layout coordinates) off the screen, and
-    // answers what puts them back once the pixels are read.
-    using WindowHider =
-        std::function<std::function<void()>(const std::vector<std::uint64_t>& windowIDs, const Rect& area)>;
-
     // Hides the excluded windows as GTK hides them (plain toplevels and layer-shell surfaces alike) and shows them
-    // again, until setWindowHider() names another way; those the placement knows to show nothing in the area
-    // stay.
+    // again; those the placement knows to show nothing in the rectangle stay.
     explicit WaylandScreenCapture(MainLoop& mainLoop, const LayerShellPlacement* placement = nullptr);
     ~WaylandScreenCapture() override;
     WaylandScreenCapture(const WaylandScreenCapture&) = delete;
     WaylandScreenCapture& operator=(const WaylandScreenCapture&) = delete;
-
-    void setWindowHider(WindowHider hider);
 
     void shareableContent(ContentCompletion done) override;
     void captureImage(const ScreenshotRequest& request, std::function<void()> taken, ImageCompletion done) override;
@@ -68,7 +60,7 @@ private:
                        std::uint32_t version);
 
     MainLoop& mainLoop_;
-    WindowHider hider_;
+    const LayerShellPlacement* placement_;
     wl_display* display_ = nullptr;
     wl_event_queue* queue_ = nullptr;
     wl_registry* registry_ = nullptr;
