@@ -149,7 +149,7 @@ Point LayerShellPlacement::origin(GtkWidget* window) const { return remembered(w
 
 std::optional<Rect> LayerShellPlacement::paintedFrame(GtkWidget* window) const {
     if (g_object_get_data(G_OBJECT(window), kOverlayKey)) return Rect{};
-    if (!isLayer(window)) return std::nullopt;
+    if (!isLayer(window) || !g_object_get_data(G_OBJECT(window), kOriginKey)) return std::nullopt;
     const Point at = remembered(window);
     return Rect{at.x, at.y, double(gtk_widget_get_allocated_width(window)),
                 double(gtk_widget_get_allocated_height(window))};

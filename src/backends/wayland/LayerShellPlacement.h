@@ -35,7 +35,7 @@ public:
     GtkWidget* createOverlay(GdkMonitor* monitor);
 
     // Where a window of ours can show pixels, in layout coordinates: an empty rectangle for an overlay, which is
-    // clear throughout; unknown for an ordinary window, which the compositor places.
+    // clear throughout; unknown for an ordinary window, which the compositor places, and for one never placed.
     std::optional<Rect> paintedFrame(GtkWidget* window) const;
 
 private:
