@@ -25,8 +25,14 @@ bool spinUntil(const std::function<bool()>& done, double seconds) {
     const gint64 deadline = g_get_monotonic_time() + static_cast<gint64>(seconds * G_USEC_PER_SEC);
     while (!done()) {
         if (g_get_monotonic_time() > deadline) return false;
-        g_main_context_iteration(nullptr, FALSE);
-        g_usleep(1000);
+        // Wakes for the next event at once, as the application's own loop does, and within a millisecond for a
+        // condition that no event announces.
+        GSource* tick = g_timeout_source_new(1);
+        g_source_set_callback(tick, +[](gpointer) { return G_SOURCE_REMOVE; }, nullptr, nullptr);
+        g_source_attach(tick, nullptr);
+        g_main_context_iteration(nullptr, TRUE);
+        g_source_destroy(tick);
+        g_source_unref(tick);
     }
     return true;
 }

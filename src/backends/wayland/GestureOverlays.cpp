@@ -2,7 +2,9 @@
 
 #include "backends/gtk/GdkKeys.h"
 
+#include <gdk/gdkwayland.h>
 #include <gtk-layer-shell.h>
+#include <wayland-client.h>
 
 #include <utility>
 
@@ -14,6 +16,24 @@ constexpr GdkEventMask kOverlayEvents = static_cast<GdkEventMask>(
     GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_KEY_PRESS_MASK | GDK_FOCUS_CHANGE_MASK | GDK_ENTER_NOTIFY_MASK);
 
 bool isAlt(guint keyval) { return keyval == GDK_KEY_Alt_L || keyval == GDK_KEY_Alt_R || keyval == GDK_KEY_Meta_L; }
+
+// GTK sends a surface's new input region and keyboard mode only with the next frame it paints, which waits for the
+// compositor's frame callback and repaints the whole output: the overlay's state is committed at once instead.
+void commitNow(GtkWidget* overlay, bool takesPointer) {
+    GdkWindow* window = gtk_widget_get_window(overlay);
+    wl_surface* surface = window ? gdk_wayland_window_get_wl_surface(window) : nullptr;
+    if (!surface) return;
+    GdkDisplay* display = gdk_window_get_display(window);
+    if (takesPointer) {
+        wl_surface_set_input_region(surface, nullptr);
+    } else {
+        wl_region* nowhere = wl_compositor_create_region(gdk_wayland_display_get_wl_compositor(display));
+        wl_surface_set_input_region(surface, nowhere);
+        wl_region_destroy(nowhere);
+    }
+    wl_surface_commit(surface);
+    wl_display_flush(gdk_wayland_display_get_wl_display(display));
+}
 
 }  // namespace
 
@@ -32,10 +52,13 @@ void GestureOverlays::show() {
         if (GdkVisual* rgba = gdk_screen_get_rgba_visual(gtk_widget_get_screen(overlay)))
             gtk_widget_set_visual(overlay, rgba);
         gtk_widget_add_events(overlay, kOverlayEvents);
-        g_signal_connect(overlay, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t* cr, gpointer) {
+        g_signal_connect(overlay, "draw", G_CALLBACK(+[](GtkWidget* widget, cairo_t* cr, gpointer) {
                              cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
                              cairo_set_source_rgba(cr, 0, 0, 0, 0);
                              cairo_paint(cr);
+                             // Clear it stays: a repaint would only send the whole output's pixels again, and the
+                             // compositor would redraw the whole output.
+                             gdk_window_freeze_updates(gtk_widget_get_window(widget));
                              return TRUE;
                          }),
                          nullptr);
@@ -83,6 +106,7 @@ void GestureOverlays::hide() {
 }
 
 void GestureOverlays::setIdle(GtkWidget* overlay, bool idle) {
+    // GDK keeps the region too, for the frames it commits later.
     if (idle) {
         cairo_region_t* nowhere = cairo_region_create();
         gtk_widget_input_shape_combine_region(overlay, nowhere);
@@ -90,8 +114,7 @@ void GestureOverlays::setIdle(GtkWidget* overlay, bool idle) {
     } else {
         gtk_widget_input_shape_combine_region(overlay, nullptr);
     }
-    // GDK hands a Wayland surface its new input region with the next frame it commits.
-    gtk_widget_queue_draw(overlay);
+    commitNow(overlay, !idle);
 }
 
 void GestureOverlays::begin(std::function<void()> started) {
@@ -110,8 +133,10 @@ void GestureOverlays::pointerArrived() {
 void GestureOverlays::takeKeyboard() {
     if (keyboardTaken_) return;
     keyboardTaken_ = true;
-    for (GtkWidget* overlay : overlays_)
+    for (GtkWidget* overlay : overlays_) {
         gtk_layer_set_keyboard_mode(GTK_WINDOW(overlay), GTK_LAYER_SHELL_KEYBOARD_MODE_EXCLUSIVE);
+        commitNow(overlay, true);
+    }
 }
 
 void GestureOverlays::end(ModifierFlags flagsAfter) {
@@ -121,8 +146,8 @@ void GestureOverlays::end(ModifierFlags flagsAfter) {
     const bool started = !started_;
     started_ = nullptr;
     for (GtkWidget* overlay : overlays_) {
-        setIdle(overlay, true);
         if (keyboardTaken_) gtk_layer_set_keyboard_mode(GTK_WINDOW(overlay), GTK_LAYER_SHELL_KEYBOARD_MODE_NONE);
+        setIdle(overlay, true);
     }
     keyboardTaken_ = keyboardFocused_ = false;
     if (started) deliver_(InputEvent{EventType::flagsChanged, 0, flagsAfter});

@@ -10,6 +10,7 @@ namespace {
 
 constexpr const char* kOriginKey = "orbel-desktop-origin";
 constexpr const char* kKindKey = "orbel-panel-kind";
+constexpr const char* kOverlayKey = "orbel-overlay";
 
 bool isLayer(GtkWidget* window) { return gtk_layer_is_layer_window(GTK_WINDOW(window)); }
 
@@ -113,6 +114,7 @@ GtkWidget* LayerShellPlacement::createOverlay(GdkMonitor* monitor) {
     GtkWidget* widget = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     GtkWindow* window = GTK_WINDOW(widget);
     gtk_window_set_title(window, "Orbel gesture");
+    g_object_set_data(G_OBJECT(widget), kOverlayKey, GINT_TO_POINTER(1));
     gtk_layer_init_for_window(window);
     gtk_layer_set_namespace(window, "orbel-gesture");
     gtk_layer_set_layer(window, GTK_LAYER_SHELL_LAYER_OVERLAY);
@@ -144,6 +146,14 @@ void LayerShellPlacement::move(GtkWidget* window, Point desktopOrigin) {
 }
 
 Point LayerShellPlacement::origin(GtkWidget* window) const { return remembered(window); }
+
+std::optional<Rect> LayerShellPlacement::paintedFrame(GtkWidget* window) const {
+    if (g_object_get_data(G_OBJECT(window), kOverlayKey)) return Rect{};
+    if (!isLayer(window) || !g_object_get_data(G_OBJECT(window), kOriginKey)) return std::nullopt;
+    const Point at = remembered(window);
+    return Rect{at.x, at.y, double(gtk_widget_get_allocated_width(window)),
+                double(gtk_widget_get_allocated_height(window))};
+}
 
 // GDK knows no surface's place on a Wayland desktop: its root coordinates are the surface's own.
 Point LayerShellPlacement::pointerOnDesktop(GtkWidget* window, const GdkEvent* event) const {

@@ -19,8 +19,9 @@ public:
     Point origin(GtkWidget* window) const override;
     Point pointerOnDesktop(GtkWidget* window, const GdkEvent* event) const override;
     Point pointerLocation() const override;
-    // GTK waits for the compositor's answer to a layer surface's new size, and draws nothing until then.
-    bool resizesShownWindows() const override { return false; }
+    // A new size waits for the compositor's configure, but a surface kept at the output's size would send the
+    // whole output's pixels with every frame and have the compositor redraw the whole output when it goes.
+    bool resizesShownWindows() const override { return true; }
     void raise(GtkWidget* window) override;
     void activate(GtkWidget* window) override;
     void setKeptAbove(GtkWidget* window, bool above) override;
@@ -32,6 +33,10 @@ public:
 
     // A transparent surface over the whole output, above everything, not yet shown, taking no keyboard.
     GtkWidget* createOverlay(GdkMonitor* monitor);
+
+    // Where a window of ours can show pixels, in layout coordinates: an empty rectangle for an overlay, which is
+    // clear throughout; unknown for an ordinary window, which the compositor places, and for one never placed.
+    std::optional<Rect> paintedFrame(GtkWidget* window) const;
 
 private:
     mutable Point lastPointer_;

@@ -36,6 +36,6 @@ WaylandDesktop::WaylandDesktop(MainLoop& mainLoop, Application& application)
       hotKeys_(kde_ ? std::unique_ptr<HotKeys>(std::make_unique<PortalHotKeys>(*shortcuts_))
                     : std::make_unique<SwayHotKeys>(sway_)),
       eventMonitors_(application, *gestureSource_, placement_),
-      screenCapture_(mainLoop) {}
+      screenCapture_(mainLoop, &placement_) {}
 
 }  // namespace orbel

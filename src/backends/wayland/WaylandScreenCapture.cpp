@@ -2,6 +2,7 @@
 
 #include "backends/gtk/CairoImaging.h"
 #include "backends/wayland/KWinScreenShot.h"
+#include "backends/wayland/LayerShellPlacement.h"
 #include "wlr-screencopy-unstable-v1-client-protocol.h"
 
 #include <gdk/gdkwayland.h>
@@ -41,25 +42,110 @@ std::vector<GdkWindow*> ownVisibleWindows() {
     return windows;
 }
 
-// GTK's own hiding unmaps a layer-shell surface and maps it again with its anchors and margins; hiding only the
-// GdkWindow would leave such a surface unmapped for good.
-std::function<void()> hideToplevels(const std::vector<std::uint64_t>& windowIDs) {
-    const std::set<std::uint64_t> excluded(windowIDs.begin(), windowIDs.end());
-    std::vector<GtkWidget*> hidden;
-    for (GdkWindow* window : ownVisibleWindows()) {
-        gpointer owner = nullptr;
-        gdk_window_get_user_data(window, &owner);
-        if (!excluded.count(WaylandScreenCapture::windowID(window)) || !GTK_IS_WINDOW(owner)) continue;
-        auto* widget = GTK_WIDGET(g_object_ref(owner));
-        gtk_widget_hide(widget);
-        hidden.push_back(widget);
+bool overlaps(const Rect& a, const Rect& b) {
+    return a.width > 0 && a.height > 0 && b.width > 0 && b.height > 0 && a.minX() < b.maxX() && b.minX() < a.maxX() &&
+           a.minY() < b.maxY() && b.minY() < a.maxY();
+}
+
+// Our windows that could show in a grab's rectangle. Chosen as the grab starts and kept from painting until they
+// go: a frame of theirs drawn meanwhile would make the compositor copy only the frame after. GTK's own hiding
+// unmaps a layer-shell surface and maps it again with its anchors and margins (hiding only the GdkWindow would
+// leave it unmapped for good); each unmapping costs the compositor a repaint of what the surface covered, and
+// the surface a configure to map again, so those that show nothing there stay.
+class WindowsInTheWay {
+public:
+    WindowsInTheWay(const std::vector<std::uint64_t>& windowIDs, const Rect& area, const LayerShellPlacement* placement) {
+        const std::set<std::uint64_t> excluded(windowIDs.begin(), windowIDs.end());
+        for (GdkWindow* window : ownVisibleWindows()) {
+            gpointer owner = nullptr;
+            gdk_window_get_user_data(window, &owner);
+            if (!excluded.count(WaylandScreenCapture::windowID(window)) || !GTK_IS_WINDOW(owner)) continue;
+            const auto painted = placement ? placement->paintedFrame(GTK_WIDGET(owner)) : std::nullopt;
+            if (painted && !overlaps(*painted, area)) continue;
+            gdk_window_freeze_updates(window);
+            windows_.push_back(GTK_WIDGET(g_object_ref(owner)));
+        }
     }
-    return [hidden] {
-        for (GtkWidget* widget : hidden) {
-            if (!gtk_widget_in_destruction(widget)) gtk_widget_show(widget);
+    ~WindowsInTheWay() {
+        for (GtkWidget* widget : windows_) {
+            if (!hidden_) thaw(widget);
+            if (hidden_ && !gtk_widget_in_destruction(widget)) gtk_widget_show(widget);
             g_object_unref(widget);
         }
-    };
+    }
+    WindowsInTheWay(const WindowsInTheWay&) = delete;
+    WindowsInTheWay& operator=(const WindowsInTheWay&) = delete;
+
+    void hide() {
+        for (GtkWidget* widget : windows_) {
+            gtk_widget_hide(widget);
+            thaw(widget);
+        }
+        hidden_ = true;
+    }
+
+private:
+    static void thaw(GtkWidget* widget) {
+        if (GdkWindow* window = gtk_widget_get_window(widget)) gdk_window_thaw_updates(window);
+    }
+
+    std::vector<GtkWidget*> windows_;
+    bool hidden_ = false;
+};
+
+}  // namespace
+
+// Shared memory the compositor copies an output's pixels into. Kept for the next copy of the same size: the
+// compositor's first writes to fresh pages cost it more than the copy itself. KWin hands its pixels over instead,
+// kept in `handed`, which `data` then points into.
+struct WaylandScreenCapture::ShmBuffer {
+    wl_buffer* buffer = nullptr;
+    void* data = MAP_FAILED;
+    std::size_t size = 0;
+    std::uint32_t format = 0;
+    int width = 0, height = 0, stride = 0;
+    std::vector<std::uint32_t> handed;
+
+    ~ShmBuffer() {
+        if (buffer) wl_buffer_destroy(buffer);
+        if (data != MAP_FAILED && handed.empty()) munmap(data, size);
+    }
+};
+
+namespace {
+
+// A free buffer of the pool that fits, or a new one; the free ones that do not fit go.
+std::shared_ptr<WaylandScreenCapture::ShmBuffer> bufferFor(
+    std::vector<std::shared_ptr<WaylandScreenCapture::ShmBuffer>>& pool, wl_shm* shm, std::uint32_t format,
+    int width, int height, int stride) {
+    for (const auto& buffer : pool) {
+        if (buffer.use_count() == 1 && buffer->format == format && buffer->width == width &&
+            buffer->height == height && buffer->stride == stride) {
+            return buffer;
+        }
+    }
+    std::erase_if(pool, [](const auto& buffer) { return buffer.use_count() == 1; });
+    auto made = std::make_shared<WaylandScreenCapture::ShmBuffer>();
+    made->format = format;
+    made->width = width;
+    made->height = height;
+    made->stride = stride;
+    made->size = std::size_t(stride) * std::size_t(height);
+    const int fd = memfd_create("orbel-screencopy", MFD_CLOEXEC);
+    if (fd < 0 || ftruncate(fd, off_t(made->size)) != 0) {
+        if (fd >= 0) close(fd);
+        return nullptr;
+    }
+    made->data = mmap(nullptr, made->size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (made->data != MAP_FAILED) {
+        wl_shm_pool* shared = wl_shm_create_pool(shm, fd, int(made->size));
+        made->buffer = wl_shm_pool_create_buffer(shared, 0, width, height, stride, format);
+        wl_shm_pool_destroy(shared);
+    }
+    close(fd);
+    if (made->data == MAP_FAILED) return nullptr;
+    pool.push_back(made);
+    return made;
 }
 
 }  // namespace
@@ -70,44 +156,43 @@ struct WaylandScreenCapture::Grab {
         Grab* grab = nullptr;
         GdkRectangle logical{};
         zwlr_screencopy_frame_v1* frame = nullptr;
-        wl_buffer* buffer = nullptr;
-        void* data = MAP_FAILED;
-        std::size_t size = 0;
-        std::uint32_t format = 0;
-        int width = 0, height = 0, stride = 0;
+        std::shared_ptr<ShmBuffer> pixels;
         bool yInverted = false;
-        // KWin's pixels, which `data` then points into.
-        std::vector<std::uint32_t> kwinPixels;
 
         ~Part() {
             if (frame) zwlr_screencopy_frame_v1_destroy(frame);
-            if (buffer) wl_buffer_destroy(buffer);
-            if (data != MAP_FAILED && kwinPixels.empty()) munmap(data, size);
         }
 
         void take(KWinScreenShot::Result result) {
-            auto* pixels = std::get_if<KWinScreenShot::Pixels>(&result);
-            if (!pixels) {
+            auto* taken = std::get_if<KWinScreenShot::Pixels>(&result);
+            if (!taken) {
                 grab->failed = true;
                 return;
             }
-            kwinPixels = std::move(pixels->data);
-            data = kwinPixels.data();
-            width = pixels->width;
-            height = pixels->height;
-            stride = width * 4;
-            format = WL_SHM_FORMAT_ARGB8888;
+            pixels = std::make_shared<ShmBuffer>();
+            pixels->handed = std::move(taken->data);
+            pixels->data = pixels->handed.data();
+            pixels->width = taken->width;
+            pixels->height = taken->height;
+            pixels->stride = taken->width * 4;
+            pixels->format = WL_SHM_FORMAT_ARGB8888;
         }
     };
 
     wl_shm* shm = nullptr;
+    std::vector<std::shared_ptr<ShmBuffer>>* buffers = nullptr;
     Rect area;                // the request's rectangle in layout coordinates
     GdkRectangle whole{};     // the whole logical pixels that cover it
     int width = 0, height = 0;
     std::vector<std::unique_ptr<Part>> parts;
     int pending = 0;
+    int awaitingBuffers = 0;
     bool failed = false;
     bool finishedOnce = false;
+    // Runs once every part has its buffer, and sends the copies.
+    std::function<void()> buffersReady;
+    // On KWin, what asks for the one part that covers the whole rectangle.
+    std::function<void()> kwinCopy;
     std::function<void()> finished;
 
     void finish() {
@@ -120,8 +205,15 @@ struct WaylandScreenCapture::Grab {
 
     void cancel() {
         parts.clear();
+        buffersReady = nullptr;
+        kwinCopy = nullptr;
         finished = nullptr;
         finishedOnce = true;
+    }
+
+    void copy() {
+        if (kwinCopy) return std::exchange(kwinCopy, nullptr)();
+        for (const auto& part : parts) zwlr_screencopy_frame_v1_copy(part->frame, part->pixels->buffer);
     }
 
     std::variant<Bitmap, PlatformError> compose() const;
@@ -130,11 +222,11 @@ struct WaylandScreenCapture::Grab {
 namespace {
 
 // 0xFFRRGGBB pixels of one part, upright.
-Bitmap opaque(const WaylandScreenCapture::Grab::Part& part) {
+Bitmap opaque(const WaylandScreenCapture::ShmBuffer& part, bool yInverted) {
     Bitmap pixels(part.width, part.height);
     const bool swapped = part.format == WL_SHM_FORMAT_XBGR8888 || part.format == WL_SHM_FORMAT_ABGR8888;
     for (int y = 0; y < part.height; ++y) {
-        const int row = part.yInverted ? part.height - 1 - y : y;
+        const int row = yInverted ? part.height - 1 - y : y;
         const auto* from = reinterpret_cast<const std::uint32_t*>(static_cast<const char*>(part.data) +
                                                                   std::size_t(row) * std::size_t(part.stride));
         std::uint32_t* to = &pixels.at(0, y);
@@ -188,29 +280,31 @@ void makeOpaque(Bitmap& bitmap) {
 std::variant<Bitmap, PlatformError> WaylandScreenCapture::Grab::compose() const {
     if (failed || parts.empty()) return kUnreadable;
     for (const auto& part : parts) {
-        if (!supported(part->format) || part->data == MAP_FAILED) return kUnreadable;
+        if (!part->pixels || !supported(part->pixels->format)) return kUnreadable;
     }
     const bool integral = area.x == whole.x && area.y == whole.y && area.width == whole.width &&
                           area.height == whole.height;
     // The usual case: one output holds the whole rectangle, and its pixels are scaled straight to the size asked for.
-    const Part& first = *parts[0];
-    if (parts.size() == 1 && integral && first.logical.x == whole.x && first.logical.y == whole.y &&
-        first.logical.width == whole.width && first.logical.height == whole.height) {
-        if (first.width == width && first.height == height) return opaque(first);
+    const GdkRectangle& only = parts[0]->logical;
+    const ShmBuffer& first = *parts[0]->pixels;
+    const bool inverted = parts[0]->yInverted;
+    if (parts.size() == 1 && integral && only.x == whole.x && only.y == whole.y && only.width == whole.width &&
+        only.height == whole.height) {
+        if (first.width == width && first.height == height) return opaque(first, inverted);
         Bitmap picture(width, height);
         const bool plain = (first.format == WL_SHM_FORMAT_XRGB8888 || first.format == WL_SHM_FORMAT_ARGB8888) &&
-                           first.stride == first.width * 4 && !first.yInverted;
-        const Bitmap upright = plain ? Bitmap() : opaque(first);
+                           first.stride == first.width * 4 && !inverted;
+        const Bitmap upright = plain ? Bitmap() : opaque(first, inverted);
         const auto* pixels = plain ? static_cast<const std::uint32_t*>(first.data) : upright.pixels.data();
         if (!CairoImaging::scaleOpaque(pixels, first.width, first.height, picture)) return kUnreadable;
         return picture;
     }
     // Otherwise the parts meet on a canvas at the densest output's scale, which is then cut and scaled.
     double scale = 1;
-    for (const auto& part : parts) scale = std::max(scale, double(part->width) / part->logical.width);
+    for (const auto& part : parts) scale = std::max(scale, double(part->pixels->width) / part->logical.width);
     Bitmap canvas(int(std::lround(whole.width * scale)), int(std::lround(whole.height * scale)), 0xFF000000u);
     for (const auto& part : parts) {
-        Bitmap pixels = opaque(*part);
+        Bitmap pixels = opaque(*part->pixels, part->yInverted);
         paintScaled(pixels, 0, 0, pixels.width, pixels.height, canvas, (part->logical.x - whole.x) * scale,
                     (part->logical.y - whole.y) * scale, part->logical.width * scale, part->logical.height * scale);
     }
@@ -227,30 +321,16 @@ std::variant<Bitmap, PlatformError> WaylandScreenCapture::Grab::compose() const 
 
 namespace {
 
-void frameBuffer(void* data, zwlr_screencopy_frame_v1* frame, std::uint32_t format, std::uint32_t width,
+void frameBuffer(void* data, zwlr_screencopy_frame_v1*, std::uint32_t format, std::uint32_t width,
                  std::uint32_t height, std::uint32_t stride) {
     auto* part = static_cast<WaylandScreenCapture::Grab::Part*>(data);
-    part->format = format;
-    part->width = int(width);
-    part->height = int(height);
-    part->stride = int(stride);
-    part->size = std::size_t(stride) * height;
-    const int fd = memfd_create("orbel-screencopy", MFD_CLOEXEC);
-    if (fd < 0 || ftruncate(fd, off_t(part->size)) != 0) {
-        if (fd >= 0) close(fd);
-        part->grab->failed = true;
-        return part->grab->finish();
+    auto* grab = part->grab;
+    part->pixels = bufferFor(*grab->buffers, grab->shm, format, int(width), int(height), int(stride));
+    if (!part->pixels) {
+        grab->failed = true;
+        return grab->finish();
     }
-    part->data = mmap(nullptr, part->size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    wl_shm_pool* pool = wl_shm_create_pool(part->grab->shm, fd, int(part->size));
-    part->buffer = wl_shm_pool_create_buffer(pool, 0, int(width), int(height), int(stride), format);
-    wl_shm_pool_destroy(pool);
-    close(fd);
-    if (part->data == MAP_FAILED) {
-        part->grab->failed = true;
-        return part->grab->finish();
-    }
-    zwlr_screencopy_frame_v1_copy(frame, part->buffer);
+    if (--grab->awaitingBuffers == 0 && grab->buffersReady) std::exchange(grab->buffersReady, nullptr)();
 }
 
 const zwlr_screencopy_frame_v1_listener kFrameListener{
@@ -270,7 +350,8 @@ const zwlr_screencopy_frame_v1_listener kFrameListener{
 
 }  // namespace
 
-WaylandScreenCapture::WaylandScreenCapture(MainLoop& mainLoop) : mainLoop_(mainLoop), hider_(hideToplevels) {}
+WaylandScreenCapture::WaylandScreenCapture(MainLoop& mainLoop, const LayerShellPlacement* placement)
+    : mainLoop_(mainLoop), placement_(placement) {}
 
 WaylandScreenCapture::~WaylandScreenCapture() {
     for (const auto& grab : grabs_) {
@@ -281,8 +362,6 @@ WaylandScreenCapture::~WaylandScreenCapture() {
     if (registry_) wl_registry_destroy(registry_);
     if (queue_) wl_event_queue_destroy(queue_);
 }
-
-void WaylandScreenCapture::setWindowHider(WindowHider hider) { hider_ = std::move(hider); }
 
 std::int64_t WaylandScreenCapture::processIdentifier() const { return getpid(); }
 
@@ -352,6 +431,7 @@ std::variant<std::shared_ptr<WaylandScreenCapture::Grab>, PlatformError> Wayland
     gdk_monitor_get_geometry(gdk_display_get_monitor(gdk, int(request.displayID)), &monitor);
     auto grab = std::make_shared<Grab>();
     grab->shm = shm_;
+    grab->buffers = &buffers_;
     grab->area = {monitor.x + request.sourceRect.x, monitor.y + request.sourceRect.y, request.sourceRect.width,
                   request.sourceRect.height};
     const int left = int(std::floor(grab->area.x)), top = int(std::floor(grab->area.y));
@@ -377,14 +457,14 @@ std::variant<std::shared_ptr<WaylandScreenCapture::Grab>, PlatformError> Wayland
         grab->parts.push_back(std::move(part));
     }
     if (grab->parts.empty()) return kNoMonitor;
-    grab->pending = int(grab->parts.size());
+    grab->pending = grab->awaitingBuffers = int(grab->parts.size());
     wl_display_flush(display_);
     std::erase_if(grabs_, [](const std::weak_ptr<Grab>& each) { return each.expired(); });
     grabs_.push_back(grab);
     return grab;
 }
 
-// KWin composes the outputs itself: one part covers the whole rectangle.
+// KWin composes the outputs itself: one part covers the whole rectangle, and no buffers are awaited.
 std::shared_ptr<WaylandScreenCapture::Grab> WaylandScreenCapture::startKWinGrab(std::shared_ptr<Grab> grab,
                                                                                bool waiting) {
     auto part = std::make_unique<Grab::Part>();
@@ -393,7 +473,7 @@ std::shared_ptr<WaylandScreenCapture::Grab> WaylandScreenCapture::startKWinGrab(
     Grab::Part* filled = part.get();
     grab->parts.push_back(std::move(part));
     grab->pending = 1;
-    const GdkRectangle& whole = grab->whole;
+    const GdkRectangle whole = grab->whole;
     if (waiting) {
         filled->take(KWinScreenShot::captureNow(whole.x, whole.y, whole.width, whole.height));
         grab->pending = 0;
@@ -401,12 +481,15 @@ std::shared_ptr<WaylandScreenCapture::Grab> WaylandScreenCapture::startKWinGrab(
         return grab;
     }
     std::weak_ptr<Grab> weak = grab;
-    KWinScreenShot::capture(whole.x, whole.y, whole.width, whole.height, [weak, filled](KWinScreenShot::Result result) {
-        auto alive = weak.lock();
-        if (!alive || alive->parts.empty()) return;
-        filled->take(std::move(result));
-        alive->finish();
-    });
+    grab->kwinCopy = [weak, filled, whole] {
+        KWinScreenShot::capture(whole.x, whole.y, whole.width, whole.height,
+                                [weak, filled](KWinScreenShot::Result result) {
+                                    auto alive = weak.lock();
+                                    if (!alive || alive->parts.empty()) return;
+                                    filled->take(std::move(result));
+                                    alive->finish();
+                                });
+    };
     std::erase_if(grabs_, [](const std::weak_ptr<Grab>& each) { return each.expired(); });
     grabs_.push_back(grab);
     return grab;
@@ -417,6 +500,8 @@ std::variant<Bitmap, PlatformError> WaylandScreenCapture::grab(const ScreenshotR
     auto started = startGrab(request, queue_);
     if (auto* error = std::get_if<PlatformError>(&started)) return *error;
     auto grab = std::get<std::shared_ptr<Grab>>(started);
+    Grab* parts = grab.get();
+    grab->buffersReady = [parts] { parts->copy(); };
     bool finished = grab->finishedOnce;
     grab->finished = [&finished] { finished = true; };
     while (!finished) {
@@ -427,25 +512,30 @@ std::variant<Bitmap, PlatformError> WaylandScreenCapture::grab(const ScreenshotR
 
 void WaylandScreenCapture::captureImage(const ScreenshotRequest& request, std::function<void()> taken,
                                         ImageCompletion done) {
-    std::function<void()> showAgain = request.excludedWindowIDs.empty() ? nullptr : hider_(request.excludedWindowIDs);
-    if (GdkDisplay* gdk = waylandDisplay()) gdk_display_flush(gdk);
     auto started = startGrab(request, nullptr);
     if (auto* error = std::get_if<PlatformError>(&started)) {
-        mainLoop_.post([error = *error, showAgain = std::move(showAgain), done = std::move(done)] {
-            if (showAgain) showAgain();
-            done(error);
-        });
+        mainLoop_.post([error = *error, done = std::move(done)] { done(error); });
         return;
     }
     auto grab = std::get<std::shared_ptr<Grab>>(started);
+    auto inTheWay = std::make_shared<WindowsInTheWay>(request.excludedWindowIDs, grab->area, placement_);
+    Grab* parts = grab.get();
+    grab->buffersReady = [this, parts, inTheWay] {
+        inTheWay->hide();
+        parts->copy();
+        wl_display_flush(display_);
+    };
     // GTK's main loop delivers the frames' events; the grab lives until the last one.
-    grab->finished = [grab, showAgain = std::move(showAgain), taken = std::move(taken), done = std::move(done)] {
+    grab->finished = [grab, inTheWay, taken = std::move(taken), done = std::move(done)]() mutable {
         auto image = grab->compose();
         grab->parts.clear();
-        if (showAgain) showAgain();
+        grab->buffersReady = nullptr;
+        inTheWay.reset();
         if (std::holds_alternative<Bitmap>(image)) taken();
         done(std::move(image));
     };
+    // KWin awaits no buffers: its copy goes at once.
+    if (grab->awaitingBuffers == 0) std::exchange(grab->buffersReady, nullptr)();
 }
 
 }  // namespace orbel

@@ -17,27 +17,24 @@ struct zwlr_screencopy_manager_v1;
 
 namespace orbel {
 
+class LayerShellPlacement;
+
 // Screenshots of a wlroots compositor's outputs by wlr-screencopy, on GTK's own Wayland connection (on KWin, which
 // has none, by its ScreenShot2 interface). Displays are
 // GDK's monitors (display ID = monitor index, sizes in points); the only windows that can be known are this
 // application's visible toplevels, each named by windowID(). A screenshot asks every output that the rectangle
 // crosses for its part at the output's own scale, without the cursor, and composes the parts into the requested
-// size. The compositor cannot leave windows out, so the excluded ones of this application are taken off the screen
-// first by the window hider; their unmapping reaches the compositor before the copy is asked for, on the same
-// connection, so the copied frame no longer holds them. Needs GTK on Wayland.
+// size. The compositor cannot leave windows out, so the excluded ones of this application that could show in the
+// rectangle are taken off the screen first, once the compositor has named the buffers it wants: their unmapping
+// and the copy then reach it together, and the one frame it draws next is the one copied.
 class WaylandScreenCapture final : public ScreenCapture {
 public:
-    // Takes the windows with these IDs off the screen, and answers what puts them back once the pixels are read.
-    using WindowHider = std::function<std::function<void()>(const std::vector<std::uint64_t>& windowIDs)>;
-
     // Hides the excluded windows as GTK hides them (plain toplevels and layer-shell surfaces alike) and shows them
-    // again, until setWindowHider() names another way.
-    explicit WaylandScreenCapture(MainLoop& mainLoop);
+    // again; those the placement knows to show nothing in the rectangle stay.
+    explicit WaylandScreenCapture(MainLoop& mainLoop, const LayerShellPlacement* placement = nullptr);
     ~WaylandScreenCapture() override;
     WaylandScreenCapture(const WaylandScreenCapture&) = delete;
     WaylandScreenCapture& operator=(const WaylandScreenCapture&) = delete;
-
-    void setWindowHider(WindowHider hider);
 
     void shareableContent(ContentCompletion done) override;
     void captureImage(const ScreenshotRequest& request, std::function<void()> taken, ImageCompletion done) override;
@@ -50,8 +47,9 @@ public:
     // The grab and scaling of a request, at once, hiding nothing.
     std::variant<Bitmap, PlatformError> grab(const ScreenshotRequest& request);
 
-    // The copies of one request (defined with the code).
+    // The copies of one request, and the memory they are copied into (defined with the code).
     struct Grab;
+    struct ShmBuffer;
 
 private:
     // Sends the copy requests of every output the request crosses; their events go to `queue` (GTK's own when
@@ -64,7 +62,7 @@ private:
                        std::uint32_t version);
 
     MainLoop& mainLoop_;
-    WindowHider hider_;
+    const LayerShellPlacement* placement_;
     wl_display* display_ = nullptr;
     wl_event_queue* queue_ = nullptr;
     wl_registry* registry_ = nullptr;
@@ -75,6 +73,7 @@ private:
     bool kwin_ = false;
     // Grabs under way, cancelled when this goes before they end.
     std::vector<std::weak_ptr<Grab>> grabs_;
+    std::vector<std::shared_ptr<ShmBuffer>> buffers_;
 };
 
 }  // namespace orbel

@@ -1,6 +1,8 @@
 #include "backends/wayland/WaylandScreenCapture.h"
 
 #include "backends/freedesktop/GlibMainLoop.h"
+#include "backends/wayland/GestureOverlays.h"
+#include "backends/wayland/LayerShellPlacement.h"
 #include "backends/testing/DesktopTesting.h"
 #include "backends/testing/GrimScreenshot.h"
 #include "backends/testing/TestPicture.h"
@@ -81,7 +83,8 @@ protected:
     Bitmap picture = testing::textAndPhotoPicture(640, 420);
     testing::PictureWindow window{picture, kLeft, kTop};
     GlibMainLoop mainLoop;
-    WaylandScreenCapture capture{mainLoop};
+    LayerShellPlacement placement;
+    WaylandScreenCapture capture{mainLoop, &placement};
 };
 
 TEST_F(WaylandCaptureOnScreen, HoldsGrimsPixelsOfTheRegion) {
@@ -199,6 +202,44 @@ TEST_F(WaylandCaptureOnScreen, LeavesExcludedWindowsOfOursOutAndShowsThemAgain) 
         gtk_widget_destroy(cover);
         ASSERT_TRUE(testing::spinUntil([&] { return !greenAt(x + 40, y + 30); }));
     }
+}
+
+// Unmapping costs the compositor a repaint of all a surface covered: a panel away from the region, and the clear
+// gesture overlay over the whole output, stay on the screen.
+TEST_F(WaylandCaptureOnScreen, KeepsOurWindowsThatCannotShowInTheRegionOnScreen) {
+    const int s = scale();
+    GtkWidget* panel = placement.createWindow(PanelKind::hud);
+    gtk_widget_set_size_request(panel, 120, 90);
+    placement.move(panel, {700, 500});
+    gtk_widget_show(panel);
+    GestureOverlays overlays(placement, [](const InputEvent&) {});
+    overlays.show();
+    ASSERT_TRUE(testing::spinUntil([&] { return gtk_widget_get_mapped(panel); }));
+    int unmapped = 0;
+    GList* toplevels = gtk_window_list_toplevels();
+    for (GList* item = toplevels; item; item = item->next) {
+        g_signal_connect_swapped(item->data, "unmap", G_CALLBACK(+[](gpointer count) { ++*static_cast<int*>(count); }),
+                                 &unmapped);
+    }
+    g_list_free(toplevels);
+    testing::spinUntil([] { return false; }, 0.3);  // the overlay painted clear
+
+    auto listed = capture.currentContent();
+    ASSERT_TRUE(std::holds_alternative<ShareableContent>(listed));
+    const int x = kLeft / s + 30, y = kTop / s + 20;
+    ScreenshotRequest request = inside(x, y, 260, 180);
+    for (const auto& listedWindow : std::get<ShareableContent>(listed).windows)
+        request.excludedWindowIDs.push_back(listedWindow.windowID);
+    const auto outputs = std::size_t(gdk_display_get_n_monitors(gdk_display_get_default()));
+    ASSERT_EQ(request.excludedWindowIDs.size(), 1 + outputs) << "the panel, and an overlay on each output";
+    auto image = shoot(request);
+    ASSERT_TRUE(std::holds_alternative<Bitmap>(image));
+    auto reference = testing::grimScreenshot(x, y, 260, 180);
+    ASSERT_TRUE(reference);
+    EXPECT_EQ(differences(std::get<Bitmap>(image), *reference), 0);
+    EXPECT_EQ(unmapped, 0);
+    overlays.hide();
+    gtk_widget_destroy(panel);
 }
 
 TEST_F(WaylandCaptureOnScreen, FailsLaterForADisplayThatIsNotThere) {

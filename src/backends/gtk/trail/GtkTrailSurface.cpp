@@ -130,10 +130,6 @@ GtkTrailSurface::GtkTrailSurface(WindowPlacement& placement, const Rect& frame)
     GdkScreen* screen = gtk_widget_get_screen(window_);
     if (GdkVisual* rgba = gdk_screen_get_rgba_visual(screen)) gtk_widget_set_visual(window_, rgba);
 
-    cairo_region_t* nowhere = cairo_region_create();
-    gtk_widget_input_shape_combine_region(window_, nowhere);
-    cairo_region_destroy(nowhere);
-
     g_signal_connect(window_, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t* cr, gpointer data) {
                          static_cast<GtkTrailSurface*>(data)->paint(cr);
                          return TRUE;
@@ -161,6 +157,11 @@ bool GtkTrailSurface::isVisible() const { return gtk_widget_get_visible(window_)
 
 void GtkTrailSurface::orderFrontRegardless() {
     gtk_widget_show(window_);
+    // Clicks go through to whatever is below. Given once mapped: a Wayland surface made anew at each mapping would
+    // lose a region given before, and take the pointer.
+    cairo_region_t* nowhere = cairo_region_create();
+    gtk_widget_input_shape_combine_region(window_, nowhere);
+    cairo_region_destroy(nowhere);
     placement_.raise(window_);
 }
 
