@@ -87,6 +87,19 @@ void X11ScreenCapture::shareableContent(ContentCompletion done) {
 }
 
 std::variant<Bitmap, PlatformError> X11ScreenCapture::grab(const ScreenshotRequest& request) {
+    // Scaled straight from the shared segment where it can be lent: a copy of it costs as much as the scaling.
+    RootWindowGrabber* root = grabber();
+    const auto rect = rootRect(request);
+    if (root && std::holds_alternative<RootRect>(rect) && request.width > 0 && request.height > 0) {
+        const auto [x, y, width, height] = std::get<RootRect>(rect);
+        if (const auto pixels = root->lend(x, y, width, height, {})) {
+            Bitmap sized(request.width, request.height);
+            const bool ok = CairoImaging::scaleOpaque(pixels->pixels, pixels->width, pixels->height, sized);
+            root->giveBack();
+            if (!ok) return kUnreadable;
+            return sized;
+        }
+    }
     auto grabbed = grabBeneath(request, {});
     if (!grabbed) return kUnreadable;
     if (auto* error = std::get_if<PlatformError>(&*grabbed)) return *error;
