@@ -1,6 +1,7 @@
 #include "backends/x11/CompositedWindowStack.h"
 
 #include "backends/x11/X11ErrorTrap.h"
+#include "platform/Bitmap.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -102,8 +103,9 @@ std::uint32_t over(std::uint32_t source, std::uint32_t below) {
 
 }  // namespace
 
-bool CompositedWindowStack::removeWindows(Bitmap& pixels, int x, int y, const std::vector<unsigned long>& windows) {
-    if (pixels.empty() || windows.empty()) return true;
+bool CompositedWindowStack::removeWindows(std::uint32_t* pixels, int width, int height, int x, int y,
+                                          const std::vector<unsigned long>& windows) {
+    if (width <= 0 || height <= 0 || windows.empty()) return true;
     X11ErrorTrap trap(display_);
     const auto layers = stackedLayers(windows_);
     if (!layers || trap.failed()) return false;
@@ -118,7 +120,7 @@ bool CompositedWindowStack::removeWindows(Bitmap& pixels, int x, int y, const st
     // Which pixels to repaint, within the part of the picture that the removed windows cross. Where a translucent
     // window of ours is wholly clear the compositor shows what lies beneath already: only what it paints is
     // repainted.
-    const Box area{x, y, pixels.width, pixels.height};
+    const Box area{x, y, width, height};
     int scopeLeft = x + area.width, scopeTop = y + area.height, scopeRight = x, scopeBottom = y;
     for (const Layer& layer : *layers) {
         const Box part = layer.box.intersected(area);
@@ -201,7 +203,7 @@ bool CompositedWindowStack::removeWindows(Bitmap& pixels, int x, int y, const st
         }
     }
     for (int row = 0; row < repaint.height; ++row) {
-        std::uint32_t* line = pixels.pixels.data() + std::size_t(repaint.y - y + row) * pixels.width + (repaint.x - x);
+        std::uint32_t* line = pixels + std::size_t(repaint.y - y + row) * width + (repaint.x - x);
         const std::uint32_t* under = beneath.pixels.data() + std::size_t(row) * repaint.width;
         for (int column = 0; column < repaint.width; ++column) {
             if (marked(row, column)) line[column] = under[column];
