@@ -1,6 +1,6 @@
 // Capture and ask panel timings on a real X display (run under scripts/with-test-desktop):
-// the pipeline from the grab to the data URL for a 1040 × 720 pixel crop of text and photo, and the time from
-// showing the ask panel to the X server mapping it.
+// the pipeline from the grab to the data URL for a 1040 × 720 pixel crop of text and photo, beside scrot as a process
+// for the same crop, and the time from showing the ask panel to the X server mapping it.
 #include "ask/CircleAskPanel.h"
 #include "capture/CaptureGeometry.h"
 #include "capture/RegionCapture.h"
@@ -18,6 +18,10 @@
 
 #include <benchmark/benchmark.h>
 #include <gtk/gtk.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
 
 namespace orbel {
 namespace {
@@ -62,6 +66,22 @@ void CapturePipelineGrabToDataUrl(benchmark::State& state) {
     }
 }
 BENCHMARK(CapturePipelineGrabToDataUrl)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// The anchor, in the same run: the fallback screenshot tool as a process, writing a PNG of the same crop.
+void CaptureAnchorScrotProcess(benchmark::State& state) {
+    gchar* scrot = g_find_program_in_path("scrot");
+    const bool installed = scrot != nullptr;
+    g_free(scrot);
+    if (!installed) return state.SkipWithError("scrot is not installed");
+    Desktop& d = desktop();
+    const std::string rectangle = capture::toolRectangleText(workedRequest().sourceRect);
+    const std::string path = std::string(g_get_tmp_dir()) + "/orbel-bench-scrot-" + std::to_string(getpid()) + ".png";
+    for (auto _ : state) {
+        if (d.tool.captureRectangle(rectangle, path) != 0) return state.SkipWithError("scrot failed");
+    }
+    std::remove(path.c_str());
+}
+BENCHMARK(CaptureAnchorScrotProcess)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 void CaptureSteps(benchmark::State& state) {
     Desktop& d = desktop();

@@ -1,5 +1,7 @@
 #include "backends/freedesktop/GlibCodecs.h"
 
+#include "backends/freedesktop/WorkerPool.h"
+
 #include <glib.h>
 
 #include <algorithm>
@@ -27,10 +29,14 @@ std::string lowerCase(std::string text) {
 }
 }  // namespace
 
-// Every capture's PNG passes through here on its way into a data URL: two output characters per table look-up, into
-// a string sized once, run about four times as fast as GLib's encoder.
-std::string GlibCodecs::base64Encode(std::string_view bytes) const {
-    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+namespace {
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+// Below this many bytes waking the workers costs more than the encoding.
+constexpr std::size_t kMinPartBytes = 96 * 1024;
+
+// Whole groups of three bytes into four characters: two output characters per table look-up run about four times as
+// fast as GLib's encoder.
+void encodeGroups(const unsigned char* in, std::size_t groups, char* to) {
     static constexpr auto kPairs = [] {
         std::array<char, 2 * 4096> pairs{};
         for (int i = 0; i < 4096; ++i) {
@@ -39,16 +45,32 @@ std::string GlibCodecs::base64Encode(std::string_view bytes) const {
         }
         return pairs;
     }();
-    std::string out((bytes.size() + 2) / 3 * 4, '=');
-    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
-    char* to = out.data();
-    const std::size_t whole = bytes.size() / 3 * 3;
-    for (std::size_t i = 0; i < whole; i += 3, to += 4) {
-        const unsigned value = unsigned(in[i]) << 16 | unsigned(in[i + 1]) << 8 | in[i + 2];
+    for (std::size_t g = 0; g < groups; ++g, in += 3, to += 4) {
+        const unsigned value = unsigned(in[0]) << 16 | unsigned(in[1]) << 8 | in[2];
         std::memcpy(to, &kPairs[2 * (value >> 12)], 2);
         std::memcpy(to + 2, &kPairs[2 * (value & 0xFFF)], 2);
     }
+}
+}  // namespace
+
+// Every capture's PNG passes through here on its way into a data URL; a large one is encoded in parts on the shared
+// workers, each part a whole number of three-byte groups.
+std::string GlibCodecs::base64Encode(std::string_view bytes) const {
+    std::string out((bytes.size() + 2) / 3 * 4, '=');
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t groups = bytes.size() / 3;
+    const std::size_t parts = std::min<std::size_t>(WorkerPool::kSharedWorkers + 1, bytes.size() / kMinPartBytes);
+    if (parts > 1) {
+        WorkerPool::shared().run(parts, [&](std::size_t i) {
+            const std::size_t first = groups * i / parts, end = groups * (i + 1) / parts;
+            encodeGroups(in + 3 * first, end - first, out.data() + 4 * first);
+        });
+    } else {
+        encodeGroups(in, groups, out.data());
+    }
+    const std::size_t whole = groups * 3;
     if (const std::size_t left = bytes.size() - whole) {
+        char* to = out.data() + 4 * groups;
         const unsigned value = unsigned(in[whole]) << 16 | (left > 1 ? unsigned(in[whole + 1]) << 8 : 0u);
         to[0] = kAlphabet[value >> 18];
         to[1] = kAlphabet[(value >> 12) & 63];

@@ -15,9 +15,9 @@ namespace {
 TEST(Codecs, GlibAndSimulatedCodecsAgree) {
     GlibCodecs glib;
     SimCodecs sim;
-    // A large picture's worth of every byte value, in each length modulo three.
+    // A capture's PNG worth of every byte value (encoded in parts), in each length modulo three.
     std::string picture;
-    for (std::uint32_t seed = 1; picture.size() < 100000;) picture += char((seed = seed * 1103515245 + 12345) >> 23);
+    for (std::uint32_t seed = 1; picture.size() < 800000;) picture += char((seed = seed * 1103515245 + 12345) >> 23);
     for (const std::string& bytes : std::vector<std::string>{"", "f", "fo", "foo", "foob",
                                                              std::string("\0\xff\x10 png", 8), picture,
                                                              picture.substr(1), picture.substr(2)}) {

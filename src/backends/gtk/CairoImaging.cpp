@@ -1,11 +1,14 @@
 #include "backends/gtk/CairoImaging.h"
 
 #include "backends/gtk/PngEncoder.h"
+#include "backends/freedesktop/WorkerPool.h"
 #include "backends/freedesktop/WorkerThread.h"
 
 #include <cairo.h>
 #include <glib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 
@@ -38,20 +41,57 @@ cairo_status_t readPng(void* closure, unsigned char* data, unsigned int length) 
     return CAIRO_STATUS_SUCCESS;
 }
 
-// The source drawn scaled over the whole of `into`.
-bool paintScaled(cairo_surface_t* from, int width, int height, Bitmap& into) {
-    if (into.empty()) return false;
+// Below this many pixels of the result waking the workers costs more than the drawing.
+constexpr std::size_t kMinPartPixels = 64 * 1024;
+
+// Pixels to draw from: rows of `width` 32-bit words in cairo's `format`.
+struct Source {
+    const std::uint32_t* pixels;
+    int width;
+    int height;
+    cairo_format_t format;
+};
+
+// Rows [firstRow, endRow) of `into`, drawn with the transform of the whole and clipped to the band, so that bands
+// drawn at once write apart and meet without a seam (cairo steps its filter from a band's top, so a row may round a
+// level apart from the whole drawn at once). Each has its own surfaces, so that they share nothing cairo writes.
+bool paintBand(const Source& source, Bitmap& into, int firstRow, int endRow) {
+    // The source is only read; cairo merely takes its pixels through a non-const pointer.
+    auto* data = reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(source.pixels));
+    Surface from(cairo_image_surface_create_for_data(data, source.format, source.width, source.height, source.width * 4),
+                 cairo_surface_destroy);
     Surface to = surfaceOver(into);
-    if (!usable(from) || !usable(to.get())) return false;
+    if (!usable(from.get()) || !usable(to.get())) return false;
     Context cr(cairo_create(to.get()), cairo_destroy);
-    cairo_scale(cr.get(), double(into.width) / width, double(into.height) / height);
-    cairo_set_source_surface(cr.get(), from, 0, 0);
+    cairo_rectangle(cr.get(), 0, firstRow, into.width, endRow - firstRow);
+    cairo_clip(cr.get());
+    cairo_scale(cr.get(), double(into.width) / source.width, double(into.height) / source.height);
+    cairo_set_source_surface(cr.get(), from.get(), 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr.get()), CAIRO_FILTER_GOOD);
     cairo_pattern_set_extend(cairo_get_source(cr.get()), CAIRO_EXTEND_PAD);  // no dark fringe at the edges
     cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
     cairo_paint(cr.get());
     cairo_surface_flush(to.get());
     return cairo_status(cr.get()) == CAIRO_STATUS_SUCCESS;
+}
+
+// The source drawn scaled over the whole of `into`, a large one in bands on the shared workers.
+bool paintScaled(const Source& source, Bitmap& into) {
+    if (into.empty() || source.width <= 0 || source.height <= 0) return false;
+    const std::size_t parts = std::clamp<std::size_t>(into.pixels.size() / kMinPartPixels, 1,
+                                                      std::min<std::size_t>(WorkerPool::kSharedWorkers + 1,
+                                                                            std::size_t(into.height)));
+    std::atomic<bool> ok{true};
+    const auto band = [&](std::size_t i) {
+        const int first = int(std::size_t(into.height) * i / parts), end = int(std::size_t(into.height) * (i + 1) / parts);
+        if (!paintBand(source, into, first, end)) ok = false;
+    };
+    if (parts == 1) {
+        band(0);
+    } else {
+        WorkerPool::shared().run(parts, band);
+    }
+    return ok;
 }
 
 }  // namespace
@@ -77,19 +117,13 @@ std::optional<Bitmap> CairoImaging::decodePng(std::string_view bytes) const {
 
 std::optional<Bitmap> CairoImaging::scaled(const Bitmap& image, int width, int height) const {
     if (image.empty() || width <= 0 || height <= 0) return std::nullopt;
-    // A source surface is only read; cairo merely takes its pixels through a non-const pointer.
-    Surface from = surfaceOver(const_cast<Bitmap&>(image));
     Bitmap result(width, height);
-    if (!paintScaled(from.get(), image.width, image.height, result)) return std::nullopt;
+    if (!paintScaled({image.pixels.data(), image.width, image.height, CAIRO_FORMAT_ARGB32}, result)) return std::nullopt;
     return result;
 }
 
 bool CairoImaging::scaleOpaque(const std::uint32_t* pixels, int width, int height, Bitmap& into) {
-    if (width <= 0 || height <= 0) return false;
-    Surface from(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(pixels)),
-                                                     CAIRO_FORMAT_RGB24, width, height, width * 4),
-                 cairo_surface_destroy);
-    return paintScaled(from.get(), width, height, into);
+    return paintScaled({pixels, width, height, CAIRO_FORMAT_RGB24}, into);
 }
 
 bool CairoImaging::strokeEllipse(Bitmap& image, const Rect& box, const Color& color, double lineWidth) const {

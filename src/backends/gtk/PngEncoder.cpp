@@ -1,6 +1,6 @@
 #include "backends/gtk/PngEncoder.h"
 
-#include "backends/gtk/WorkerPool.h"
+#include "backends/freedesktop/WorkerPool.h"
 
 #include <isa-l/crc.h>
 #include <isa-l/igzip_lib.h>
@@ -167,7 +167,7 @@ void encodeStripe(const Bitmap& image, const Layout& layout, Stripe& stripe) {
 void layOutStripes(const Bitmap& image, const Layout& layout, unsigned maxThreads, std::vector<Stripe>& stripes) {
     const std::size_t filteredBytes = layout.rowBytes * std::size_t(image.height);
     const std::size_t count = std::max<std::size_t>(
-        1, std::min({std::size_t(maxThreads), std::size_t(WorkerPool::shared(kPngMaxThreads - 1).workers() + 1),
+        1, std::min({std::size_t(maxThreads), std::size_t(WorkerPool::shared().workers() + 1),
                      std::size_t(image.height), filteredBytes / kMinStripeBytes}));
     stripes.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
@@ -218,7 +218,7 @@ std::optional<std::string> encodePng(const Bitmap& image, unsigned maxThreads) {
     std::lock_guard lock(kept.mutex);
     std::vector<Stripe>& stripes = kept.stripes;
     layOutStripes(image, layout, maxThreads, stripes);
-    WorkerPool::shared(kPngMaxThreads - 1).run(stripes.size(),
+    WorkerPool::shared().run(stripes.size(),
                                                [&](std::size_t i) { encodeStripe(image, layout, stripes[i]); });
     if (!std::all_of(stripes.begin(), stripes.end(), [](const Stripe& stripe) { return stripe.ok; }))
         return std::nullopt;

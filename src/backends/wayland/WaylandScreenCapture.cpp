@@ -482,6 +482,8 @@ std::shared_ptr<WaylandScreenCapture::Grab> WaylandScreenCapture::startKWinGrab(
     }
     std::weak_ptr<Grab> weak = grab;
     grab->kwinCopy = [weak, filled, whole] {
+        // Our hidden windows must be gone before KWin, asked on another connection, takes its picture.
+        if (GdkDisplay* gdk = waylandDisplay()) gdk_display_flush(gdk);
         KWinScreenShot::capture(whole.x, whole.y, whole.width, whole.height,
                                 [weak, filled](KWinScreenShot::Result result) {
                                     auto alive = weak.lock();

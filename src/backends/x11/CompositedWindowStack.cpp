@@ -1,6 +1,7 @@
 #include "backends/x11/CompositedWindowStack.h"
 
 #include "backends/x11/X11ErrorTrap.h"
+#include "platform/Bitmap.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -102,26 +103,44 @@ std::uint32_t over(std::uint32_t source, std::uint32_t below) {
 
 }  // namespace
 
-bool CompositedWindowStack::removeWindows(Bitmap& pixels, int x, int y, const std::vector<unsigned long>& windows) {
-    if (pixels.empty() || windows.empty()) return true;
+bool CompositedWindowStack::removeWindows(std::uint32_t* pixels, int width, int height, int x, int y,
+                                          const std::vector<unsigned long>& windows) {
+    if (width <= 0 || height <= 0 || windows.empty()) return true;
     X11ErrorTrap trap(display_);
-    std::set<Window> removed;
-    for (unsigned long window : windows) {
-        if (const Window top = topLevelOf(display_, window)) removed.insert(top);
-    }
     const auto layers = stackedLayers(windows_);
     if (!layers || trap.failed()) return false;
+    // Our windows are mostly children of the root already, which the stack shows without a question to the server.
+    std::set<Window> removed;
+    for (unsigned long window : windows) {
+        const bool onRoot = std::any_of(layers->begin(), layers->end(), [&](const Layer& l) { return l.window == window; });
+        if (const Window top = onRoot ? window : topLevelOf(display_, window)) removed.insert(top);
+    }
+    if (trap.failed()) return false;
 
-    // Which pixels to repaint, and whether something beneath has covered each yet. Where a translucent window of
-    // ours is wholly clear the compositor shows what lies beneath already: only what it paints is repainted.
-    const Box area{x, y, pixels.width, pixels.height};
-    std::vector<std::uint8_t> toRepaint(pixels.pixels.size(), 0);
-    int left = x + area.width, top = y + area.height, right = x, bottom = y;
-    const auto mark = [&](int column, int line) {
-        toRepaint[std::size_t(line - y) * pixels.width + (column - x)] = 1;
-        left = std::min(left, column);
+    // Which pixels to repaint, within the part of the picture that the removed windows cross. Where a translucent
+    // window of ours is wholly clear the compositor shows what lies beneath already: only what it paints is
+    // repainted.
+    const Box area{x, y, width, height};
+    int scopeLeft = x + area.width, scopeTop = y + area.height, scopeRight = x, scopeBottom = y;
+    for (const Layer& layer : *layers) {
+        const Box part = layer.box.intersected(area);
+        if (!removed.count(layer.window) || part.empty()) continue;
+        scopeLeft = std::min(scopeLeft, part.x);
+        scopeTop = std::min(scopeTop, part.y);
+        scopeRight = std::max(scopeRight, part.x + part.width);
+        scopeBottom = std::max(scopeBottom, part.y + part.height);
+    }
+    if (scopeRight <= scopeLeft || scopeBottom <= scopeTop) return true;
+    const Box scope{scopeLeft, scopeTop, scopeRight - scopeLeft, scopeBottom - scopeTop};
+    std::vector<std::uint8_t> toRepaint(std::size_t(scope.width) * scope.height, 0);
+    int left = scope.x + scope.width, top = scope.y + scope.height, right = scope.x, bottom = scope.y;
+    // Marks columns [first, end) of a line.
+    const auto mark = [&](int line, int first, int end) {
+        std::fill_n(toRepaint.begin() + std::ptrdiff_t(std::size_t(line - scope.y) * scope.width + (first - scope.x)),
+                    end - first, std::uint8_t(1));
+        left = std::min(left, first);
+        right = std::max(right, end);
         top = std::min(top, line);
-        right = std::max(right, column + 1);
         bottom = std::max(bottom, line + 1);
     };
     for (const Layer& layer : *layers) {
@@ -129,20 +148,26 @@ bool CompositedWindowStack::removeWindows(Bitmap& pixels, int x, int y, const st
         const Box part = layer.box.intersected(area);
         if (part.empty()) continue;
         if (layer.depth != 32) {
-            for (int line = part.y; line < part.y + part.height; ++line)
-                for (int column = part.x; column < part.x + part.width; ++column) mark(column, line);
+            for (int line = part.y; line < part.y + part.height; ++line) mark(line, part.x, part.x + part.width);
             continue;
         }
         const Pixels own = windowPixels(display_, translucent_, layer, part);
         if (!own) return false;
         for (int line = 0; line < part.height; ++line) {
             const std::uint32_t* source = rowOf(own.get(), line);
-            for (int column = 0; column < part.width; ++column)
-                if (source[column] >> 24) mark(part.x + column, part.y + line);
+            for (int column = 0; column < part.width;) {
+                while (column < part.width && !(source[column] >> 24)) ++column;
+                const int first = column;
+                while (column < part.width && (source[column] >> 24)) ++column;
+                if (column > first) mark(part.y + line, part.x + first, part.x + column);
+            }
         }
     }
     if (right <= left || bottom <= top) return !trap.failed();
     const Box repaint{left, top, right - left, bottom - top};
+    const auto marked = [&](int row, int column) {
+        return toRepaint[std::size_t(repaint.y - scope.y + row) * scope.width + (repaint.x - scope.x + column)] != 0;
+    };
 
     Bitmap beneath(repaint.width, repaint.height);
     std::vector<std::uint8_t> covered(std::size_t(repaint.width) * repaint.height, 0);
@@ -174,14 +199,14 @@ bool CompositedWindowStack::removeWindows(Bitmap& pixels, int x, int y, const st
 
     for (int row = 0; row < repaint.height; ++row) {
         for (int column = 0; column < repaint.width; ++column) {
-            const std::size_t inPixels = std::size_t(repaint.y - y + row) * pixels.width + (repaint.x - x + column);
-            if (toRepaint[inPixels] && !covered[std::size_t(row) * repaint.width + column]) return false;
+            if (marked(row, column) && !covered[std::size_t(row) * repaint.width + column]) return false;
         }
     }
     for (int row = 0; row < repaint.height; ++row) {
+        std::uint32_t* line = pixels + std::size_t(repaint.y - y + row) * width + (repaint.x - x);
+        const std::uint32_t* under = beneath.pixels.data() + std::size_t(row) * repaint.width;
         for (int column = 0; column < repaint.width; ++column) {
-            const std::size_t inPixels = std::size_t(repaint.y - y + row) * pixels.width + (repaint.x - x + column);
-            if (toRepaint[inPixels]) pixels.pixels[inPixels] = beneath.pixels[std::size_t(row) * repaint.width + column];
+            if (marked(row, column)) line[column] = under[column];
         }
     }
     return true;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/Bitmap.h"
 #include "backends/x11/SharedImage.h"
 #include "backends/x11/XcbWindowQueries.h"
 
+#include <cstdint>
 #include <vector>
 
 typedef struct _XDisplay Display;
@@ -23,11 +23,12 @@ public:
                           SharedImage* translucent)
         : display_(display), windows_(windows), opaque_(opaque), translucent_(translucent) {}
 
-    // `pixels` holds the root window's pixels from (x, y). Repaints, in place, every pixel that one of `windows`
-    // (client or top-level windows) covers with what the windows beneath it show. False, with `pixels` untouched,
-    // when that cannot be done exactly: no redirected windows, a shaped window, the background beneath, or a
-    // window gone meanwhile.
-    bool removeWindows(Bitmap& pixels, int x, int y, const std::vector<unsigned long>& windows);
+    // `pixels` holds the root window's pixels from (x, y), `width` × `height` 32-bit words in rows `width` apart, the
+    // top byte of each undefined. Repaints, in place, every pixel that one of `windows` (client or top-level windows)
+    // covers with what the windows beneath it show, opaque. False, with `pixels` untouched, when that cannot be done
+    // exactly: no redirected windows, a shaped window, the background beneath, or a window gone meanwhile.
+    bool removeWindows(std::uint32_t* pixels, int width, int height, int x, int y,
+                       const std::vector<unsigned long>& windows);
 
 private:
     Display* display_;

@@ -83,7 +83,7 @@ std::optional<RootWindowGrabber::LentPixels> RootWindowGrabber::lend(int x, int 
     XImage* image = readShared(x, y, width, height, whileReading);
     if (!image || !direct(image)) return std::nullopt;
     lent_ = true;
-    return LentPixels{reinterpret_cast<const std::uint32_t*>(image->data), width, height};
+    return LentPixels{reinterpret_cast<std::uint32_t*>(image->data), width, height};
 }
 
 bool RootWindowGrabber::rootIsDirect() const {

@@ -19,9 +19,9 @@ namespace orbel {
 class RootWindowGrabber {
 public:
     // Pixels read into the shared segment, in place: 32-bit 0x__RRGGBB (the top byte undefined), rows top to bottom
-    // and `width` pixels apart.
+    // and `width` pixels apart. The borrower may change them.
     struct LentPixels {
-        const std::uint32_t* pixels = nullptr;
+        std::uint32_t* pixels = nullptr;
         int width = 0;
         int height = 0;
     };

@@ -8,6 +8,7 @@
 
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -90,11 +91,12 @@ std::variant<Bitmap, PlatformError> X11ScreenCapture::grab(const ScreenshotReque
     auto grabbed = grabBeneath(request, {});
     if (!grabbed) return kUnreadable;
     if (auto* error = std::get_if<PlatformError>(&*grabbed)) return *error;
-    Bitmap& pixels = std::get<Bitmap>(*grabbed);
-    if (pixels.width == request.width && pixels.height == request.height) return std::move(pixels);
-    auto sized = imaging_.scaled(pixels, request.width, request.height);
-    if (!sized) return kUnreadable;
-    return std::move(*sized);
+    const Source& source = std::get<Source>(*grabbed);
+    Bitmap sized(std::max(request.width, 0), std::max(request.height, 0));
+    const bool scaled = CairoImaging::scaleOpaque(source.pixels, source.width, source.height, sized);
+    if (!source.owner) grabber_->giveBack();
+    if (!scaled) return kUnreadable;
+    return sized;
 }
 
 std::variant<X11ScreenCapture::RootRect, PlatformError> X11ScreenCapture::rootRect(
@@ -112,26 +114,37 @@ std::variant<X11ScreenCapture::RootRect, PlatformError> X11ScreenCapture::rootRe
                     roundedPixels(request.sourceRect.width, scale), roundedPixels(request.sourceRect.height, scale)};
 }
 
-std::optional<std::variant<Bitmap, PlatformError>> X11ScreenCapture::grabBeneath(
+std::optional<std::variant<X11ScreenCapture::Source, PlatformError>> X11ScreenCapture::grabBeneath(
     const ScreenshotRequest& request, const std::vector<unsigned long>& windows) {
     RootWindowGrabber* root = grabber();
     if (!root) return kNoX11;
     const auto rect = rootRect(request);
     if (const auto* error = std::get_if<PlatformError>(&rect)) return *error;
     const auto [x, y, width, height] = std::get<RootRect>(rect);
-    auto pixels = root->grab(x, y, width, height);
-    if (!pixels) return kUnreadable;
-    if (windows.empty()) return std::move(*pixels);
+    std::uint32_t* pixels = nullptr;
+    Source source;
+    if (const auto lent = root->lend(x, y, width, height, {})) {
+        pixels = lent->pixels;
+        source = {pixels, width, height, nullptr};
+    } else {
+        auto copy = root->grab(x, y, width, height);
+        if (!copy) return kUnreadable;
+        auto owner = std::make_shared<Bitmap>(std::move(*copy));
+        pixels = owner->pixels.data();
+        source = {pixels, width, height, std::move(owner)};
+    }
+    if (windows.empty()) return source;
     Display* display = xDisplay();
     if (root->usesSharedMemory() && !opaqueWindows_) {
         opaqueWindows_ = std::make_unique<SharedImage>(display, DefaultDepth(display, DefaultScreen(display)));
         translucentWindows_ = std::make_unique<SharedImage>(display, 32);
     }
     if (!CompositedWindowStack(display, windowQueries(), opaqueWindows_.get(), translucentWindows_.get())
-             .removeWindows(*pixels, x, y, windows)) {
+             .removeWindows(pixels, width, height, x, y, windows)) {
+        if (!source.owner) root->giveBack();
         return std::nullopt;
     }
-    return std::move(*pixels);
+    return source;
 }
 
 bool X11ScreenCapture::grabInPlace(const ScreenshotRequest& request, std::function<void()>& taken,
@@ -232,9 +245,13 @@ void X11ScreenCapture::captureImage(const ScreenshotRequest& request, std::funct
         for (GdkWindow* window : hidden) windows.push_back(GDK_WINDOW_XID(window));
         if (auto image = grabBeneath(request, windows)) {
             if (auto* error = std::get_if<PlatformError>(&*image)) return deliver(*error, std::move(taken), std::move(done));
-            auto pixels = std::make_shared<const Bitmap>(std::move(std::get<Bitmap>(*image)));
-            return scaleOnWorker({pixels->pixels.data(), pixels->width, pixels->height, pixels}, request,
-                                 std::move(taken), std::move(done));
+            Source source = std::get<Source>(std::move(*image));
+            if (source.owner) return scaleOnWorker(std::move(source), request, std::move(taken), std::move(done));
+            return scaleOnWorker(std::move(source), request, std::move(taken),
+                                 [this, done = std::move(done)](std::variant<Bitmap, PlatformError> picture) {
+                                     grabber_->giveBack();
+                                     done(std::move(picture));
+                                 });
         }
     }
     for (GdkWindow* window : hidden) {

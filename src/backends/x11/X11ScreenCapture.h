@@ -54,9 +54,10 @@ private:
         std::shared_ptr<const Bitmap> owner;
     };
 
-    // At the root's own size. With `windows`, the pixels they cover show what lies beneath them; none when that
-    // cannot be known.
-    std::optional<std::variant<Bitmap, PlatformError>> grabBeneath(const ScreenshotRequest& request,
+    // At the root's own size: lent from the shared segment where it can be (none owns them then, and the segment is
+    // to be given back once they are scaled), else copied. With `windows`, the pixels they cover show what lies
+    // beneath them; none, with nothing lent, when that cannot be known.
+    std::optional<std::variant<Source, PlatformError>> grabBeneath(const ScreenshotRequest& request,
                                                                    const std::vector<unsigned long>& windows);
     // Reads into the shared segment, reporting `taken` while the server reads, and scales on a worker; false,
     // having done nothing, when the segment is not to be had.
@@ -68,7 +69,6 @@ private:
     void deliver(std::variant<Bitmap, PlatformError> image, std::function<void()> taken, ImageCompletion done);
 
     MainLoop& mainLoop_;
-    CairoImaging imaging_;
     std::unique_ptr<RootWindowGrabber> grabber_;
     std::unique_ptr<XcbWindowQueries> windowQueries_;
     // Other windows' pixels, read when ours are taken out of a picture.

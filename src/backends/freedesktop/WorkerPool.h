@@ -25,9 +25,12 @@ public:
 
     unsigned workers() const { return unsigned(threads_.size()); }
 
-    // The pool that the encoders share, with up to `most` workers and never more than the machine has cores beside
-    // the asking thread's; started on first use.
-    static WorkerPool& shared(unsigned most);
+    // Most workers of the shared pool: a capture's jobs gain little from more.
+    static constexpr unsigned kSharedWorkers = 7;
+
+    // The pool that the capture's scaling and encoders share, with up to kSharedWorkers workers and never more than
+    // the machine has cores beside the asking thread's; started on first use.
+    static WorkerPool& shared();
 
 private:
     void work();

@@ -1,4 +1,4 @@
-#include "backends/gtk/WorkerPool.h"
+#include "backends/freedesktop/WorkerPool.h"
 
 #include <algorithm>
 #include <system_error>
@@ -25,8 +25,8 @@ WorkerPool::~WorkerPool() {
     for (std::thread& thread : threads_) thread.join();
 }
 
-WorkerPool& WorkerPool::shared(unsigned most) {
-    static WorkerPool pool(std::min(most, std::max(1u, std::thread::hardware_concurrency()) - 1));
+WorkerPool& WorkerPool::shared() {
+    static WorkerPool pool(std::min(kSharedWorkers, std::max(1u, std::thread::hardware_concurrency()) - 1));
     return pool;
 }
 
