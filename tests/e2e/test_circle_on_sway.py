@@ -1,11 +1,12 @@
 """The circle gesture on headless sway, seen from outside: the input tool's hands in, grim's pixels and sway's IPC
 out. Over a plain Wayland client's window, Alt held alone draws the loop, the ask panel appears where the rule puts
-it, the capture holds that region without the trail, the HUD opens beside the loop and Super+\\ toggles it; pausing
+it, the capture is grim's pixels of that region with the mark and without the trail, the HUD opens beside the loop and Super+\\ toggles it; pausing
 and quitting leave no binding of ours in sway."""
 
 import base64
 import glob
 import json
+import math
 import os
 import subprocess
 import tempfile
@@ -21,11 +22,20 @@ CENTRE, RADIUS = (500, 450), 100
 PICTURE = (CENTRE[0] - 150, CENTRE[1] - 150, 300, 300)
 CARD = (356, 96)
 HUD_SIZE = (640, 690)
+# The capture's context round a loop this size, and the mark's radius: the loop grown by five pixels.
+CONTEXT = (160, 130)
+MARK_RADIUS = RADIUS + 5
 
 
 def golden(pixel):
     r, g, b = pixel
     return r > 100 and r > g + 15 and g > b + 30
+
+
+def marked(pixel):
+    """The capture's mark, (200, 86, 66) at 95 %, over anything."""
+    r, g, b = pixel
+    return r > 170 and 60 < g < 120 and 40 < b < 100
 
 
 def dark(pixel):
@@ -114,6 +124,9 @@ class CircleOnSway(unittest.TestCase):
         return x, None if y is None else y + 1
 
     def test_the_loop_brings_the_ask_panel_the_capture_and_the_hud_beside_it(self):
+        # The headless output has no cursor plane: grim and screencopy alike see the pointer drawn into the
+        # picture, so grim reads the region with the pointer where the loop will close.
+        self.hands.move(CENTRE[0] + RADIUS, CENTRE[1])
         before = screenshot()
         self.circle(release=False)
         time.sleep(0.3)
@@ -133,15 +146,7 @@ class CircleOnSway(unittest.TestCase):
         # Typing goes into the panel: Enter asks the preset question, and the HUD opens beside the loop.
         self.hands.step("key Return")
         self.assertTrue(wait_for(lambda: self.service.payloads, timeout=30), "the page was handed the capture")
-        payload = self.service.payloads[0]
-        prefix = "data:image/png;base64,"
-        self.assertTrue(payload["imageBase64"].startswith(prefix))
-        png = base64.b64decode(payload["imageBase64"][len(prefix):])
-        rgb, width, height = self.pixels(png)
-        self.assertEqual(sum(golden(rgb[i:i + 3]) for i in range(0, len(rgb), 3)), 0, "no trail in the capture")
-        # The region's middle is the picture's dark stripe, as grim saw it before the loop.
-        middle = rgb[((height // 2) * width + width // 2) * 3:((height // 2) * width + width // 2) * 3 + 3]
-        self.assertEqual(tuple(middle), before(*CENTRE))
+        self.assert_capture_is_the_region_with_its_mark(self.service.payloads[0]["imageBase64"], before)
 
         hud_x = lambda: first_dark_run(screenshot(), CENTRE[1], CENTRE[0] + RADIUS + 4, length=200)
         self.assertTrue(wait_for(lambda: hud_x() is not None, timeout=30), "the HUD appears")
@@ -152,6 +157,27 @@ class CircleOnSway(unittest.TestCase):
         self.assertTrue(wait_for(lambda: hud_x() is None), "Super+\\ hides the HUD")
         self.hands.step("keydown Super_L", "key backslash", "keyup Super_L")
         self.assertTrue(wait_for(lambda: hud_x() is not None), "Super+\\ shows it again")
+
+    def assert_capture_is_the_region_with_its_mark(self, url, before):
+        """The capture is grim's pixels of the loop's context region, the same size at scale 1, where only the band
+        of the mark round the loop differs, and the mark is drawn all the way round."""
+        prefix = "data:image/png;base64,"
+        self.assertTrue(url.startswith(prefix))
+        rgb, width, height = self.pixels(base64.b64decode(url[len(prefix):]))
+        self.assertEqual((width, height), (2 * RADIUS + 2 * CONTEXT[0], 2 * RADIUS + 2 * CONTEXT[1]))
+        left, top = CENTRE[0] - RADIUS - CONTEXT[0], CENTRE[1] - RADIUS - CONTEXT[1]
+        captured = lambda x, y: tuple(rgb[(y * width + x) * 3:(y * width + x) * 3 + 3])
+        in_band = lambda x, y: abs(math.hypot(left + x - CENTRE[0], top + y - CENTRE[1]) - MARK_RADIUS) <= 5
+        differing = [(left + x, top + y) for y in range(height) for x in range(width)
+                     if not in_band(x, y) and captured(x, y) != before(left + x, top + y)]
+        self.assertEqual(differing[:10], [], f"{len(differing)} pixels differ from grim's outside the mark")
+        for degrees in range(0, 360, 10):
+            angle = math.radians(degrees)
+            ring = [captured(round(CENTRE[0] - left + r * math.cos(angle)), round(CENTRE[1] - top + r * math.sin(angle)))
+                    for r in range(MARK_RADIUS - 3, MARK_RADIUS + 4)]
+            self.assertTrue(any(marked(pixel) for pixel in ring), f"the mark at {degrees}°: {ring}")
+        self.assertEqual(sum(golden(captured(x, y)) for y in range(height) for x in range(width)), 0,
+                         "no trail in the capture")
 
     @staticmethod
     def recorded():
