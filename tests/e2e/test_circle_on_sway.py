@@ -1,6 +1,6 @@
 """The circle gesture on headless sway, seen from outside: the input tool's hands in, grim's pixels and sway's IPC
 out. Over a plain Wayland client's window, Alt held alone draws the loop, the ask panel appears where the rule puts
-it, the capture is grim's pixels of that region with the mark and without the trail, the HUD opens beside the loop and Super+\\ toggles it; pausing
+it, the capture is grim's pixels of that region with the mark and without the trail, the HUD opens beside the loop and Super+\\ toggles it, the live trail is drawn over our own panels; pausing
 and quitting leave no binding of ours in sway."""
 
 import base64
@@ -105,17 +105,19 @@ class CircleOnSway(unittest.TestCase):
     def action(self, name):
         subprocess.run(["gapplication", "action", APPLICATION_ID, name], check=True)
 
-    def circle(self, release=True):
-        self.hands.move(CENTRE[0] + RADIUS, CENTRE[1])
+    def circle(self, release=True, centre=CENTRE, radius=RADIUS):
+        self.hands.move(centre[0] + radius, centre[1])
         self.hands.key_down("Alt_L")
-        self.hands.step("sleep 0.05", *circle_steps(CENTRE, RADIUS))
+        self.hands.step("sleep 0.05", *circle_steps(centre, radius))
         if release:
             self.hands.key_up("Alt_L")
 
-    def card(self):
-        """(x, y) of the ask panel's card, found as its dark left edge on the row through its middle."""
-        row = CENTRE[1] - RADIUS + CARD[1] // 2
-        x = first_dark_run(screenshot(), row, CENTRE[0] + RADIUS + 4)
+    @staticmethod
+    def card(centre=CENTRE, radius=RADIUS):
+        """(x, y) of the ask panel's card beside that loop, found as its dark left edge on the row through its
+        middle."""
+        row = centre[1] - radius + CARD[1] // 2
+        x = first_dark_run(screenshot(), row, centre[0] + radius + 4)
         if x is None:
             return None
         # The card's own margin, left of its field and pills, is dark from top to bottom.
@@ -178,6 +180,39 @@ class CircleOnSway(unittest.TestCase):
             self.assertTrue(any(marked(pixel) for pixel in ring), f"the mark at {degrees}°: {ring}")
         self.assertEqual(sum(golden(captured(x, y)) for y in range(height) for x in range(width)), 0,
                          "no trail in the capture")
+
+    def test_the_live_trail_is_drawn_over_the_ask_panel_the_hud_and_the_island(self):
+        self.circle()
+        self.assertTrue(wait_for(lambda: self.card() is not None, timeout=10), "the ask panel appears")
+        self.hands.step("key Return")
+        hud = (CENTRE[0] + RADIUS + 14, 105, 640, 690)
+        self.assertTrue(wait_for(lambda: all(dark(screenshot()(hud[0] + 320, y)) for y in (300, 450, 600)), timeout=30),
+                        "the HUD appears")
+        # A loop wholly over the HUD, and one whose top runs across the island's pill, each held open.
+        for centre, radius, where in (((hud[0] + 320, 450), 120, "the HUD"), ((WIDTH // 2, 60), 45, "the island")):
+            self.assert_trail_over(centre, radius, where, below=30 if where == "the island" else HEIGHT)
+            self.hands.step("key Escape")
+        # A loop's ask panel stays while the next loop is drawn over it.
+        loop = (200, 650), 60
+        self.circle(centre=loop[0], radius=loop[1])
+        self.assertTrue(wait_for(lambda: self.card(*loop) is not None, timeout=10), "the ask panel appears")
+        x, y = self.card(*loop)
+        self.assert_trail_over((x + CARD[0] // 2, y + CARD[1] // 2), 40, "the ask panel")
+
+    def assert_trail_over(self, centre, radius, where, below=HEIGHT):
+        """Holding Alt round the circle, the trail shows all the way round, down to the row `below`."""
+        self.circle(release=False, centre=centre, radius=radius)
+        self.hands.step("sleep 0.3")
+        live = screenshot()
+        self.hands.key_up("Alt_L")
+        if below == HEIGHT:
+            self.assertTrue(dark(live(*centre)), f"{where} stays under the loop")
+        for degrees in range(0, 360, 30):
+            angle = math.radians(degrees)
+            x, y = round(centre[0] + radius * math.cos(angle)), round(centre[1] + radius * math.sin(angle))
+            if y <= below:
+                self.assertTrue(any(golden(live(x + dx, y + dy)) for dx in range(-3, 4) for dy in range(-3, 4)),
+                                f"the trail at {degrees}° over {where}")
 
     @staticmethod
     def recorded():
