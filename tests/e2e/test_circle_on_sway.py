@@ -1,7 +1,8 @@
 """The circle gesture on headless sway, seen from outside: the input tool's hands in, grim's pixels and sway's IPC
 out. Over a plain Wayland client's window, Alt held alone draws the loop, the ask panel appears where the rule puts
-it, the capture is grim's pixels of that region with the mark and without the trail, the HUD opens beside the loop and Super+\\ toggles it, the live trail is drawn over our own panels; pausing
-and quitting leave no binding of ours in sway."""
+it, the capture is grim's pixels of that region with the mark and without the trail, the HUD opens beside the loop
+and Super+\\ toggles it, and the live trail is drawn over our own panels; pausing and quitting leave no binding of
+ours in sway."""
 
 import base64
 import glob
