@@ -1,5 +1,6 @@
 #include "backends/testing/DesktopTesting.h"
 
+#include "backends/testing/GrimScreenshot.h"
 #include "backends/wayland/LayerShellPlacement.h"
 #include "backends/x11/X11WindowPlacement.h"
 
@@ -13,13 +14,64 @@
 
 namespace orbel::testing {
 
+bool onWayland() {
+    GdkDisplay* display = gdk_display_get_default();
+    return display && GDK_IS_WAYLAND_DISPLAY(display);
+}
+
 WindowPlacement& windowPlacement() {
     static X11WindowPlacement x11;
     static LayerShellPlacement wayland;
-    GdkDisplay* display = gdk_display_get_default();
-    if (display && GDK_IS_WAYLAND_DISPLAY(display)) return wayland;
+    if (onWayland()) return wayland;
     return x11;
 }
+
+namespace {
+
+// The X server counts in device pixels, GDK's desktop in logical ones.
+int deviceScale() {
+    GdkDisplay* display = gdk_display_get_default();
+    GdkMonitor* primary = display ? gdk_display_get_primary_monitor(display) : nullptr;
+    if (!primary && display) primary = gdk_display_get_monitor(display, 0);
+    return primary ? gdk_monitor_get_scale_factor(primary) : 1;
+}
+
+bool hands(const std::string& step, std::vector<std::string> xdotool) {
+    if (onWayland()) return runWhileSpinning({ORBEL_WAYLAND_INPUT, step});
+    xdotool.insert(xdotool.begin(), "xdotool");
+    return runWhileSpinning(xdotool);
+}
+
+}  // namespace
+
+std::optional<Bitmap> screenPixels(int x, int y, int width, int height) {
+    if (onWayland()) return grimScreenshot(x, y, width, height);
+    GdkPixbuf* pixbuf = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), x, y, width, height);
+    if (!pixbuf) return std::nullopt;
+    Bitmap picture(gdk_pixbuf_get_width(pixbuf), gdk_pixbuf_get_height(pixbuf));
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf), channels = gdk_pixbuf_get_n_channels(pixbuf);
+    const guchar* rows = gdk_pixbuf_read_pixels(pixbuf);
+    for (int row = 0; row < picture.height; ++row) {
+        for (int column = 0; column < picture.width; ++column) {
+            const guchar* p = rows + row * stride + column * channels;
+            picture.at(column, row) = (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
+        }
+    }
+    g_object_unref(pixbuf);
+    return picture;
+}
+
+bool movePointer(int x, int y) {
+    const int s = deviceScale();
+    return hands("move " + std::to_string(x) + " " + std::to_string(y),
+                 {"mousemove", std::to_string(x * s), std::to_string(y * s)});
+}
+
+bool clickButton(int button) { return hands("click " + std::to_string(button), {"click", std::to_string(button)}); }
+
+bool typeText(const std::string& text) { return hands("type " + text, {"type", "--delay", "20", text}); }
+
+bool pressKeys(const std::string& keys) { return hands("key " + keys, {"key", keys}); }
 
 bool spinUntil(const std::function<bool()>& done, double seconds) {
     const gint64 deadline = g_get_monotonic_time() + static_cast<gint64>(seconds * G_USEC_PER_SEC);
@@ -44,10 +96,16 @@ std::string output(const std::string& command) {
 }
 
 bool shellWhileSpinning(const std::string& command, double seconds) {
-    const gchar* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
+    return runWhileSpinning({"/bin/sh", "-c", command}, seconds);
+}
+
+bool runWhileSpinning(const std::vector<std::string>& arguments, double seconds) {
+    std::vector<gchar*> argv;
+    for (const auto& argument : arguments) argv.push_back(const_cast<gchar*>(argument.c_str()));
+    argv.push_back(nullptr);
     GPid pid = 0;
-    if (!g_spawn_async(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr, &pid,
-                       nullptr)) {
+    const auto flags = GSpawnFlags(G_SPAWN_DO_NOT_REAP_CHILD | G_SPAWN_SEARCH_PATH);
+    if (!g_spawn_async(nullptr, argv.data(), nullptr, flags, nullptr, nullptr, &pid, nullptr)) {
         return false;
     }
     struct Exit {
