@@ -36,8 +36,12 @@ int deviceScale() {
     return primary ? gdk_monitor_get_scale_factor(primary) : 1;
 }
 
+// Each step on Wayland comes from new virtual devices: sway lets a new pointer's buttons reach a surface only a
+// moment after the pointer has moved there.
+std::string pointerStep = "move 0 0";
+
 bool hands(const std::string& step, std::vector<std::string> xdotool) {
-    if (onWayland()) return runWhileSpinning({ORBEL_WAYLAND_INPUT, step});
+    if (onWayland()) return runWhileSpinning({ORBEL_WAYLAND_INPUT, pointerStep, "sleep 0.05", step});
     xdotool.insert(xdotool.begin(), "xdotool");
     return runWhileSpinning(xdotool);
 }
@@ -63,8 +67,8 @@ std::optional<Bitmap> screenPixels(int x, int y, int width, int height) {
 
 bool movePointer(int x, int y) {
     const int s = deviceScale();
-    return hands("move " + std::to_string(x) + " " + std::to_string(y),
-                 {"mousemove", std::to_string(x * s), std::to_string(y * s)});
+    pointerStep = "move " + std::to_string(x) + " " + std::to_string(y);
+    return hands(pointerStep, {"mousemove", std::to_string(x * s), std::to_string(y * s)});
 }
 
 bool clickButton(int button) { return hands("click " + std::to_string(button), {"click", std::to_string(button)}); }
