@@ -5,12 +5,15 @@
 #include "backends/x11/X11WindowPlacement.h"
 
 #include <gdk/gdkwayland.h>
+#include <nlohmann/json.hpp>
 
 #include <glib.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 namespace orbel::testing {
 
@@ -36,12 +39,27 @@ int deviceScale() {
     return primary ? gdk_monitor_get_scale_factor(primary) : 1;
 }
 
-// Each step on Wayland comes from new virtual devices: sway lets a new pointer's buttons reach a surface only a
-// moment after the pointer has moved there.
-std::string pointerStep = "move 0 0";
+std::vector<std::string> linesOf(const char* path) {
+    std::vector<std::string> lines;
+    std::ifstream file(path);
+    for (std::string line; std::getline(file, line);) lines.push_back(line);
+    return lines;
+}
+
+// On sway, the test desktop's own virtual pointer and keyboard, which stay plugged in: devices that come and go
+// would change the keymap under the windows and lose keys.
+bool waylandStep(const std::string& step) {
+    const char* steps = std::getenv("ORBEL_TEST_HANDS");
+    const char* answers = std::getenv("ORBEL_TEST_HANDS_ANSWERS");
+    if (!steps || !answers) return false;
+    const std::size_t before = linesOf(answers).size();
+    std::ofstream(steps) << step << std::endl;
+    if (!spinUntil([&] { return linesOf(answers).size() > before; }, 30)) return false;
+    return linesOf(answers).back() == "ok";
+}
 
 bool hands(const std::string& step, std::vector<std::string> xdotool) {
-    if (onWayland()) return runWhileSpinning({ORBEL_WAYLAND_INPUT, pointerStep, "sleep 0.05", step});
+    if (onWayland()) return waylandStep(step);
     xdotool.insert(xdotool.begin(), "xdotool");
     return runWhileSpinning(xdotool);
 }
@@ -58,24 +76,71 @@ std::optional<Bitmap> screenPixels(int x, int y, int width, int height) {
     for (int row = 0; row < picture.height; ++row) {
         for (int column = 0; column < picture.width; ++column) {
             const guchar* p = rows + row * stride + column * channels;
-            picture.at(column, row) = (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
+            picture.at(column, row) = 0xFF000000u | (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
         }
     }
     g_object_unref(pixbuf);
     return picture;
 }
 
+namespace {
+
+std::optional<Rect> swayWindowTitled(const nlohmann::json& node, const std::string& title) {
+    if (node.value("name", nlohmann::json()).is_string() && node["name"] == title && node.contains("window_rect") &&
+        node.value("pid", 0) != 0) {
+        const auto& outer = node["rect"];
+        const auto& inner = node["window_rect"];
+        return Rect{outer["x"].get<double>() + inner["x"].get<double>(), outer["y"].get<double>() + inner["y"].get<double>(),
+                    inner["width"].get<double>(), inner["height"].get<double>()};
+    }
+    for (const char* children : {"nodes", "floating_nodes"}) {
+        for (const auto& child : node.value(children, nlohmann::json::array())) {
+            if (auto found = swayWindowTitled(child, title)) return found;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Rect> windowOnDesktop(GtkWidget* window) {
+    GdkWindow* native = gtk_widget_get_window(window);
+    if (!native || !gtk_widget_get_mapped(window)) return std::nullopt;
+    if (!onWayland()) {
+        int x = 0, y = 0;
+        gdk_window_get_origin(native, &x, &y);
+        return Rect{double(x), double(y), double(gtk_widget_get_allocated_width(window)),
+                    double(gtk_widget_get_allocated_height(window))};
+    }
+    const char* title = gtk_window_get_title(GTK_WINDOW(window));
+    const auto tree = nlohmann::json::parse(output("swaymsg -r -t get_tree"), nullptr, false);
+    if (!title || tree.is_discarded()) return std::nullopt;
+    return swayWindowTitled(tree, title);
+}
+
 bool movePointer(int x, int y) {
     const int s = deviceScale();
-    pointerStep = "move " + std::to_string(x) + " " + std::to_string(y);
-    return hands(pointerStep, {"mousemove", std::to_string(x * s), std::to_string(y * s)});
+    return hands("move " + std::to_string(x) + " " + std::to_string(y),
+                 {"mousemove", std::to_string(x * s), std::to_string(y * s)});
 }
 
 bool clickButton(int button) { return hands("click " + std::to_string(button), {"click", std::to_string(button)}); }
 
 bool typeText(const std::string& text) { return hands("type " + text, {"type", "--delay", "20", text}); }
 
-bool pressKeys(const std::string& keys) { return hands("key " + keys, {"key", keys}); }
+bool pressKeys(const std::string& keys) {
+    std::vector<std::string> chords;
+    std::istringstream words(keys);
+    for (std::string chord; words >> chord;) chords.push_back(chord);
+    if (!onWayland()) {
+        chords.insert(chords.begin(), {"xdotool", "key"});
+        return runWhileSpinning(chords);
+    }
+    for (const auto& chord : chords) {
+        if (!waylandStep("key " + chord)) return false;
+    }
+    return true;
+}
 
 bool spinUntil(const std::function<bool()>& done, double seconds) {
     const gint64 deadline = g_get_monotonic_time() + static_cast<gint64>(seconds * G_USEC_PER_SEC);

@@ -19,11 +19,16 @@ WindowPlacement& windowPlacement();
 bool onWayland();
 
 // What the screen shows of a rectangle of the desktop (GDK's logical pixels, where windows are placed), in the
-// display's device pixels as 0x__RRGGBB, read from outside as a person sees it; none when it cannot be read.
+// display's device pixels as opaque 0xFFRRGGBB, read from outside as a person sees it; none when it cannot be read.
 std::optional<Bitmap> screenPixels(int x, int y, int width, int height);
 
+// Where the display server shows an ordinary window of ours, in desktop points (content, without decorations):
+// the X server answers for its window, sway for the window of that title in its tree.
+std::optional<Rect> windowOnDesktop(GtkWidget* window);
+
 // A person's hands on the display, at desktop points; each returns once the display server has handled it, while
-// the main context keeps turning. Keys by their XKB names, held together with '+' ("Shift_L+Tab").
+// the main context keeps turning. Keys by their XKB names, held together with '+' and pressed one after another
+// where spaces part them ("Shift_L+Tab Return").
 bool movePointer(int x, int y);
 bool clickButton(int button = 1);
 bool typeText(const std::string& text);
