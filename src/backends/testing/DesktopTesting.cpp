@@ -1,5 +1,6 @@
 #include "backends/testing/DesktopTesting.h"
 
+#include "backends/gtk/PngEncoder.h"
 #include "backends/testing/GrimScreenshot.h"
 #include "backends/wayland/LayerShellPlacement.h"
 #include "backends/x11/X11WindowPlacement.h"
@@ -116,6 +117,15 @@ std::optional<Rect> windowOnDesktop(GtkWidget* window) {
     const auto tree = nlohmann::json::parse(output("swaymsg -r -t get_tree"), nullptr, false);
     if (!title || tree.is_discarded()) return std::nullopt;
     return swayWindowTitled(tree, title);
+}
+
+bool saveScreenPixels(int x, int y, int width, int height, const std::string& path) {
+    const auto pixels = screenPixels(x, y, width, height);
+    const auto png = pixels ? encodePng(*pixels) : std::nullopt;
+    if (!png) return false;
+    std::ofstream file(path, std::ios::binary);
+    file << *png;
+    return bool(file);
 }
 
 bool movePointer(int x, int y) {

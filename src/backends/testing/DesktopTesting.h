@@ -21,6 +21,8 @@ bool onWayland();
 // What the screen shows of a rectangle of the desktop (GDK's logical pixels, where windows are placed), in the
 // display's device pixels as opaque 0xFFRRGGBB, read from outside as a person sees it; none when it cannot be read.
 std::optional<Bitmap> screenPixels(int x, int y, int width, int height);
+// The same saved as a PNG file, for people to look at; whether it was.
+bool saveScreenPixels(int x, int y, int width, int height, const std::string& path);
 
 // Where the display server shows an ordinary window of ours, in desktop points (content, without decorations):
 // the X server answers for its window, sway for the window of that title in its tree.

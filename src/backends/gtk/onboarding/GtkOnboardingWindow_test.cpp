@@ -5,7 +5,6 @@
 #include "onboarding/OnboardingWindowController.h"
 #include "backends/testing/DesktopTesting.h"
 #include "backends/gtk/GdkScreens.h"
-#include "backends/gtk/PngEncoder.h"
 #include "backends/freedesktop/LinuxPlatformTerms.h"
 #include "backends/sim/SimPlatform.h"
 #include "service/EmailField.h"
@@ -19,7 +18,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -83,12 +81,8 @@ protected:
     void snapshot(const std::string& name) {
         const auto where = testing::windowOnDesktop(gtkWindow());
         ASSERT_TRUE(where);
-        const auto pixels = testing::screenPixels(int(where->x), int(where->y), GtkOnboardingWindow::kWidth,
-                                                  GtkOnboardingWindow::kHeight);
-        ASSERT_TRUE(pixels);
-        const auto png = encodePng(*pixels);
-        ASSERT_TRUE(png);
-        std::ofstream("onboarding-" + name + ".png", std::ios::binary) << *png;
+        EXPECT_TRUE(testing::saveScreenPixels(int(where->x), int(where->y), GtkOnboardingWindow::kWidth,
+                                              GtkOnboardingWindow::kHeight, "onboarding-" + name + ".png"));
     }
 
     SimPlatform sim;
