@@ -5,7 +5,6 @@
 #include "backends/testing/DesktopTesting.h"
 #include "backends/gtk/GdkScreens.h"
 #include "backends/freedesktop/GlibMainLoop.h"
-#include "backends/x11/RootWindowGrabber.h"
 
 // Before X11's headers, whose macros (None, Bool) collide with gtest's names.
 #include <gtest/gtest.h>
