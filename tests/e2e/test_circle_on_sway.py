@@ -154,6 +154,10 @@ class CircleOnSway(unittest.TestCase):
         hud_x = lambda: first_dark_run(screenshot(), CENTRE[1], CENTRE[0] + RADIUS + 4, length=200)
         self.assertTrue(wait_for(lambda: hud_x() is not None, timeout=30), "the HUD appears")
         self.assertAlmostEqual(hud_x(), CENTRE[0] + RADIUS + 14, delta=3)
+        # Centred on the loop, kept 14 points inside the screen.
+        column = screenshot((hud_x() + HUD_SIZE[0] // 2, 0, 1, HEIGHT))
+        top = next((y for y in range(HEIGHT) if dark(column(0, y))), None)
+        self.assertAlmostEqual(top, max(14, min(CENTRE[1] - HUD_SIZE[1] // 2, HEIGHT - HUD_SIZE[1] - 14)), delta=3)
 
         # Super+\ hides it and shows it again.
         self.hands.step("keydown Super_L", "key backslash", "keyup Super_L")
