@@ -91,8 +91,9 @@ std::optional<Rect> swayWindowTitled(const nlohmann::json& node, const std::stri
         node.value("pid", 0) != 0) {
         const auto& outer = node["rect"];
         const auto& inner = node["window_rect"];
-        return Rect{outer["x"].get<double>() + inner["x"].get<double>(), outer["y"].get<double>() + inner["y"].get<double>(),
-                    inner["width"].get<double>(), inner["height"].get<double>()};
+        return Rect{outer["x"].get<double>() + inner["x"].get<double>(),
+                    outer["y"].get<double>() + inner["y"].get<double>(), inner["width"].get<double>(),
+                    inner["height"].get<double>()};
     }
     for (const char* children : {"nodes", "floating_nodes"}) {
         for (const auto& child : node.value(children, nlohmann::json::array())) {

@@ -27,7 +27,8 @@ int scale() {
 }
 
 std::string text(const Rect& r) {
-    return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" + std::to_string(r.height);
+    return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+           std::to_string(r.height);
 }
 
 std::string xdotool(const std::string& arguments) { return "xdotool " + arguments + " >/dev/null 2>&1"; }
@@ -42,14 +43,11 @@ protected:
 
     GtkWidget* gtkWindow() { return static_cast<GtkWidget*>(window.nativeWindow()); }
 
-    // Shows the panel beside the worked loop and waits until it has the keyboard focus (on sway, until it is
-    // mapped: a layer surface that takes the keyboard on demand gets it from the compositor, not from a window of
-    // the same program).
+    // Shows the panel beside the worked loop and waits until it has the keyboard focus.
     void show() {
         panel->showNearLoop(*screens.mainScreen(), loop);
         ASSERT_TRUE(testing::spinUntil([&] {
-            return gtk_widget_get_mapped(gtkWindow()) &&
-                   (testing::onWayland() || gtk_window_is_active(GTK_WINDOW(gtkWindow())));
+            return gtk_widget_get_mapped(gtkWindow()) && gtk_window_is_active(GTK_WINDOW(gtkWindow()));
         })) << "the panel never took the focus";
     }
 

@@ -68,13 +68,10 @@ protected:
         panel = TranslateHudPanel::create({mainLoop, screens, codecs}, std::move(owned), base,
                                           [](const std::string&) { return std::nullopt; });
     }
-    // On sway the HUD takes the keyboard when the user turns to it, so there it only has to be shown.
     void show() {
         panel->showExplanation("data:image/png;base64,AA==", "Why?", {100, 300, 200, 100}, *screens.mainScreen());
-        ASSERT_TRUE(spinUntil([&] {
-            return gtk_widget_get_mapped(window->widget()) &&
-                   (testing::onWayland() || gtk_window_is_active(GTK_WINDOW(window->widget())));
-        })) << "the shown panel has the keyboard focus";
+        ASSERT_TRUE(spinUntil([&] { return gtk_window_is_active(GTK_WINDOW(window->widget())); }))
+            << "the shown panel has the keyboard focus";
         spinUntil([] { return false; }, 1);  // the page paints and the window manager settles
     }
     Rect desktopFrame() {
@@ -126,18 +123,24 @@ TEST_F(GtkHudWindowTest, ShowsBesideTheLoopAsAFloatingRoundedTranslucentCard) {
         EXPECT_NE(state.find("_NET_WM_DESKTOP(CARDINAL) = 4294967295"), std::string::npos) << state;
     }
 
-    const auto shot = screenshotOfThePage(314 + 320, 196 + 600);
+    // Without a blur behind it the card is opaque, so that nothing behind it can be read through the page: the
+    // page's tint over the card's own colour, once the page has painted (and the compositor shown the frame).
+    const guint32 backdrop = kBackdrop, page = 0x0a0b0f;
+    const auto tinted = [&](guint32 p) {
+        for (int shift : {16, 8, 0}) {
+            const double own = 0.6 * ((page >> shift) & 0xff) + 0.4 * ((backdrop >> shift) & 0xff);
+            if (std::abs(double((p >> shift) & 0xff) - own) > 4) return false;
+        }
+        return true;
+    };
+    std::optional<Bitmap> shot;
+    const bool painted = spinUntil(
+        [&] { return (shot = screenshot()) && tinted(pixelAt(*shot, 314 + 320, 196 + 600)); }, kPagePaintSeconds);
     ASSERT_TRUE(shot);
+    const guint32 card = pixelAt(*shot, 314 + 320, 196 + 600);
+    EXPECT_TRUE(painted) << std::hex << card;
     const guint32 desktop = pixelAt(*shot, 314 - 3, 196 + 2);
     EXPECT_EQ(pixelAt(*shot, 314 + 2, 196 + 2), desktop) << "the corner is cut round, whatever the page paints there";
-    // Without a blur behind it the card is opaque, so that nothing behind it can be read through the page.
-    const guint32 card = pixelAt(*shot, 314 + 320, 196 + 600);
-    const guint32 backdrop = kBackdrop, page = 0x0a0b0f;
-    const int channels[] = {16, 8, 0};
-    for (int shift : channels) {
-        const double own = 0.6 * ((page >> shift) & 0xff) + 0.4 * ((backdrop >> shift) & 0xff);
-        EXPECT_NEAR(double((card >> shift) & 0xff), own, 4) << std::hex << card;
-    }
     // The card's edges, where the rule put them: its colour just inside each, the desktop's just outside.
     const struct {
         int insideX, insideY, outsideX, outsideY;
