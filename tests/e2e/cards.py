@@ -9,6 +9,12 @@ def golden(pixel):
     return r > 100 and r > g + 15 and g > b + 30
 
 
+def marked(pixel):
+    """The capture's mark, (200, 86, 66) at 95 %, over anything."""
+    r, g, b = pixel
+    return r > 170 and 60 < g < 120 and 40 < b < 100
+
+
 def dark(pixel):
     return sum(pixel) < 120
 

@@ -1,11 +1,13 @@
 """The circle gesture on headless sway, seen from outside: the input tool's hands in, grim's pixels and sway's IPC
 out. Over a plain Wayland client's window, Alt held alone draws the loop, the ask panel appears where the rule puts
-it, the capture holds that region without the trail, the HUD opens beside the loop and Super+\\ toggles it; pausing
-and quitting leave no binding of ours in sway."""
+it, the capture is grim's pixels of that region with the mark and without the trail, the HUD opens beside the loop
+and Super+\\ toggles it, and the live trail is drawn over our own panels; pausing and quitting leave no binding of
+ours in sway."""
 
 import base64
 import glob
 import json
+import math
 import os
 import subprocess
 import tempfile
@@ -15,13 +17,16 @@ import unittest
 
 from desktop import APPLICATION_ID, owns_bus_name, start_orbel, wait_for
 from service import RecordingService, configure_server
-from cards import dark, first_dark_run, golden
+from cards import dark, first_dark_run, golden, marked
 from sway import HEIGHT, Hands, circle_steps, screenshot, show_picture
 
 CENTRE, RADIUS = (500, 450), 100
 PICTURE = (CENTRE[0] - 150, CENTRE[1] - 150, 300, 300)
 CARD = (356, 96)
 HUD_SIZE = (640, 690)
+# The capture's context round a loop this size, and the mark's radius: the loop grown by five pixels.
+CONTEXT = (160, 130)
+MARK_RADIUS = RADIUS + 5
 
 
 class BindingEvents:
@@ -79,17 +84,19 @@ class CircleOnSway(unittest.TestCase):
     def action(self, name):
         subprocess.run(["gapplication", "action", APPLICATION_ID, name], check=True)
 
-    def circle(self, release=True):
-        self.hands.move(CENTRE[0] + RADIUS, CENTRE[1])
+    def circle(self, release=True, centre=CENTRE, radius=RADIUS):
+        self.hands.move(centre[0] + radius, centre[1])
         self.hands.key_down("Alt_L")
-        self.hands.step("sleep 0.05", *circle_steps(CENTRE, RADIUS))
+        self.hands.step("sleep 0.05", *circle_steps(centre, radius))
         if release:
             self.hands.key_up("Alt_L")
 
-    def card(self):
-        """(x, y) of the ask panel's card, found as its dark left edge on the row through its middle."""
-        row = CENTRE[1] - RADIUS + CARD[1] // 2
-        x = first_dark_run(screenshot(), row, CENTRE[0] + RADIUS + 4)
+    @staticmethod
+    def card(centre=CENTRE, radius=RADIUS):
+        """(x, y) of the ask panel's card beside that loop, found as its dark left edge on the row through its
+        middle."""
+        row = centre[1] - radius + CARD[1] // 2
+        x = first_dark_run(screenshot(), row, centre[0] + radius + 4)
         if x is None:
             return None
         # The card's own margin, left of its field and pills, is dark from top to bottom.
@@ -98,6 +105,9 @@ class CircleOnSway(unittest.TestCase):
         return x, None if y is None else y + 1
 
     def test_the_loop_brings_the_ask_panel_the_capture_and_the_hud_beside_it(self):
+        # The headless output has no cursor plane: grim and screencopy alike see the pointer drawn into the
+        # picture, so grim reads the region with the pointer where the loop will close.
+        self.hands.move(CENTRE[0] + RADIUS, CENTRE[1])
         before = screenshot()
         self.circle(release=False)
         time.sleep(0.3)
@@ -117,25 +127,75 @@ class CircleOnSway(unittest.TestCase):
         # Typing goes into the panel: Enter asks the preset question, and the HUD opens beside the loop.
         self.hands.step("key Return")
         self.assertTrue(wait_for(lambda: self.service.payloads, timeout=30), "the page was handed the capture")
-        payload = self.service.payloads[0]
-        prefix = "data:image/png;base64,"
-        self.assertTrue(payload["imageBase64"].startswith(prefix))
-        png = base64.b64decode(payload["imageBase64"][len(prefix):])
-        rgb, width, height = self.pixels(png)
-        self.assertEqual(sum(golden(rgb[i:i + 3]) for i in range(0, len(rgb), 3)), 0, "no trail in the capture")
-        # The region's middle is the picture's dark stripe, as grim saw it before the loop.
-        middle = rgb[((height // 2) * width + width // 2) * 3:((height // 2) * width + width // 2) * 3 + 3]
-        self.assertEqual(tuple(middle), before(*CENTRE))
+        self.assert_capture_is_the_region_with_its_mark(self.service.payloads[0]["imageBase64"], before)
 
         hud_x = lambda: first_dark_run(screenshot(), CENTRE[1], CENTRE[0] + RADIUS + 4, length=200)
         self.assertTrue(wait_for(lambda: hud_x() is not None, timeout=30), "the HUD appears")
         self.assertAlmostEqual(hud_x(), CENTRE[0] + RADIUS + 14, delta=3)
+        # Centred on the loop, kept 14 points inside the screen.
+        column = screenshot((hud_x() + HUD_SIZE[0] // 2, 0, 1, HEIGHT))
+        top = next((y for y in range(HEIGHT) if dark(column(0, y))), None)
+        self.assertAlmostEqual(top, max(14, min(CENTRE[1] - HUD_SIZE[1] // 2, HEIGHT - HUD_SIZE[1] - 14)), delta=3)
 
         # Super+\ hides it and shows it again.
         self.hands.step("keydown Super_L", "key backslash", "keyup Super_L")
         self.assertTrue(wait_for(lambda: hud_x() is None), "Super+\\ hides the HUD")
         self.hands.step("keydown Super_L", "key backslash", "keyup Super_L")
         self.assertTrue(wait_for(lambda: hud_x() is not None), "Super+\\ shows it again")
+
+    def assert_capture_is_the_region_with_its_mark(self, url, before):
+        """The capture is grim's pixels of the loop's context region, the same size at scale 1, where only the band
+        of the mark round the loop differs, and the mark is drawn all the way round."""
+        prefix = "data:image/png;base64,"
+        self.assertTrue(url.startswith(prefix))
+        rgb, width, height = self.pixels(base64.b64decode(url[len(prefix):]))
+        self.assertEqual((width, height), (2 * RADIUS + 2 * CONTEXT[0], 2 * RADIUS + 2 * CONTEXT[1]))
+        left, top = CENTRE[0] - RADIUS - CONTEXT[0], CENTRE[1] - RADIUS - CONTEXT[1]
+        captured = lambda x, y: tuple(rgb[(y * width + x) * 3:(y * width + x) * 3 + 3])
+        in_band = lambda x, y: abs(math.hypot(left + x - CENTRE[0], top + y - CENTRE[1]) - MARK_RADIUS) <= 5
+        differing = [(left + x, top + y) for y in range(height) for x in range(width)
+                     if not in_band(x, y) and captured(x, y) != before(left + x, top + y)]
+        self.assertEqual(differing[:10], [], f"{len(differing)} pixels differ from grim's outside the mark")
+        for degrees in range(0, 360, 10):
+            angle = math.radians(degrees)
+            ring = [captured(round(CENTRE[0] - left + r * math.cos(angle)), round(CENTRE[1] - top + r * math.sin(angle)))
+                    for r in range(MARK_RADIUS - 3, MARK_RADIUS + 4)]
+            self.assertTrue(any(marked(pixel) for pixel in ring), f"the mark at {degrees}°: {ring}")
+        self.assertEqual(sum(golden(captured(x, y)) for y in range(height) for x in range(width)), 0,
+                         "no trail in the capture")
+
+    def test_the_live_trail_is_drawn_over_the_ask_panel_the_hud_and_the_island(self):
+        self.circle()
+        self.assertTrue(wait_for(lambda: self.card() is not None, timeout=10), "the ask panel appears")
+        self.hands.step("key Return")
+        hud = (CENTRE[0] + RADIUS + 14, 105, 640, 690)
+        self.assertTrue(wait_for(lambda: all(dark(screenshot()(hud[0] + 320, y)) for y in (300, 450, 600)), timeout=30),
+                        "the HUD appears")
+        # A loop wholly over the HUD, and one whose top runs across the island's pill, each held open.
+        for centre, radius, where in (((hud[0] + 320, 450), 120, "the HUD"), ((WIDTH // 2, 60), 45, "the island")):
+            self.assert_trail_over(centre, radius, where, below=30 if where == "the island" else HEIGHT)
+            self.hands.step("key Escape")
+        # A loop's ask panel stays while the next loop is drawn over it.
+        loop = (200, 650), 60
+        self.circle(centre=loop[0], radius=loop[1])
+        self.assertTrue(wait_for(lambda: self.card(*loop) is not None, timeout=10), "the ask panel appears")
+        x, y = self.card(*loop)
+        self.assert_trail_over((x + CARD[0] // 2, y + CARD[1] // 2), 40, "the ask panel")
+
+    def assert_trail_over(self, centre, radius, where, below=HEIGHT):
+        """Holding Alt round the circle, the trail shows all the way round, down to the row `below`."""
+        self.circle(release=False, centre=centre, radius=radius)
+        self.hands.step("sleep 0.3")
+        live = screenshot()
+        self.hands.key_up("Alt_L")
+        if below == HEIGHT:
+            self.assertTrue(dark(live(*centre)), f"{where} stays under the loop")
+        for degrees in range(0, 360, 30):
+            angle = math.radians(degrees)
+            x, y = round(centre[0] + radius * math.cos(angle)), round(centre[1] + radius * math.sin(angle))
+            if y <= below:
+                self.assertTrue(any(golden(live(x + dx, y + dy)) for dx in range(-3, 4) for dy in range(-3, 4)),
+                                f"the trail at {degrees}° over {where}")
 
     @staticmethod
     def recorded():

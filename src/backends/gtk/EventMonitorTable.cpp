@@ -47,6 +47,9 @@ std::optional<InputEvent> EventMonitorTable::fromOwnWindow(const GdkEvent* event
                               0, GdkKeys::modifierFlagsFor(event->button.state)};
         case GDK_MOTION_NOTIFY:
             return InputEvent{EventType::mouseMoved, 0, GdkKeys::modifierFlagsFor(event->motion.state)};
+        // A pointer that jumps onto a window arrives with an enter alone, and stands at a new place all the same.
+        case GDK_ENTER_NOTIFY:
+            return InputEvent{EventType::mouseMoved, 0, GdkKeys::modifierFlagsFor(event->crossing.state)};
         default: return std::nullopt;
     }
 }

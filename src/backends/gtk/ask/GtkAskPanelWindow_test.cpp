@@ -5,7 +5,6 @@
 #include "backends/testing/DesktopTesting.h"
 #include "backends/gtk/GdkScreens.h"
 #include "backends/freedesktop/GlibMainLoop.h"
-#include "backends/x11/RootWindowGrabber.h"
 
 // Before X11's headers, whose macros (None, Bool) collide with gtest's names.
 #include <gtest/gtest.h>
@@ -17,6 +16,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 namespace orbel {
 namespace {
@@ -24,6 +24,11 @@ namespace {
 int scale() {
     const char* value = std::getenv("GDK_SCALE");
     return value ? std::atoi(value) : 1;
+}
+
+std::string text(const Rect& r) {
+    return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+           std::to_string(r.height);
 }
 
 std::string xdotool(const std::string& arguments) { return "xdotool " + arguments + " >/dev/null 2>&1"; }
@@ -44,6 +49,62 @@ protected:
         ASSERT_TRUE(testing::spinUntil([&] {
             return gtk_widget_get_mapped(gtkWindow()) && gtk_window_is_active(GTK_WINDOW(gtkWindow()));
         })) << "the panel never took the focus";
+    }
+
+    // A white window of the screen's size under the panel, counting the clicks that reach it.
+    struct Backdrop {
+        Backdrop() {
+            gtk_window_set_decorated(GTK_WINDOW(window), FALSE);
+            gtk_window_move(GTK_WINDOW(window), 0, 0);
+            gtk_window_set_default_size(GTK_WINDOW(window), 1440 / scale(), 900 / scale());
+            gtk_widget_set_app_paintable(window, TRUE);
+            g_signal_connect(window, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t* cr, gpointer) {
+                                 cairo_set_source_rgb(cr, 1, 1, 1);
+                                 cairo_paint(cr);
+                                 return TRUE;
+                             }),
+                             nullptr);
+            gtk_widget_add_events(window, GDK_BUTTON_PRESS_MASK);
+            g_signal_connect(window, "button-press-event", G_CALLBACK(+[](GtkWidget*, GdkEventButton*, gpointer count) {
+                                 ++*static_cast<int*>(count);
+                                 return TRUE;
+                             }),
+                             &clicks);
+            gtk_widget_show(window);
+            EXPECT_TRUE(testing::spinUntil([&] { return blue(20, 20) == 0xFF; })) << "the white window never showed";
+        }
+        ~Backdrop() { gtk_widget_destroy(window); }
+        GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+        int clicks = 0;
+    };
+
+    // The blue of the screen's pixel at a desktop point (the shadow is grey); -1 where it cannot be read.
+    static int blue(int x, int y) {
+        const auto pixels = testing::screenPixels(x, y, 1, 1);
+        return pixels ? int(pixels->at(0, 0) & 0xFF) : -1;
+    }
+
+    // The card over the backdrop as the screen shows it, in desktop points: the dark runs across and down through
+    // the middle of where it is expected, its rounded corners left aside.
+    static Rect cardOnScreen(const Rect& expected) {
+        const int s = scale(), width = 1440 / s, height = 900 / s;
+        const auto dark = [](std::uint32_t pixel) { return (pixel & 0xFF) < 0x80; };
+        const auto run = [&](const Bitmap& line, int along, int length) -> std::pair<int, int> {
+            int first = -1, last = -1;
+            for (int i = 0; i < length * s; ++i) {
+                if (dark(along == 0 ? line.at(i, 0) : line.at(0, i))) {
+                    if (first < 0) first = i;
+                    last = i;
+                }
+            }
+            return {first < 0 ? -1 : first / s, last < 0 ? -1 : last / s + 1};
+        };
+        const auto row = testing::screenPixels(0, int(expected.midY()), width, 1);
+        const auto column = testing::screenPixels(int(expected.midX()), 0, 1, height);
+        if (!row || !column) return {};
+        const auto [left, right] = run(*row, 0, width);
+        const auto [top, bottom] = run(*column, 1, height);
+        return {double(left), double(top), double(right - left), double(bottom - top)};
     }
 
     // Where the X server has the window, in root pixels.
@@ -83,83 +144,60 @@ protected:
 };
 
 TEST_F(AskPanelOnScreen, AppearsBesideTheLoopAtThePlacedOriginWithItsSize) {
+    const Backdrop backdrop;
     show();
     const Screen screen = *screens.mainScreen();
     const Point origin = CircleAskPanel::placement(screen.visibleFrame, loop, CircleAskPanel::kContentSize);
     const Rect desktop = desktopFromGlobal({origin.x, origin.y, 356, 96}, GdkScreens::primaryDesktopFrame());
-    const auto g = cardGeometry();
-    EXPECT_EQ(g.x, int(std::lround(desktop.x)) * scale());
-    EXPECT_EQ(g.y, int(std::lround(desktop.y)) * scale());
-    EXPECT_EQ(g.width, 356 * scale());
-    EXPECT_EQ(g.height, 96 * scale());
+    testing::spinUntil([&] { return cardOnScreen(desktop) == desktop; });
+    EXPECT_EQ(text(cardOnScreen(desktop)), text(desktop));
     EXPECT_EQ(window.frame(), (Rect{origin.x, origin.y, 356, 96}));
     const bool composited = gdk_screen_is_composited(gdk_screen_get_default());
     EXPECT_EQ(window.shadowMargin(), composited ? GtkAskPanelWindow::kShadowMargin : 0);
 
-    // Shown again elsewhere, it is moved there; the window manager never sees it.
+    // Shown again elsewhere, it is moved there.
     panel->closePanel();
     const Rect elsewhere{200, 500, 120, 80};
     panel->showNearLoop(screen, elsewhere);
     ASSERT_TRUE(testing::spinUntil([&] { return gtk_widget_get_mapped(gtkWindow()); }));
     const Point moved = CircleAskPanel::placement(screen.visibleFrame, elsewhere, CircleAskPanel::kContentSize);
     const Rect movedDesktop = desktopFromGlobal({moved.x, moved.y, 356, 96}, GdkScreens::primaryDesktopFrame());
-    EXPECT_EQ(cardGeometry().x, int(std::lround(movedDesktop.x)) * scale());
-    EXPECT_EQ(cardGeometry().y, int(std::lround(movedDesktop.y)) * scale());
-    Display* display = gdk_x11_display_get_xdisplay(gdk_display_get_default());
-    XWindowAttributes attributes;
-    XGetWindowAttributes(display, GDK_WINDOW_XID(gtk_widget_get_window(gtkWindow())), &attributes);
-    EXPECT_TRUE(attributes.override_redirect);
+    testing::spinUntil([&] { return cardOnScreen(movedDesktop) == movedDesktop; });
+    EXPECT_EQ(text(cardOnScreen(movedDesktop)), text(movedDesktop));
+    if (!testing::onWayland()) {
+        // The X window manager never sees it.
+        Display* display = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+        XWindowAttributes attributes;
+        XGetWindowAttributes(display, GDK_WINDOW_XID(gtk_widget_get_window(gtkWindow())), &attributes);
+        EXPECT_TRUE(attributes.override_redirect);
+    }
 }
 
 // Over a white window: with a compositor the margin below the card darkens softly, most near the card and not at all
 // at the window's edge, and clicks there reach what lies below; without one nothing is drawn beyond the card.
 TEST_F(AskPanelOnScreen, ASoftShadowFallsInTheMarginOnlyWhereACompositorBlendsIt) {
-    GtkWidget* white = gtk_window_new(GTK_WINDOW_POPUP);
-    gtk_window_move(GTK_WINDOW(white), 0, 0);
-    gtk_window_resize(GTK_WINDOW(white), 1440 / scale(), 900 / scale());
-    gtk_widget_set_app_paintable(white, TRUE);
-    g_signal_connect(white, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t* cr, gpointer) {
-                         cairo_set_source_rgb(cr, 1, 1, 1);
-                         cairo_paint(cr);
-                         return TRUE;
-                     }),
-                     nullptr);
-    int clicks = 0;
-    gtk_widget_add_events(white, GDK_BUTTON_PRESS_MASK);
-    g_signal_connect(white, "button-press-event", G_CALLBACK(+[](GtkWidget*, GdkEventButton*, gpointer count) {
-                         ++*static_cast<int*>(count);
-                         return TRUE;
-                     }),
-                     &clicks);
-    gtk_widget_show(white);
-    Display* display = gdk_x11_display_get_xdisplay(gdk_display_get_default());
-    RootWindowGrabber root(display);
-    const auto pixel = [&](int x, int y) {
-        const auto p = root.grab(x, y, 1, 1);
-        return p ? int(p->at(0, 0) & 0xFF) : -1;  // blue: the shadow is grey
-    };
-    ASSERT_TRUE(testing::spinUntil([&] { return pixel(20, 20) == 0xFF; }));
+    const Backdrop backdrop;
     show();
-    const auto card = cardGeometry();
-    const int s = scale(), middle = card.x + card.width / 2, below = card.y + card.height;
-    ASSERT_TRUE(testing::spinUntil([&] { return pixel(middle, card.y + card.height / 2) < 0x80; }))
-        << "the card never showed";
+    const Point origin =
+        CircleAskPanel::placement(screens.mainScreen()->visibleFrame, loop, CircleAskPanel::kContentSize);
+    const Rect card = desktopFromGlobal({origin.x, origin.y, 356, 96}, GdkScreens::primaryDesktopFrame());
+    const int middle = int(card.midX()), top = int(card.y), below = int(card.maxY());
+    ASSERT_TRUE(testing::spinUntil([&] { return blue(middle, int(card.midY())) < 0x80; })) << "the card never showed";
     testing::spinUntil([] { return false; }, 0.2);  // painted and composited
     if (gdk_screen_is_composited(gdk_screen_get_default())) {
-        const int near = pixel(middle, below + 3 * s), farther = pixel(middle, below + 12 * s);
+        const int near = blue(middle, below + 3), farther = blue(middle, below + 12);
         EXPECT_LT(near, 0xFF - 40) << "no shadow under the card";
         EXPECT_GT(farther, near) << "the shadow does not fade";
         EXPECT_LT(farther, 0xFF);
-        EXPECT_EQ(pixel(middle, below + int(GtkAskPanelWindow::kShadowMargin) * s - 1), 0xFF) << "cut off at the edge";
-        EXPECT_LT(pixel(middle, card.y - 2 * s), 0xFF) << "the shadow reaches above the card too, only less";
-        const auto [x, y] = std::pair{middle, below + 4 * s};
-        ASSERT_EQ(testing::shell(xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1")), 0);
-        EXPECT_TRUE(testing::spinUntil([&] { return clicks == 1; })) << "the shadow took the click";
+        EXPECT_EQ(blue(middle, below + int(GtkAskPanelWindow::kShadowMargin) - 1), 0xFF) << "cut off at the edge";
+        EXPECT_LT(blue(middle, top - 2), 0xFF) << "the shadow reaches above the card too, only less";
+        ASSERT_TRUE(testing::movePointer(middle, below + 4));
+        ASSERT_TRUE(testing::clickButton());
+        EXPECT_TRUE(testing::spinUntil([&] { return backdrop.clicks > 0; })) << "the shadow took the click";
     } else {
-        EXPECT_EQ(pixel(middle, below + 1), 0xFF);
-        EXPECT_EQ(pixel(card.x - 1, card.y + card.height / 2), 0xFF);
+        EXPECT_EQ(blue(middle, below + 1), 0xFF);
+        EXPECT_EQ(blue(int(card.x) - 1, int(card.midY())), 0xFF);
     }
-    gtk_widget_destroy(white);
 }
 
 TEST_F(AskPanelOnScreen, TypingAndReturnSubmitTheTrimmedQuestion) {

@@ -10,9 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtk/gtk.h>
-#include <unistd.h>
 // Last: X11's headers define names such as None.
 #include <gdk/gdkx.h>
 
@@ -51,11 +49,7 @@ window.webkit.messageHandlers.orbelHud.postMessage({type: 'ready'});
 </script></body></html>)";
 
 // The screen's pixel at a desktop point, as 0xRRGGBB.
-guint32 pixelAt(GdkPixbuf* shot, int x, int y) {
-    const guchar* p =
-        gdk_pixbuf_get_pixels(shot) + y * gdk_pixbuf_get_rowstride(shot) + x * gdk_pixbuf_get_n_channels(shot);
-    return guint32(p[0]) << 16 | guint32(p[1]) << 8 | p[2];
-}
+guint32 pixelAt(const Bitmap& shot, int x, int y) { return shot.at(x, y) & 0xffffff; }
 
 constexpr guint32 kBackdrop = 0x17191f;  // the card's own colour, opaque
 constexpr double kPagePaintSeconds = 30;
@@ -88,13 +82,12 @@ protected:
     }
     // A screenshot once the page has painted over the backdrop at a point of the card (the page may be slow to
     // paint on a busy machine: a web process starting beside a dozen others has taken more than ten seconds).
-    GdkPixbuf* screenshotOfThePage(const std::string& name, int x, int y, double seconds = kPagePaintSeconds) {
-        GdkPixbuf* shot = nullptr;
+    std::optional<Bitmap> screenshotOfThePage(int x, int y, double seconds = kPagePaintSeconds) {
+        std::optional<Bitmap> shot;
         spinUntil(
             [&] {
-                if (shot) g_object_unref(shot);
-                shot = screenshot(name);
-                const guint32 p = shot ? pixelAt(shot, x, y) : kBackdrop;
+                shot = screenshot();
+                const guint32 p = shot ? pixelAt(*shot, x, y) : kBackdrop;
                 for (int shift : {16, 8, 0}) {
                     if (std::abs(int(p >> shift & 0xff) - int(kBackdrop >> shift & 0xff)) > 3) return true;
                 }
@@ -103,13 +96,7 @@ protected:
             seconds);
         return shot;
     }
-    GdkPixbuf* screenshot(const std::string& name) {
-        // Each case runs on a desktop of its own beside others: the file is this process's alone.
-        const std::string path = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/" +
-                                 std::to_string(getpid()) + "-" + name;
-        EXPECT_EQ(shell("import -window root " + path), 0);
-        return gdk_pixbuf_new_from_file(path.c_str(), nullptr);
-    }
+    static std::optional<Bitmap> screenshot() { return testing::screenPixels(0, 0, 1440, 900); }
 
     GlibMainLoop mainLoop;
     WebKitLibraryViews webKit;
@@ -125,28 +112,43 @@ TEST_F(GtkHudWindowTest, ShowsBesideTheLoopAsAFloatingRoundedTranslucentCard) {
     show();
     // Loop (100, 300, 200, 100) in global points on a 1440 × 900 screen: origin (314, 14), so its top is at
     // 900 − 14 − 690 from the top of the desktop.
-    EXPECT_EQ(desktopFrame(), (Rect{314, 196, 640, 690}));
-    const std::string state =
-        output("xprop -id " + std::to_string(gdk_x11_window_get_xid(gtk_widget_get_window(window->widget()))) +
-               " _NET_WM_STATE _NET_WM_DESKTOP");
-    for (const char* flag : {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"})
-        EXPECT_NE(state.find(flag), std::string::npos) << flag << " in " << state;
-    // On every workspace: openbox says so with the desktop number "all".
-    EXPECT_NE(state.find("_NET_WM_DESKTOP(CARDINAL) = 4294967295"), std::string::npos) << state;
-
-    GdkPixbuf* shot = screenshotOfThePage("orbel-hud.png", 314 + 320, 196 + 600);
-    ASSERT_TRUE(shot);
-    const guint32 desktop = pixelAt(shot, 314 - 3, 196 + 2);
-    EXPECT_EQ(pixelAt(shot, 314 + 2, 196 + 2), desktop) << "the corner is cut round, whatever the page paints there";
-    // Without a blur behind it the card is opaque, so that nothing behind it can be read through the page.
-    const guint32 card = pixelAt(shot, 314 + 320, 196 + 600);
-    const guint32 backdrop = kBackdrop, page = 0x0a0b0f;
-    const int channels[] = {16, 8, 0};
-    for (int shift : channels) {
-        const double own = 0.6 * ((page >> shift) & 0xff) + 0.4 * ((backdrop >> shift) & 0xff);
-        EXPECT_NEAR(double((card >> shift) & 0xff), own, 4) << std::hex << card;
+    if (!testing::onWayland()) {
+        EXPECT_EQ(desktopFrame(), (Rect{314, 196, 640, 690}));
+        const std::string state =
+            output("xprop -id " + std::to_string(gdk_x11_window_get_xid(gtk_widget_get_window(window->widget()))) +
+                   " _NET_WM_STATE _NET_WM_DESKTOP");
+        for (const char* flag : {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"})
+            EXPECT_NE(state.find(flag), std::string::npos) << flag << " in " << state;
+        // On every workspace: openbox says so with the desktop number "all".
+        EXPECT_NE(state.find("_NET_WM_DESKTOP(CARDINAL) = 4294967295"), std::string::npos) << state;
     }
-    g_object_unref(shot);
+
+    // Without a blur behind it the card is opaque, so that nothing behind it can be read through the page: the
+    // page's tint over the card's own colour, once the page has painted (and the compositor shown the frame).
+    const guint32 backdrop = kBackdrop, page = 0x0a0b0f;
+    const auto tinted = [&](guint32 p) {
+        for (int shift : {16, 8, 0}) {
+            const double own = 0.6 * ((page >> shift) & 0xff) + 0.4 * ((backdrop >> shift) & 0xff);
+            if (std::abs(double((p >> shift) & 0xff) - own) > 4) return false;
+        }
+        return true;
+    };
+    std::optional<Bitmap> shot;
+    const bool painted = spinUntil(
+        [&] { return (shot = screenshot()) && tinted(pixelAt(*shot, 314 + 320, 196 + 600)); }, kPagePaintSeconds);
+    ASSERT_TRUE(shot);
+    const guint32 card = pixelAt(*shot, 314 + 320, 196 + 600);
+    EXPECT_TRUE(painted) << std::hex << card;
+    const guint32 desktop = pixelAt(*shot, 314 - 3, 196 + 2);
+    EXPECT_EQ(pixelAt(*shot, 314 + 2, 196 + 2), desktop) << "the corner is cut round, whatever the page paints there";
+    // The card's edges, where the rule put them: its colour just inside each, the desktop's just outside.
+    const struct {
+        int insideX, insideY, outsideX, outsideY;
+    } edges[] = {{314, 541, 313, 541}, {953, 541, 954, 541}, {634, 196, 634, 195}, {634, 885, 634, 886}};
+    for (const auto& edge : edges) {
+        EXPECT_EQ(pixelAt(*shot, edge.insideX, edge.insideY), card) << edge.insideX << "," << edge.insideY;
+        EXPECT_NE(pixelAt(*shot, edge.outsideX, edge.outsideY), card) << edge.outsideX << "," << edge.outsideY;
+    }
 }
 
 TEST_F(GtkHudWindowTest, WhatThePageStopsDrawingLeavesNoTrace) {
@@ -154,10 +156,8 @@ TEST_F(GtkHudWindowTest, WhatThePageStopsDrawingLeavesNoTrace) {
     show();
     const int x = 314 + 240, y = 196 + 320;
     auto pixel = [&] {
-        GdkPixbuf* shot = screenshot("orbel-hud-vanishing.png");
-        const guint32 p = shot ? pixelAt(shot, x, y) : 0;
-        if (shot) g_object_unref(shot);
-        return p;
+        const auto shot = testing::screenPixels(x, y, 1, 1);
+        return shot ? pixelAt(*shot, 0, 0) : 0;
     };
     ASSERT_TRUE(spinUntil([&] { return pixel() == 0xffffff; }, kPagePaintSeconds)) << "the bar is drawn first";
     window->hudWebView().evaluateScript("document.getElementById('bar').hidden = true;");
@@ -190,16 +190,15 @@ TEST_F(GtkHudWindowTest, WhereTheCompositorOffersABlurTheCardAsksForItAndStaysTr
     EXPECT_EQ(asked.find("= 0, 0, "), std::string::npos) << asked;
 
     // Over the blur the tinted card comes within a few levels of the bare backdrop, so this mostly waits.
-    GdkPixbuf* shot = screenshotOfThePage("orbel-hud-blurred.png", 314 + 320, 196 + 600, 10);
+    const auto shot = screenshotOfThePage(314 + 320, 196 + 600, 10);
     ASSERT_TRUE(shot);
-    const guint32 behind = pixelAt(shot, 314 - 3, 196 + 600);
-    const guint32 card = pixelAt(shot, 314 + 320, 196 + 600);
+    const guint32 behind = pixelAt(*shot, 314 - 3, 196 + 600);
+    const guint32 card = pixelAt(*shot, 314 + 320, 196 + 600);
     const guint32 backdrop = kBackdrop, page = 0x0a0b0f;
     for (int shift : {16, 8, 0}) {
         const double under = 0.8 * ((backdrop >> shift) & 0xff) + 0.2 * ((behind >> shift) & 0xff);
         EXPECT_NEAR(double((card >> shift) & 0xff), 0.6 * ((page >> shift) & 0xff) + 0.4 * under, 4) << std::hex << card;
     }
-    g_object_unref(shot);
 }
 
 TEST_F(GtkHudWindowTest, SuperArrowsMoveItSuperBackslashAndEscapeHideIt) {
@@ -267,10 +266,9 @@ TEST_F(GtkHudWindowTest, AnUnreachableServiceShowsTheOfflineNotice) {
     guint32 card = 0;
     const bool light = spinUntil(
         [&] {
-            GdkPixbuf* shot = screenshot("orbel-hud-offline.png");
+            const auto shot = testing::screenPixels(314 + 60, 196 + 40, 1, 1);
             if (!shot) return false;
-            card = pixelAt(shot, 314 + 60, 196 + 40);
-            g_object_unref(shot);
+            card = pixelAt(*shot, 0, 0);
             return (card & 0xff) > 0xe0u && ((card >> 16) & 0xff) > 0xe0u;
         },
         kPagePaintSeconds);

@@ -199,6 +199,8 @@ GtkNotchWindow::GtkNotchWindow(WindowPlacement& placement, WebKitViews& webKit, 
     gtk_window_set_accept_focus(window, TRUE);
     gtk_window_set_focus_on_map(window, FALSE);
     gtk_widget_set_app_paintable(s.window, TRUE);
+    // Where the desktop shows a client no one else's pointer, the island's own events are all the hover rule sees.
+    gtk_widget_add_events(s.window, GDK_POINTER_MOTION_MASK | GDK_ENTER_NOTIFY_MASK);
     gtk_style_context_add_class(gtk_widget_get_style_context(s.window), "orbel-notch");
     GdkScreen* screen = gtk_widget_get_screen(s.window);
     if (GdkVisual* rgba = gdk_screen_get_rgba_visual(screen)) gtk_widget_set_visual(s.window, rgba);

@@ -28,6 +28,7 @@
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -55,26 +56,18 @@ struct Pixel {
     bool red_() const { return red > 200 && green < 60 && blue < 60; }
 };
 
-Pixel screenPixel(int x, int y) {
-    GdkWindow* root = gdk_get_default_root_window();
-    GdkPixbuf* pixbuf = gdk_pixbuf_get_from_window(root, x, y, 1, 1);
-    if (!pixbuf) return {};
-    const guchar* p = gdk_pixbuf_get_pixels(pixbuf);
-    const Pixel pixel{p[0], p[1], p[2]};
-    g_object_unref(pixbuf);
-    return pixel;
-}
-
 // A row of `width` pixels of the screen from (x, y).
 std::vector<Pixel> screenRow(int x, int y, int width) {
     std::vector<Pixel> row;
-    GdkPixbuf* pixbuf = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), x, y, width, 1);
-    if (!pixbuf) return row;
-    const guchar* p = gdk_pixbuf_get_pixels(pixbuf);
-    const int step = gdk_pixbuf_get_n_channels(pixbuf);
-    for (int i = 0; i < width; ++i) row.push_back({p[i * step], p[i * step + 1], p[i * step + 2]});
-    g_object_unref(pixbuf);
+    const auto pixels = testing::screenPixels(x, y, width, 1);
+    if (!pixels) return row;
+    for (std::uint32_t p : pixels->pixels) row.push_back({int(p >> 16 & 0xff), int(p >> 8 & 0xff), int(p & 0xff)});
     return row;
+}
+
+Pixel screenPixel(int x, int y) {
+    const auto row = screenRow(x, y, 1);
+    return row.empty() ? Pixel{} : row.front();
 }
 
 // The first and last pixel of the row for which `ink` holds, as screen columns; {0, -1} without one.
@@ -90,19 +83,23 @@ std::pair<int, int> inkSpan(int x, int y, int width, const std::function<bool(Pi
 }
 
 void screenshot(const std::string& name) {
-    testing::shell("import -window root " + std::string(ORBEL_ISLAND_SNAPSHOTS) + "/" + name + ".png");
+    testing::saveScreenPixels(0, 0, kScreenWidth, 900, std::string(ORBEL_ISLAND_SNAPSHOTS) + "/" + name + ".png");
 }
+
+// The pointer to a desktop point, as a person's hand moves it.
+bool pointTo(int x, int y) { return testing::movePointer(x, y); }
 
 bool xdotool(const std::string& arguments) { return testing::shellWhileSpinning("xdotool " + arguments, 10); }
 
-// A red window beneath the island that counts the presses it receives.
+// A red window of the screen's size beneath the island that counts the presses it receives (sway centres it, so
+// it covers the screen there too).
 struct WindowBeneath {
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     int presses = 0;
 
     WindowBeneath() {
         gtk_window_set_decorated(GTK_WINDOW(window), FALSE);
-        gtk_window_set_default_size(GTK_WINDOW(window), kScreenWidth, 300);
+        gtk_window_set_default_size(GTK_WINDOW(window), kScreenWidth, 900);
         gtk_window_move(GTK_WINDOW(window), 0, 0);
         GtkCssProvider* css = gtk_css_provider_new();
         gtk_css_provider_load_from_data(css, "window { background: rgb(255,0,0); }", -1, nullptr);
@@ -280,11 +277,13 @@ TEST_F(IslandOnScreen, CollapsedPillHangsFromTheTopCentreAndClicksBelowItReachTh
     start();
     screenshot("island-collapsed");
 
-    const GdkRectangle canvas = islandOnServer();
-    EXPECT_EQ(canvas.x, kMid - 302);
-    EXPECT_EQ(canvas.y, 0);
-    EXPECT_EQ(canvas.width, 604);
-    EXPECT_EQ(canvas.height, 540);
+    if (!testing::onWayland()) {
+        const GdkRectangle canvas = islandOnServer();
+        EXPECT_EQ(canvas.x, kMid - 302);
+        EXPECT_EQ(canvas.y, 0);
+        EXPECT_EQ(canvas.width, 604);
+        EXPECT_EQ(canvas.height, 540);
+    }
     // The 226 × 32 pill is drawn dark at the top centre; the canvas around it shows the window beneath.
     EXPECT_TRUE(screenPixel(kMid, 16).dark());
     EXPECT_TRUE(screenPixel(kMid - 100, 4).dark());
@@ -292,17 +291,18 @@ TEST_F(IslandOnScreen, CollapsedPillHangsFromTheTopCentreAndClicksBelowItReachTh
     EXPECT_TRUE(screenPixel(kMid, 60).red_());
 
     // 20 points below the pill, inside the canvas: the press lands on the window beneath.
-    ASSERT_TRUE(xdotool("mousemove 300 250 mousemove " + std::to_string(kMid) + " 52 click 1"));
-    ASSERT_TRUE(testing::spinUntil([&] { return beneath.presses == 1; })) << "the canvas took the click";
+    ASSERT_TRUE(pointTo(300, 250) && pointTo(kMid, 52) && testing::clickButton());
+    ASSERT_TRUE(testing::spinUntil([&] { return beneath.presses > 0; })) << "the canvas took the click";
+    const int pressesBeneath = beneath.presses;  // sway hands a window each press twice
     EXPECT_FALSE(controller->state.isExpanded);
 
     // Pointing at the pill opens it; a press on the open island stays with the island.
-    ASSERT_TRUE(xdotool("mousemove " + std::to_string(kMid - 60) + " 16"));
+    ASSERT_TRUE(pointTo(kMid - 60, 16));
     ASSERT_TRUE(testing::spinUntil([&] { return bool(controller->state.isExpanded); }));
     settle();
-    ASSERT_TRUE(xdotool("mousemove " + std::to_string(kMid - 60) + " 18 click 1"));
+    ASSERT_TRUE(pointTo(kMid - 60, 18) && testing::clickButton());
     testing::spinUntil([] { return false; }, 0.5);
-    EXPECT_EQ(beneath.presses, 1);
+    EXPECT_EQ(beneath.presses, pressesBeneath);
     EXPECT_TRUE(controller->state.isExpanded);
     settle();
     screenshot("island-expanded-library");
@@ -328,8 +328,9 @@ TEST_F(IslandOnScreen, HangsFromTheBottomOfADesktopPanelAlongTheTopEdge) {
 TEST_F(IslandOnScreen, HoverOpensTheIslandAndLeavingClosesItAfterTheDelay) {
     start();
     controller->setRecentClips({clip("a", "Fourier series, part 1"), clip("b", "Convolution")});
-    ASSERT_TRUE(xdotool("mousemove " + std::to_string(kMid) + " 300"));
-    ASSERT_TRUE(xdotool("mousemove " + std::to_string(kMid) + " 3"));
+    ASSERT_TRUE(pointTo(kMid, 300));
+    // One jump onto the pill, with no motion over it after: what a flick of the hand can give.
+    ASSERT_TRUE(pointTo(kMid, 3));
     ASSERT_TRUE(testing::spinUntil([&] { return bool(controller->state.isExpanded); }));
     EXPECT_FALSE(controller->pinnedOpen);
     settle();
@@ -339,7 +340,7 @@ TEST_F(IslandOnScreen, HoverOpensTheIslandAndLeavingClosesItAfterTheDelay) {
     EXPECT_TRUE(screenPixel(kMid, 380).dark());
     EXPECT_TRUE(screenPixel(kMid - 262 + 30, 380).dark());
 
-    ASSERT_TRUE(xdotool("mousemove " + std::to_string(kMid) + " 800"));
+    ASSERT_TRUE(pointTo(kMid, 800));
     ASSERT_TRUE(testing::spinUntil([&] { return !controller->state.isExpanded; }, 3));
     settle();
     EXPECT_FALSE(screenPixel(kMid, 200).dark());
@@ -617,7 +618,7 @@ TEST_F(IslandOnScreen, APressedButtonShrinksUntilThePointerLeavesItAndThenDoesNo
 TEST_F(IslandOnScreen, ThePillsContentGrowsAboutItsCentreWhileThePointerIsNear) {
     start();
     controller->setRecentClips({clip("a", "Fourier series, part 1"), clip("b", "Convolution")});
-    ASSERT_TRUE(xdotool("mousemove " + std::to_string(kMid) + " 300"));
+    ASSERT_TRUE(pointTo(kMid, 300));
     settle();
     // From the status dot's left edge to the clip count's right edge, along the pill's middle.
     const auto span = [] {
@@ -630,7 +631,7 @@ TEST_F(IslandOnScreen, ThePillsContentGrowsAboutItsCentreWhileThePointerIsNear) 
     ASSERT_GT(apart, 150);
 
     // Near the pill but short of opening it: the island widens by 16 and its content is drawn at 1.08.
-    ASSERT_TRUE(xdotool("mousemove " + std::to_string(kMid) + " 50"));
+    ASSERT_TRUE(pointTo(kMid, 50));
     ASSERT_TRUE(testing::spinUntil([&] { return bool(controller->state.isHoveringCollapsed); }));
     settle();
     screenshot("island-pill-near");

@@ -16,6 +16,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -74,22 +75,14 @@ protected:
         return result;
     }
     bool enabled(AtkObject* object) { return testing::hasState(object, ATK_STATE_ENABLED); }
-    bool type(const std::string& text) {
-        return testing::shellWhileSpinning(xdotool("type --delay 20 '" + text + "'"));
-    }
-    bool key(const std::string& name) { return testing::shellWhileSpinning(xdotool("key " + name)); }
+    bool type(const std::string& text) { return testing::typeText(text); }
+    bool key(const std::string& names) { return testing::pressKeys(names); }
     // Saves what the window shows, for people to look at.
     void snapshot(const std::string& name) {
-        GdkWindow* native = gtk_widget_get_window(gtkWindow());
-        GdkPixbuf* pixels = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), 0, 0, 1, 1);
-        if (pixels) g_object_unref(pixels);
-        int x = 0, y = 0;
-        gdk_window_get_origin(native, &x, &y);
-        pixels = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), x, y, GtkOnboardingWindow::kWidth,
-                                            GtkOnboardingWindow::kHeight);
-        ASSERT_NE(pixels, nullptr);
-        gdk_pixbuf_save(pixels, ("onboarding-" + name + ".png").c_str(), "png", nullptr, nullptr);
-        g_object_unref(pixels);
+        const auto where = testing::windowOnDesktop(gtkWindow());
+        ASSERT_TRUE(where);
+        EXPECT_TRUE(testing::saveScreenPixels(int(where->x), int(where->y), GtkOnboardingWindow::kWidth,
+                                              GtkOnboardingWindow::kHeight, "onboarding-" + name + ".png"));
     }
 
     SimPlatform sim;
@@ -128,6 +121,22 @@ TEST_F(OnboardingOnScreen, SignsInWithTheKeyboardAlone) {
     AtkObject* verify = find("Verify & Continue", ATK_ROLE_PUSH_BUTTON);
     ASSERT_NE(verify, nullptr);
     snapshot("code");
+    // And it is drawn focused, the gold edge on its top, as a person sees it.
+    GtkWidget* field = gtk_window_get_focus(GTK_WINDOW(gtkWindow()));
+    ASSERT_TRUE(field && GTK_IS_ENTRY(field));
+    EXPECT_TRUE(gtk_widget_get_state_flags(field) & GTK_STATE_FLAG_FOCUSED) << "the window is not the active one";
+    int fieldX = 0, fieldY = 0;
+    gtk_widget_translate_coordinates(field, gtkWindow(), 0, 0, &fieldX, &fieldY);
+    const auto where = testing::windowOnDesktop(gtkWindow());
+    ASSERT_TRUE(where);
+    const auto edge = testing::screenPixels(int(where->x) + fieldX + gtk_widget_get_allocated_width(field) / 2,
+                                            int(where->y) + fieldY, 1, 2);
+    ASSERT_TRUE(edge);
+    const auto gold = [](std::uint32_t p) {
+        const int r = p >> 16 & 0xff, g = p >> 8 & 0xff, b = p & 0xff;
+        return r > 120 && r > g && g > b + 30;
+    };
+    EXPECT_TRUE(std::any_of(edge->pixels.begin(), edge->pixels.end(), gold)) << std::hex << edge->pixels.front();
 
     // The code field took the focus; seven digits leave Verify dimmed, and Return then sends nothing.
     ASSERT_TRUE(type("4821390"));
@@ -156,14 +165,12 @@ TEST_F(OnboardingOnScreen, TheCardIsOpaqueUnlessTheCompositorBlursBehindIt) {
     ASSERT_TRUE(testing::spinUntil([&] { return gtk_widget_get_mapped(behind); }));
 
     const auto cardPixel = [&] {
-        int x = 0, y = 0;
-        gdk_window_get_origin(gtk_widget_get_window(gtkWindow()), &x, &y);
-        GdkPixbuf* pixel = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), x + 12,
-                                                      y + GtkOnboardingWindow::kHeight / 2, 1, 1);
-        const guchar* p = gdk_pixbuf_get_pixels(pixel);
-        const std::vector<int> rgb{p[0], p[1], p[2]};
-        g_object_unref(pixel);
-        return rgb;
+        const auto where = testing::windowOnDesktop(gtkWindow());
+        const auto pixel = where ? testing::screenPixels(int(where->x) + 12,
+                                                         int(where->y) + GtkOnboardingWindow::kHeight / 2, 1, 1)
+                                 : std::nullopt;
+        const std::uint32_t p = pixel ? pixel->at(0, 0) : 0;
+        return std::vector<int>{int(p >> 16 & 0xff), int(p >> 8 & 0xff), int(p & 0xff)};
     };
     const auto near = [](const std::vector<int>& rgb, double alpha) {
         const double own[] = {kOnboardingBackground.red, kOnboardingBackground.green, kOnboardingBackground.blue};
@@ -175,20 +182,22 @@ TEST_F(OnboardingOnScreen, TheCardIsOpaqueUnlessTheCompositorBlursBehindIt) {
     showOn(S::signIn);
     EXPECT_TRUE(testing::spinUntil([&] { return near(cardPixel(), 1); }, 10))
         << cardPixel()[0] << "," << cardPixel()[1] << "," << cardPixel()[2];
-    const std::string xid = std::to_string(gdk_x11_window_get_xid(gtk_widget_get_window(gtkWindow())));
-    EXPECT_EQ(testing::output("xprop -id " + xid + " _KDE_NET_WM_BLUR_BEHIND_REGION").find("= "),
-              std::string::npos);
+    // The blur is offered and asked for through the X server's properties; sway offers none.
+    if (!testing::onWayland()) {
+        const std::string xid = std::to_string(gdk_x11_window_get_xid(gtk_widget_get_window(gtkWindow())));
+        EXPECT_EQ(testing::output("xprop -id " + xid + " _KDE_NET_WM_BLUR_BEHIND_REGION").find("= "),
+                  std::string::npos);
 
-    gtk_widget_hide(gtkWindow());
-    ASSERT_EQ(testing::shell("xprop -root -f _KDE_NET_WM_BLUR_BEHIND_REGION 32c -set "
-                             "_KDE_NET_WM_BLUR_BEHIND_REGION 0"), 0);
-    showOn(S::signIn);
-    const std::string asked = testing::output("xprop -id " + xid + " _KDE_NET_WM_BLUR_BEHIND_REGION");
-    testing::shell("xprop -root -remove _KDE_NET_WM_BLUR_BEHIND_REGION");
-    EXPECT_NE(asked.find("= "), std::string::npos) << asked;
-    EXPECT_TRUE(testing::spinUntil([&] { return near(cardPixel(), kOnboardingBackground.alpha); }, 10))
-        << cardPixel()[0] << "," << cardPixel()[1] << "," << cardPixel()[2];
-
+        gtk_widget_hide(gtkWindow());
+        ASSERT_EQ(testing::shell("xprop -root -f _KDE_NET_WM_BLUR_BEHIND_REGION 32c -set "
+                                 "_KDE_NET_WM_BLUR_BEHIND_REGION 0"), 0);
+        showOn(S::signIn);
+        const std::string asked = testing::output("xprop -id " + xid + " _KDE_NET_WM_BLUR_BEHIND_REGION");
+        testing::shell("xprop -root -remove _KDE_NET_WM_BLUR_BEHIND_REGION");
+        EXPECT_NE(asked.find("= "), std::string::npos) << asked;
+        EXPECT_TRUE(testing::spinUntil([&] { return near(cardPixel(), kOnboardingBackground.alpha); }, 10))
+            << cardPixel()[0] << "," << cardPixel()[1] << "," << cardPixel()[2];
+    }
     gtk_widget_destroy(behind);
     g_object_unref(white);
 }
@@ -258,7 +267,7 @@ TEST_F(OnboardingOnScreen, AnAddressPastedAtAnyLengthIsCutToWhatAnAddressCanBeAn
     showOn(S::signIn);
     const std::string huge = std::string(20000, 'a') + "@example.org";
     gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), huge.c_str(), -1);
-    ASSERT_TRUE(key("ctrl+v"));
+    ASSERT_TRUE(key("Control_L+v"));
     ASSERT_TRUE(testing::spinUntil([&] { return !model().email.get().empty(); }));
     EXPECT_EQ(model().email.get(), std::string(EmailField::kMaxLength, 'a'));
     ASSERT_TRUE(key("Return"));
