@@ -18,7 +18,7 @@ import unittest
 from desktop import APPLICATION_ID, owns_bus_name, start_orbel, wait_for
 from service import RecordingService, configure_server
 from cards import dark, first_dark_run, golden, marked
-from sway import HEIGHT, Hands, circle_steps, screenshot, show_picture
+from sway import HEIGHT, WIDTH, Hands, circle_steps, screenshot, show_picture
 
 CENTRE, RADIUS = (500, 450), 100
 PICTURE = (CENTRE[0] - 150, CENTRE[1] - 150, 300, 300)
