@@ -80,6 +80,10 @@ protected:
             << "the shown panel has the keyboard focus";
         spinUntil([] { return false; }, 1);  // the page paints and the window manager settles
     }
+    // Keys sent before the page has its listeners are lost, and its web process may be slow to start beside others.
+    void waitForThePage() {
+        ASSERT_TRUE(spinUntil([&] { return panel->hudLoaded(); }, kPagePaintSeconds)) << "the page announced itself";
+    }
     Rect desktopFrame() {
         int x = 0, y = 0;
         gdk_window_get_origin(gtk_widget_get_window(window->widget()), &x, &y);
@@ -88,12 +92,12 @@ protected:
     }
     // A screenshot once the page has painted over the backdrop at a point of the card (the page may be slow to
     // paint on a busy machine: a web process starting beside a dozen others has taken more than ten seconds).
-    GdkPixbuf* screenshotOfThePage(const std::string& name, int x, int y, double seconds = kPagePaintSeconds) {
+    GdkPixbuf* screenshotOfThePage(int x, int y, double seconds = kPagePaintSeconds) {
         GdkPixbuf* shot = nullptr;
         spinUntil(
             [&] {
                 if (shot) g_object_unref(shot);
-                shot = screenshot(name);
+                shot = screenshot();
                 const guint32 p = shot ? pixelAt(shot, x, y) : kBackdrop;
                 for (int shift : {16, 8, 0}) {
                     if (std::abs(int(p >> shift & 0xff) - int(kBackdrop >> shift & 0xff)) > 3) return true;
@@ -103,12 +107,19 @@ protected:
             seconds);
         return shot;
     }
-    GdkPixbuf* screenshot(const std::string& name) {
-        // Each case runs on a desktop of its own beside others: the file is this process's alone.
-        const std::string path = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/" +
-                                 std::to_string(getpid()) + "-" + name;
-        EXPECT_EQ(shell("import -window root " + path), 0);
-        return gdk_pixbuf_new_from_file(path.c_str(), nullptr);
+    GdkPixbuf* screenshot() {
+        // Each case runs on a desktop of its own beside others: the file is this shot's alone, and gone once read.
+        char path[] = "/tmp/orbel-hud-shot-XXXXXX.png";
+        const int fd = mkstemps(path, 4);
+        if (fd < 0) {
+            ADD_FAILURE() << "no temporary file";
+            return nullptr;
+        }
+        close(fd);
+        EXPECT_EQ(shell(std::string("import -window root ") + path), 0);
+        GdkPixbuf* shot = gdk_pixbuf_new_from_file(path, nullptr);
+        unlink(path);
+        return shot;
     }
 
     GlibMainLoop mainLoop;
@@ -134,7 +145,7 @@ TEST_F(GtkHudWindowTest, ShowsBesideTheLoopAsAFloatingRoundedTranslucentCard) {
     // On every workspace: openbox says so with the desktop number "all".
     EXPECT_NE(state.find("_NET_WM_DESKTOP(CARDINAL) = 4294967295"), std::string::npos) << state;
 
-    GdkPixbuf* shot = screenshotOfThePage("orbel-hud.png", 314 + 320, 196 + 600);
+    GdkPixbuf* shot = screenshotOfThePage(314 + 320, 196 + 600);
     ASSERT_TRUE(shot);
     const guint32 desktop = pixelAt(shot, 314 - 3, 196 + 2);
     EXPECT_EQ(pixelAt(shot, 314 + 2, 196 + 2), desktop) << "the corner is cut round, whatever the page paints there";
@@ -154,7 +165,7 @@ TEST_F(GtkHudWindowTest, WhatThePageStopsDrawingLeavesNoTrace) {
     show();
     const int x = 314 + 240, y = 196 + 320;
     auto pixel = [&] {
-        GdkPixbuf* shot = screenshot("orbel-hud-vanishing.png");
+        GdkPixbuf* shot = screenshot();
         const guint32 p = shot ? pixelAt(shot, x, y) : 0;
         if (shot) g_object_unref(shot);
         return p;
@@ -190,7 +201,7 @@ TEST_F(GtkHudWindowTest, WhereTheCompositorOffersABlurTheCardAsksForItAndStaysTr
     EXPECT_EQ(asked.find("= 0, 0, "), std::string::npos) << asked;
 
     // Over the blur the tinted card comes within a few levels of the bare backdrop, so this mostly waits.
-    GdkPixbuf* shot = screenshotOfThePage("orbel-hud-blurred.png", 314 + 320, 196 + 600, 10);
+    GdkPixbuf* shot = screenshotOfThePage(314 + 320, 196 + 600, 10);
     ASSERT_TRUE(shot);
     const guint32 behind = pixelAt(shot, 314 - 3, 196 + 600);
     const guint32 card = pixelAt(shot, 314 + 320, 196 + 600);
@@ -229,6 +240,7 @@ TEST_F(GtkHudWindowTest, SuperAloneNeverReachesThePage) {
     std::vector<std::string> heard;
     panel->onUsageUpdated = [&](double, const std::string& key) { heard.push_back(key); };
     show();
+    waitForThePage();
     ASSERT_EQ(shell("xdotool key --clearmodifiers super+Right"), 0);
     ASSERT_TRUE(spinUntil([&] { return desktopFrame().x == 314 + 88; })) << desktopFrame().x;
     ASSERT_EQ(shell("xdotool key --clearmodifiers a"), 0);
@@ -240,6 +252,7 @@ TEST_F(GtkHudWindowTest, SuperAloneNeverReachesThePage) {
 TEST_F(GtkHudWindowTest, TheDragStripMovesTheWindowAndRecordsWhereItLanded) {
     make(pages.origin());
     show();
+    ASSERT_TRUE(spinUntil([&] { return desktopFrame().origin() == Point{314, 196}; })) << "placed beside the loop";
     ASSERT_EQ(shell("xdotool mousemove 334 216 mousedown 1"), 0);
     spinUntil([] { return false; }, 0.2);
     ASSERT_EQ(shell("xdotool mousemove 384 246"), 0);
@@ -250,7 +263,9 @@ TEST_F(GtkHudWindowTest, TheDragStripMovesTheWindowAndRecordsWhereItLanded) {
         return panel->targetOrigin() == Point{414, 900 - 246 - 690};
     })) << panel->targetOrigin()->x
         << "," << panel->targetOrigin()->y;
-    EXPECT_EQ(desktopFrame().origin(), (Point{414, 246}));
+    // The window manager carries out the last move a moment after it was asked.
+    EXPECT_TRUE(spinUntil([&] { return desktopFrame().origin() == Point{414, 246}; }))
+        << desktopFrame().x << "," << desktopFrame().y;
     // A press outside the strip reaches the page and moves nothing.
     ASSERT_EQ(shell("xdotool mousemove 434 600 mousedown 1"), 0);
     spinUntil([] { return false; }, 0.2);
@@ -267,7 +282,7 @@ TEST_F(GtkHudWindowTest, AnUnreachableServiceShowsTheOfflineNotice) {
     guint32 card = 0;
     const bool light = spinUntil(
         [&] {
-            GdkPixbuf* shot = screenshot("orbel-hud-offline.png");
+            GdkPixbuf* shot = screenshot();
             if (!shot) return false;
             card = pixelAt(shot, 314 + 60, 196 + 40);
             g_object_unref(shot);
