@@ -1,6 +1,7 @@
 // orbel-devservice: the local development service that the client's default server address points at.
 #include "DevService.h"
 
+#include <malloc.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -22,6 +23,14 @@ int main(int argc, char** argv) {
         std::fputs(ServiceOptions::usage().c_str(), stdout);
         return 0;
     }
+
+    // Each request passes a megabyte of picture through a few buffers. Left to itself, the allocator gives every
+    // thread an arena of its own and hands emptied memory back, so that a request on a worker that has not served
+    // lately faults in every page afresh: a millisecond or two before the answer's first word. One arena that keeps
+    // what it has serves the next request from warm pages.
+    mallopt(M_ARENA_MAX, 1);
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
 
     // Signals are taken by one waiting thread, so that every server thread runs undisturbed.
     sigset_t stopping;
