@@ -24,11 +24,8 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    // Each request passes a megabyte of picture through a few buffers. Left to itself, the allocator gives every
-    // thread an arena of its own and hands emptied memory back, so that a request on a worker that has not served
-    // lately faults in every page afresh: a millisecond or two before the answer's first word. One arena that keeps
-    // what it has serves the next request from warm pages.
-    mallopt(M_ARENA_MAX, 1);
+    // Each request passes a megabyte of picture through a few buffers: the allocator keeps what is freed, so that
+    // the next request on a thread finds its pages warm rather than faulting every one of them in afresh.
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
 
