@@ -15,8 +15,21 @@ constexpr std::array<int8_t, 256> decodingTable() {
     return table;
 }
 
+// A letter's six bits already in their place of a group of four; a letter outside the alphabet sets the top bit,
+// which no group of valid letters reaches.
+constexpr uint32_t kNotALetter = 0x80000000u;
+constexpr std::array<uint32_t, 256> placedTable(int shift) {
+    constexpr auto letters = decodingTable();
+    std::array<uint32_t, 256> table{};
+    for (size_t i = 0; i < table.size(); ++i)
+        table[i] = letters[i] < 0 ? kNotALetter : static_cast<uint32_t>(letters[i]) << shift;
+    return table;
+}
+
 std::optional<std::string> decodeBase64(std::string_view text) {
     static constexpr auto kTable = decodingTable();
+    static constexpr auto kFirst = placedTable(18), kSecond = placedTable(12), kThird = placedTable(6),
+                          kFourth = placedTable(0);
     if (text.size() % 4 != 0) return std::nullopt;
     size_t padding = 0;
     if (!text.empty() && text.back() == '=') ++padding;
@@ -25,18 +38,19 @@ std::optional<std::string> decodeBase64(std::string_view text) {
     const size_t length = text.size() - padding;
     std::string out(length / 4 * 3 + (length % 4) * 3 / 4, '\0');
     auto* to = reinterpret_cast<unsigned char*>(out.data());
-    // Four letters at a time into a buffer sized once: a picture is a megabyte of them.
+    // Four letters at a time into a buffer sized once: a picture is a megabyte of them, and this is on the way to
+    // the answer's first word.
     size_t i = 0;
-    int8_t bad = 0;
+    uint32_t groups = 0;
     for (; i + 4 <= length; i += 4) {
-        const int8_t a = kTable[in[i]], b = kTable[in[i + 1]], c = kTable[in[i + 2]], d = kTable[in[i + 3]];
-        bad |= static_cast<int8_t>(a | b | c | d);
-        const uint32_t group = (static_cast<uint32_t>(a & 63) << 18) | (static_cast<uint32_t>(b & 63) << 12) |
-                               (static_cast<uint32_t>(c & 63) << 6) | static_cast<uint32_t>(d & 63);
-        *to++ = static_cast<unsigned char>(group >> 16);
-        *to++ = static_cast<unsigned char>(group >> 8);
-        *to++ = static_cast<unsigned char>(group);
+        const uint32_t group = kFirst[in[i]] | kSecond[in[i + 1]] | kThird[in[i + 2]] | kFourth[in[i + 3]];
+        groups |= group;
+        to[0] = static_cast<unsigned char>(group >> 16);
+        to[1] = static_cast<unsigned char>(group >> 8);
+        to[2] = static_cast<unsigned char>(group);
+        to += 3;
     }
+    int8_t bad = (groups & kNotALetter) != 0 ? -1 : 0;
     uint32_t buffer = 0;
     int bits = 0;
     for (; i < length; ++i) {

@@ -164,8 +164,9 @@ void GatedServer::shutDown() {
         std::lock_guard lock(mutex_);
         if (stopping_) return;
         stopping_ = true;
+        for (std::condition_variable* idle : idle_) idle->notify_one();
+        idle_.clear();
     }
-    ready_.notify_all();
     wake();
     if (gate_.joinable()) gate_.join();
     for (auto& worker : workers_) worker.join();
@@ -246,7 +247,7 @@ void GatedServer::runGate() {
                 // A pipelined request may already be whole.
                 if (hasArrived(incoming, arrivedAt)) {
                     complete_.push_back(std::move(incoming));
-                    ready_.notify_one();
+                    wakeWorker();
                     continue;
                 }
                 if (watched.size() >= mostWaiting_) {
@@ -282,7 +283,7 @@ void GatedServer::runGate() {
             if (open && hasArrived(w, now)) {
                 std::lock_guard lock(mutex_);
                 complete_.push_back(std::move(w));
-                ready_.notify_one();
+                wakeWorker();
             } else if (!open || now >= w.deadline || (!w.inBody && w.received.size() > kLargestHead)) {
                 if (open && !w.idle) {
                     sendText(w.fd, "HTTP/1.1 408 Request Timeout\r\nConnection: close\r\nContent-Length: 0\r\n\r\n");
@@ -297,12 +298,25 @@ void GatedServer::runGate() {
     for (const Waiting& w : watched) close(w.fd);
 }
 
+void GatedServer::wakeWorker() {
+    // The worker that went idle last: its memory is still warm from the request before, where one that has been
+    // waiting longer may have to fault a megabyte of picture buffers in afresh.
+    if (idle_.empty()) return;
+    idle_.back()->notify_one();
+    idle_.pop_back();
+}
+
 void GatedServer::runWorker() {
+    std::condition_variable called;
     for (;;) {
         Waiting connection;
         {
             std::unique_lock lock(mutex_);
-            ready_.wait(lock, [this] { return stopping_ || !complete_.empty(); });
+            while (!stopping_ && complete_.empty()) {
+                idle_.push_back(&called);
+                called.wait(lock);
+                std::erase(idle_, &called);
+            }
             if (stopping_) return;
             connection = std::move(complete_.front());
             complete_.pop_front();

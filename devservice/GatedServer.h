@@ -56,10 +56,12 @@ private:
     void runWorker();
     void answer(Waiting connection);
     void wake();
+    // With the mutex held: hands the newest complete request to the worker that became idle last.
+    void wakeWorker();
     void shutDown();
 
     std::mutex mutex_;
-    std::condition_variable ready_;
+    std::vector<std::condition_variable*> idle_;  // waiting workers, the one idle longest first
     std::vector<Waiting> arriving_;  // handed to the gate, not yet watched
     std::deque<Waiting> complete_;   // heads in, waiting for a worker
     bool stopping_ = false;

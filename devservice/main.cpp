@@ -1,6 +1,7 @@
 // orbel-devservice: the local development service that the client's default server address points at.
 #include "DevService.h"
 
+#include <malloc.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -22,6 +23,11 @@ int main(int argc, char** argv) {
         std::fputs(ServiceOptions::usage().c_str(), stdout);
         return 0;
     }
+
+    // Each request passes a megabyte of picture through a few buffers: the allocator keeps what is freed, so that
+    // the next request on a thread finds its pages warm rather than faulting every one of them in afresh.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
 
     // Signals are taken by one waiting thread, so that every server thread runs undisturbed.
     sigset_t stopping;

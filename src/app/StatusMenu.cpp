@@ -1,7 +1,6 @@
 #include "app/StatusMenu.h"
 
 #include "app/StatusGlyph.h"
-#include "platform/PlatformWording.h"
 
 namespace orbel {
 
@@ -67,7 +66,7 @@ void StatusMenu::showServer(const std::string& serverURL) { setTitle(serverMenuI
 
 void StatusMenu::showOpenAtLogin(bool enabled) { setTitle(openAtLoginItem_, openAtLoginTitle(enabled)); }
 
-std::string StatusMenu::local(std::string_view text) const { return inPlatformTerms(text, terms_); }
+std::string StatusMenu::local(std::string_view text) const { return withPlatformTerms(terms_, text); }
 
 StatusItem::EntryId StatusMenu::add(const char* title, const std::function<void()>& action, const char* key) {
     return statusItem_->addMenuEntry({.title = local(title), .keyEquivalent = key, .action = action});

@@ -70,11 +70,16 @@ void TranslateHudPanel::showExplanation(const std::string& imageDataUrl, const s
             startTranslate(*payload);
         } else {
             pendingPayloadJSON_ = std::move(*payload);
-            loadHud();
+            // Starting again a page that is still on its way only throws away the time it has had.
+            if (!pageOnItsWay()) loadHud();
         }
     }
     window_->makeKeyAndOrderFront(true);
     if (onVisibilityChanged) onVisibilityChanged(true);
+}
+
+bool TranslateHudPanel::pageOnItsWay() const {
+    return pageRequestedAt_ && roles_.mainLoop.uptime() - *pageRequestedAt_ < kRequestTimeout;
 }
 
 void TranslateHudPanel::loadHud() {
@@ -84,6 +89,7 @@ void TranslateHudPanel::loadHud() {
     const std::string& pageUrl = *address;
     const auto parts = roles_.codecs.parseUrl(pageUrl);
     if (!parts) return;
+    pageRequestedAt_ = roles_.mainLoop.uptime();
     WebView& web = window_->webView();
     web.setTrustedPage(pageUrl);
 
@@ -112,6 +118,7 @@ void TranslateHudPanel::requestPage(const std::string& pageUrl) {
 
 void TranslateHudPanel::showOfflinePage() {
     hudLoaded_ = false;
+    pageRequestedAt_.reset();
     window_->webView().loadHtml(hudOfflinePageHtml(serverBaseURL));
 }
 
@@ -119,6 +126,7 @@ void TranslateHudPanel::showOfflinePage() {
 // so a second end shows the notice, and the next question tries again.
 void TranslateHudPanel::pageProcessEnded() {
     hudLoaded_ = false;
+    pageRequestedAt_.reset();
     if (pendingPayloadJSON_ && !reloadedAfterProcessEnd_) {
         reloadedAfterProcessEnd_ = true;
         loadHud();
@@ -217,6 +225,7 @@ void TranslateHudPanel::handle(const hud::Message& message) {
             using M = std::decay_t<decltype(m)>;
             if constexpr (std::is_same_v<M, hud::Ready>) {
                 hudLoaded_ = true;
+                pageRequestedAt_.reset();
                 if (pendingPayloadJSON_) startTranslate(*std::exchange(pendingPayloadJSON_, std::nullopt));
             } else if constexpr (std::is_same_v<M, hud::Close>) {
                 hideHud();

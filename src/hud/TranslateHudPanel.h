@@ -80,6 +80,8 @@ private:
                       SessionTokenReader readSessionToken);
     void install();
     void requestPage(const std::string& pageUrl);
+    // A load was started and has neither announced the page, failed, nor outlived the request's time-out.
+    bool pageOnItsWay() const;
     void showOfflinePage();
     void pageProcessEnded();
     void handle(const hud::Message& message);
@@ -88,6 +90,7 @@ private:
     std::unique_ptr<HudWindow> window_;
     SessionTokenReader readSessionToken_;
     bool hudLoaded_ = false;
+    std::optional<double> pageRequestedAt_;  // uptime of the load still on its way
     std::optional<std::string> pendingPayloadJSON_;
     std::optional<Point> targetOrigin_;
     double lastNudgeTime_ = 0;

@@ -116,7 +116,7 @@ TEST_F(TranslateHudPanelTest, APayloadShownBeforeReadyIsSentOnceAfterIt) {
     make();
     show("Why?");
     EXPECT_TRUE(startCalls().empty());
-    EXPECT_EQ(web().loads.size(), 2u) << "the page is loaded again";
+    EXPECT_EQ(web().loads.size(), 1u) << "the page on its way is not started again";
     web().post(R"({"type":"ready"})");
     EXPECT_EQ(startCalls(), std::vector<std::string>{startCallFor("Why?")});
     EXPECT_FALSE(panel->pendingPayloadJSON());
@@ -125,7 +125,20 @@ TEST_F(TranslateHudPanelTest, APayloadShownBeforeReadyIsSentOnceAfterIt) {
     // Ready now: the next question goes out at once, without a load.
     show("Example");
     EXPECT_EQ(startCalls().back(), startCallFor("Example"));
+    EXPECT_EQ(web().loads.size(), 1u);
+}
+
+// A page that answered but never announced itself is waited for no longer than its request may take.
+TEST_F(TranslateHudPanelTest, APageSilentPastTheRequestTimeoutIsLoadedAgainByTheNextQuestion) {
+    make();
+    sim.mainLoop.advance(14.9);
+    show("Why?");
+    EXPECT_EQ(web().loads.size(), 1u);
+    sim.mainLoop.advance(0.2);
+    show("Example");
     EXPECT_EQ(web().loads.size(), 2u);
+    web().post(R"({"type":"ready"})");
+    EXPECT_EQ(startCalls(), std::vector<std::string>{startCallFor("Example")});
 }
 
 TEST_F(TranslateHudPanelTest, OnlyTheLatestOfTwoPayloadsBeforeReadyIsSent) {

@@ -2,8 +2,6 @@
 arrows it shows no focus ring, even on a button clicked in an earlier showing, while Tab still brings the ring to
 the button it reaches."""
 
-import os
-import subprocess
 import time
 import unittest
 
@@ -31,10 +29,6 @@ def gold_around_close_button():
                for dy in range(top - RING_REACH, top + height + RING_REACH) if is_gold(pixel(x + dx, y + dy)))
 
 
-def save_screenshot(name):
-    subprocess.run(["import", "-window", "root", os.path.join(os.environ.get("TMPDIR", "/tmp"), name)])
-
-
 class HudKeyboard(HudRoad):
     def test_the_arrows_move_it_without_a_ring_and_tab_brings_the_ring(self):
         service = DevService()
@@ -56,13 +50,11 @@ class HudKeyboard(HudRoad):
                 "key", "Left", "sleep", "0.1", "keyup", "super")
         self.assertTrue(wait_for(lambda: visible_window_geometry(HUD)[:2] != start[:2]), "Super+arrows move the HUD")
         time.sleep(0.5)
-        save_screenshot("orbel-hud-moved.png")
         self.assertEqual(gold_around_close_button(), 0, "no focus ring on the close button after moving")
 
         # The account button comes first in the bar, the close button next.
         xdotool("key", "Tab", "sleep", "0.2", "key", "Tab")
         self.assertTrue(wait_for(lambda: gold_around_close_button() > 60), "Tab brings the ring to the close button")
-        save_screenshot("orbel-hud-tabbed.png")
 
 
 if __name__ == "__main__":

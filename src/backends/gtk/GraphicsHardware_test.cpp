@@ -11,10 +11,10 @@ namespace {
 class GraphicsHardwareTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = std::filesystem::temp_directory_path() /
-                 ("orbel-dri-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder);
+        // Its own folder: the same case may run at once in another build on this machine.
+        std::string pattern = (std::filesystem::temp_directory_path() / "orbel-dri-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
         unsetenv("LIBGL_ALWAYS_SOFTWARE");
     }
     void TearDown() override {

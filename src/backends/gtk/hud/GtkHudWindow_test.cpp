@@ -74,6 +74,10 @@ protected:
             << "the shown panel has the keyboard focus";
         spinUntil([] { return false; }, 1);  // the page paints and the window manager settles
     }
+    // Keys sent before the page has its listeners are lost, and its web process may be slow to start beside others.
+    void waitForThePage() {
+        ASSERT_TRUE(spinUntil([&] { return panel->hudLoaded(); }, kPagePaintSeconds)) << "the page announced itself";
+    }
     Rect desktopFrame() {
         int x = 0, y = 0;
         gdk_window_get_origin(gtk_widget_get_window(window->widget()), &x, &y);
@@ -228,6 +232,7 @@ TEST_F(GtkHudWindowTest, SuperAloneNeverReachesThePage) {
     std::vector<std::string> heard;
     panel->onUsageUpdated = [&](double, const std::string& key) { heard.push_back(key); };
     show();
+    waitForThePage();
     ASSERT_EQ(shell("xdotool key --clearmodifiers super+Right"), 0);
     ASSERT_TRUE(spinUntil([&] { return desktopFrame().x == 314 + 88; })) << desktopFrame().x;
     ASSERT_EQ(shell("xdotool key --clearmodifiers a"), 0);
@@ -239,6 +244,7 @@ TEST_F(GtkHudWindowTest, SuperAloneNeverReachesThePage) {
 TEST_F(GtkHudWindowTest, TheDragStripMovesTheWindowAndRecordsWhereItLanded) {
     make(pages.origin());
     show();
+    ASSERT_TRUE(spinUntil([&] { return desktopFrame().origin() == Point{314, 196}; })) << "placed beside the loop";
     ASSERT_EQ(shell("xdotool mousemove 334 216 mousedown 1"), 0);
     spinUntil([] { return false; }, 0.2);
     ASSERT_EQ(shell("xdotool mousemove 384 246"), 0);
@@ -249,7 +255,9 @@ TEST_F(GtkHudWindowTest, TheDragStripMovesTheWindowAndRecordsWhereItLanded) {
         return panel->targetOrigin() == Point{414, 900 - 246 - 690};
     })) << panel->targetOrigin()->x
         << "," << panel->targetOrigin()->y;
-    EXPECT_EQ(desktopFrame().origin(), (Point{414, 246}));
+    // The window manager carries out the last move a moment after it was asked.
+    EXPECT_TRUE(spinUntil([&] { return desktopFrame().origin() == Point{414, 246}; }))
+        << desktopFrame().x << "," << desktopFrame().y;
     // A press outside the strip reaches the page and moves nothing.
     ASSERT_EQ(shell("xdotool mousemove 434 600 mousedown 1"), 0);
     spinUntil([] { return false; }, 0.2);
