@@ -1,35 +1,16 @@
 'use strict';
 
 // The built application in a headless GNOME Shell with the extension: it starts, the extension serves it, and a
-// held Alt drawn round a circle with the keys and pointer of a Mutter remote-desktop session brings up the ask
-// panel, found as a screen reader finds it.  gjs app_e2e_test.js ORBEL_BINARY
+// held Alt drawn round a circle over a plain window, with the keys and pointer of a Mutter remote-desktop session,
+// brings up the ask panel where the rule puts it, found as a screen reader finds it; paused, the same circle
+// brings up nothing.  gjs app_e2e_test.js ORBEL_BINARY
+imports.searchPath.unshift(imports.system.programPath.replace(/\/[^/]*$/, ''));
 imports.gi.versions.Atspi = '2.0';
 const {Atspi, Gio, GLib} = imports.gi;
+const {check, finish, kKeys, owned, RemoteInput, shellEval, showDesktop, spin, windowFrames} =
+    imports.shell_session;
 
-let failures = 0;
-function check(ok, what) {
-    print(`${ok ? 'ok' : 'FAIL'} ${what}`);
-    if (!ok)
-        failures++;
-}
-
-// Runs the main loop until the condition holds or the time is up; a tick wakes it when nothing else happens.
-function spin(until, seconds = 30) {
-    const deadline = GLib.get_monotonic_time() + seconds * 1000000;
-    const tick = GLib.timeout_add(GLib.PRIORITY_DEFAULT, 10, () => GLib.SOURCE_CONTINUE);
-    while (!until() && GLib.get_monotonic_time() < deadline)
-        GLib.MainContext.default().iteration(true);
-    GLib.source_remove(tick);
-    return until();
-}
-
-function owned(name) {
-    let present = false;
-    const watch = Gio.bus_watch_name(Gio.BusType.SESSION, name, 0, () => (present = true), null);
-    const answer = spin(() => present);
-    Gio.bus_unwatch_name(watch);
-    return answer;
-}
+const kCentre = [700, 500], kRadius = 120, kMargin = 12, kCardWidth = 356;
 
 function showingFrames() {
     const names = [];
@@ -46,54 +27,68 @@ function showingFrames() {
 }
 
 check(owned('com.orbel.Zizeriv.Shell'), 'the extension runs');
+check(showDesktop(), 'the shell leaves its overview');
+const launcher = new Gio.SubprocessLauncher({flags: Gio.SubprocessFlags.STDERR_MERGE});
+launcher.setenv('WAYLAND_DISPLAY', 'wayland-0', true);
+launcher.setenv('GDK_BACKEND', 'wayland', true);
+launcher.set_stdout_file_path(`${GLib.getenv('HOME')}/plain.log`);
+// The plain window under the circle, its stripe through the circle's centre.
+const plain = launcher.spawnv(['gjs', `${imports.system.programPath.replace(/\/[^/]*$/, '')}/plain_window.js`,
+    'plain', '400', '400', `${GLib.getenv('HOME')}/plain.given`]);
+check(spin(() => 'plain' in windowFrames()), 'the plain window shows');
+shellEval('global.get_window_actors().find(a => a.get_meta_window().get_title() === "plain").get_meta_window()' +
+    `.move_frame(true, ${kCentre[0] - 200}, ${kCentre[1] - 200})`);
+check(spin(() => windowFrames().plain?.x === kCentre[0] - 200), 'it stands under the circle');
+
 const config = GLib.getenv('XDG_CONFIG_HOME');
 GLib.mkdir_with_parents(`${config}/orbel`, 0o700);
 GLib.file_set_contents(`${config}/orbel/settings.ini`, '[orbel]\norbel.onboardingCompleted=true\n');
-const launcher = new Gio.SubprocessLauncher({flags: Gio.SubprocessFlags.STDERR_MERGE});
-launcher.setenv('WAYLAND_DISPLAY', 'wayland-0', true);
 launcher.set_stdout_file_path(`${GLib.getenv('HOME')}/orbel.log`);
 const application = launcher.spawnv([ARGV[0]]);
 check(owned('com.orbel.Zizeriv'), 'the application starts and owns its name');
 Atspi.init();
 check(spin(() => showingFrames().includes('Orbel island')), `the island shows (${showingFrames()})`);
 
-const kRemote = 'org.gnome.Mutter.RemoteDesktop', kSession = `${kRemote}.Session`;
-// On a busy machine Mutter may answer a new session's first calls as if it were not there yet, and yet carry
-// them out: such a call is made again, and a session already started is one.
-function remote(path, iface, method, type, args) {
-    const deadline = GLib.get_monotonic_time() + 10 * 1000000;
-    for (;;) {
-        try {
-            return Gio.DBus.session.call_sync(kRemote, path, iface, method, type ? new GLib.Variant(type, args) : null,
-                null, Gio.DBusCallFlags.NONE, 5000, null).deep_unpack();
-        } catch (error) {
-            if (method === 'Start' && /Already started/.test(error.message))
-                return null;
-            if (!/UnknownMethod/.test(error.message) || GLib.get_monotonic_time() > deadline)
-                throw error;
-            GLib.usleep(50 * 1000);
-        }
+const hands = new RemoteInput();
+// Alt held at the circle's right, a hand's pause, once round with a motion every 12 ms, and Alt let go.
+function circle() {
+    hands.moveTo(kCentre[0] + kRadius, kCentre[1]);
+    hands.key(kKeys.alt, true);
+    spin(() => false, 0.1);
+    const steps = 72;
+    let [x, y] = [kRadius, 0];
+    for (let i = 1; i <= steps; i++) {
+        const angle = 2 * Math.PI * i / steps;
+        hands.move(kRadius * Math.cos(angle) - x, kRadius * Math.sin(angle) - y);
+        [x, y] = [kRadius * Math.cos(angle), kRadius * Math.sin(angle)];
+        spin(() => false, 0.012);
     }
+    hands.key(kKeys.alt, false);
 }
-const [session] = remote('/org/gnome/Mutter/RemoteDesktop', kRemote, 'CreateSession', null, []);
-remote(session, kSession, 'Start', null, []);
-const move = (dx, dy) => remote(session, kSession, 'NotifyPointerMotionRelative', '(dd)', [dx, dy]);
-const alt = down => remote(session, kSession, 'NotifyKeyboardKeysym', '(ub)', [0xffe9, down]);
-// From the top-left corner to the right of the circle's centre, then once round it with Alt held.
-for (let i = 0; i < 60; i++)
-    move(8, 5);
-alt(true);
-spin(() => false, 0.1);
-const radius = 120, steps = 72;
-let [x, y] = [radius, 0];
-for (let i = 1; i <= steps; i++) {
-    const angle = 2 * Math.PI * i / steps;
-    move(radius * Math.cos(angle) - x, radius * Math.sin(angle) - y);
-    [x, y] = [radius * Math.cos(angle), radius * Math.sin(angle)];
-    spin(() => false, 0.012);
-}
-alt(false);
+circle();
 check(spin(() => showingFrames().includes('Ask about this')), `the ask panel shows (${showingFrames()})`);
+// Its card beside the loop on the right, tops level: the loop's right edge plus the margin. The window is the card
+// with room for its shadow all round.
+function card() {
+    const frame = windowFrames()['Ask about this'];
+    const shadow = frame ? (frame.width - kCardWidth) / 2 : 0;
+    return frame && {x: frame.x + shadow, y: frame.y + shadow};
+}
+check(spin(() => card() && Math.abs(card().x - (kCentre[0] + kRadius + kMargin)) <= 3 &&
+    Math.abs(card().y - (kCentre[1] - kRadius)) <= 3, 5), `the ask panel stands where the rule puts it (card at ${
+    JSON.stringify(card())}, loop ${kCentre[0] - kRadius},${kCentre[1] - kRadius} ${2 * kRadius}×${2 * kRadius})`);
+
+// Paused from the menu's action, the same circle brings up nothing.
+hands.key(0xff1b /* Escape */, true);
+hands.key(0xff1b, false);
+check(spin(() => !showingFrames().includes('Ask about this')), 'Escape closes the ask panel');
+Gio.DBus.session.call_sync('com.orbel.Zizeriv', '/com/orbel/Zizeriv', 'org.gtk.Actions', 'Activate',
+    new GLib.Variant('(sava{sv})', ['toggle-circling', [], {}]), null, Gio.DBusCallFlags.NONE, 5000, null);
+spin(() => false, 0.5);
+circle();
+check(!spin(() => showingFrames().includes('Ask about this'), 2), 'paused, a circle brings up nothing');
+
 application.force_exit();
 application.wait(null);
-imports.system.exit(failures ? 1 : 0);
+plain.force_exit();
+finish();
