@@ -2,7 +2,7 @@
 
 // The built application in a headless GNOME Shell with the extension: it starts, the extension serves it, and a
 // held Alt drawn round a circle over a plain window, with the keys and pointer of a Mutter remote-desktop session,
-// brings up the ask panel where the rule puts it, found as a screen reader finds it; its first pill hands the page
+// with the island opened showing the service's clips as its rows, brings up the ask panel where the rule puts it, found as a screen reader finds it; its first pill hands the page
 // a picture of the region as the desktop paints it, with the mark and without the trail, and the HUD opens beside
 // the loop; paused, the same circle brings up nothing.  gjs app_e2e_test.js ORBEL_BINARY
 imports.searchPath.unshift(imports.system.programPath.replace(/\/[^/]*$/, ''));
@@ -21,12 +21,18 @@ const kPage = `<!doctype html><html><body style="background:transparent"><script
 window.__orbelTranslateStart = payload => fetch("/record", {method: "POST", body: JSON.stringify(payload)});
 window.webkit.messageHandlers.orbelHud.postMessage({type: "ready"});
 </script></body></html>`;
+const kClips = [['eigen:12', 'Eigenvalues of a matrix'], ['limits:40', 'Limits at infinity']];
 const payloads = [];
 const server = new Soup.Server();
 server.add_handler(null, (_server, message, path) => {
     if (message.get_method() === 'POST' && path === '/record') {
         payloads.push(JSON.parse(new TextDecoder().decode(message.get_request_body().flatten().get_data())));
         message.set_status(204, null);
+    } else if (path === '/api/translate/clips') {
+        message.set_status(200, null);
+        message.set_response('application/json', Soup.MemoryUse.COPY, new TextEncoder().encode(JSON.stringify({
+            clips: kClips.map(([id, title]) => ({id, title, url: `https://video.example/${id}`})),
+        })));
     } else {
         message.set_status(200, null);
         message.set_response('text/html', Soup.MemoryUse.COPY, new TextEncoder().encode(kPage));
@@ -72,6 +78,29 @@ const application = launcher.spawnv([ARGV[0]]);
 check(owned('com.orbel.Zizeriv'), 'the application starts and owns its name');
 Atspi.init();
 check(spin(() => showingFrames().includes('Orbel island')), `the island shows (${showingFrames()})`);
+
+// The clips the service keeps are the island's rows, once it is opened as the dock's icon opens it.
+function namesIn(windowName) {
+    const names = [];
+    const walk = node => {
+        names.push(node.get_name());
+        for (let i = 0; i < node.get_child_count(); i++)
+            walk(node.get_child_at_index(i));
+    };
+    const desktop = Atspi.get_desktop(0);
+    for (let a = 0; a < desktop.get_child_count(); a++) {
+        const application = desktop.get_child_at_index(a);
+        for (let w = 0; application && w < application.get_child_count(); w++) {
+            if (application.get_child_at_index(w)?.get_name() === windowName)
+                walk(application.get_child_at_index(w));
+        }
+    }
+    return names;
+}
+Gio.DBus.session.call_sync('com.orbel.Zizeriv', '/com/orbel/Zizeriv', 'org.gtk.Application', 'Activate',
+    new GLib.Variant('(a{sv})', [{}]), null, Gio.DBusCallFlags.NONE, 5000, null);
+check(spin(() => kClips.every(([, title]) => namesIn('Orbel island').includes(title))),
+    `the island's rows are the service's clips (${namesIn('Orbel island').filter(Boolean)})`);
 
 const hands = new RemoteInput();
 // Alt held at the circle's right, a hand's pause, once round with a motion every 12 ms, and Alt let go.
