@@ -116,25 +116,33 @@ void GnomeAltReleaseToAskPanelMapped(benchmark::State& state) {
     Rig& r = rig();
     if (!r.hands) return state.SkipWithError(("no remote desktop: " + r.error).c_str());
     auto& panel = dynamic_cast<GtkAskPanelWindow&>(r.platform.windows.askPanelWindow);
+    auto mapped = [&] {
+        auto* widget = static_cast<GtkWidget*>(panel.nativeWindow());
+        return widget && gtk_widget_get_mapped(widget);
+    };
     std::vector<double> times;
+    int missed = 0;
     for (auto _ : state) {
-        r.controller->askPanel().closePanel();
-        testing::spinUntil([&] { return !panel.isVisible(); });
-        if (!r.pressAlt()) return state.SkipWithError("Alt did not arm the gesture");
-        r.drawLoop();
-        const auto start = std::chrono::steady_clock::now();
-        r.hands->key(kAltL, false);
-        if (!testing::spinUntil([&] {
-                auto* widget = static_cast<GtkWidget*>(panel.nativeWindow());
-                return widget && gtk_widget_get_mapped(widget);
-            })) {
-            return state.SkipWithError("the ask panel did not appear");
+        // A circle whose loop the detector does not close brings up nothing: it is drawn again, and counted.
+        for (int attempt = 0;; ++attempt) {
+            if (attempt == 3) return state.SkipWithError("the ask panel did not appear");
+            r.controller->askPanel().closePanel();
+            testing::spinUntil([&] { return !panel.isVisible(); });
+            if (!r.pressAlt()) return state.SkipWithError("Alt did not arm the gesture");
+            r.drawLoop();
+            const auto start = std::chrono::steady_clock::now();
+            r.hands->key(kAltL, false);
+            if (testing::spinUntil(mapped, 2)) {
+                times.push_back(secondsSince(start));
+                break;
+            }
+            ++missed;
         }
-        times.push_back(secondsSince(start));
         state.SetIterationTime(times.back());
         testing::spinUntil([&] { return !r.controller->capturePending(); });
     }
     reportMedian(state, times);
+    state.counters["circles_missed"] = missed;
 }
 BENCHMARK(GnomeAltReleaseToAskPanelMapped)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
