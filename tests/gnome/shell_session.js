@@ -1,8 +1,8 @@
-/* exported check, finish, spin, owned, shellEval, showDesktop, shellScreenshot, windowFrames, RemoteInput, kKeys */
+/* exported check, finish, spin, owned, shellEval, showDesktop, windowFrames, RemoteInput, kKeys */
 'use strict';
 
 // What the tests inside the headless shell share: checks that count, the main loop run until a condition holds,
-// the shell looked at from outside (its Eval and Screenshot interfaces, opened to tests by the test extension) and
+// the shell looked at from outside (its Eval interface, opened to tests by the test extension) and
 // the keyboard and pointer of a Mutter remote-desktop session.
 //   imports.searchPath.unshift(directory of this file); const {check, …} = imports.shell_session;
 const {Gio, GLib} = imports.gi;
@@ -67,18 +67,6 @@ function windowFrames() {
         const r = a.get_meta_window().get_frame_rect();
         return [a.get_meta_window().get_title(), {x: r.x, y: r.y, width: r.width, height: r.height}];
     }))`);
-}
-
-// The shell's own picture of a region, as a pixbuf.
-function shellScreenshot(x, y, width, height) {
-    const {GdkPixbuf} = imports.gi;
-    const file = `${GLib.getenv('HOME')}/shell-${GLib.get_monotonic_time()}.png`;
-    Gio.DBus.session.call_sync('org.gnome.Shell.Screenshot', '/org/gnome/Shell/Screenshot',
-        'org.gnome.Shell.Screenshot', 'ScreenshotArea', new GLib.Variant('(iiiibs)', [x, y, width, height, false,
-            file]), null, Gio.DBusCallFlags.NONE, 5000, null);
-    const pixbuf = GdkPixbuf.Pixbuf.new_from_file(file);
-    GLib.unlink(file);
-    return pixbuf;
 }
 
 // The keyboard and pointer of one remote-desktop session. On a busy machine Mutter may answer a new session's first
