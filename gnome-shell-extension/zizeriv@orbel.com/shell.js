@@ -11,8 +11,8 @@ const {ShellService} = Me.imports.service;
 // What the shell does for the application, written against the shell's API as GNOME 43 to 49 share it; only the
 // way an extension is loaded differs between them (extension.js).
 
-// Client windows get the keyboard and pointer events, the stage does not: between gestures the modifier state and
-// the pointer are read at this period; during one the stage holds a grab and sees every key and button.
+// Client windows get the keyboard and pointer events, the stage does not: between holds of Alt the modifier state
+// and the pointer are read at this period; during one the stage holds a grab and sees every key and button.
 const kPollMilliseconds = 8;
 const kLockMasks = Clutter.ModifierType.LOCK_MASK | Clutter.ModifierType.MOD2_MASK;
 const kModifierMasks = Clutter.ModifierType.SHIFT_MASK | Clutter.ModifierType.CONTROL_MASK |
@@ -25,7 +25,7 @@ var ZizerivShell = class {
         this._pending = new Map();
         this._hotKeys = new Map();
         this._service = new ShellService(Gio.DBus.session, this);
-        this._tracker = new GestureTracker(Clutter.ModifierType.MOD1_MASK, report => this._reported(report));
+        this._tracker = new GestureTracker(Clutter.ModifierType.MOD1_MASK, report => this._service.emit(report));
         this._modifiers = 0;
         this._pointer = [0, 0];
         this._poll = GLib.timeout_add(GLib.PRIORITY_DEFAULT, kPollMilliseconds, () => this._read());
@@ -66,26 +66,30 @@ var ZizerivShell = class {
             this._pointer = [x, y];
             this._tracker.pointerMoved(x, y);
         }
+        this._holdInput();
         return GLib.SOURCE_CONTINUE;
     }
 
-    _reported(report) {
-        if (report.kind === 'began')
+    // While Alt is held alone the shell holds the keyboard and pointer, so that another key or a click reaches us.
+    // A key pressed in the moment before, while the window still had the keyboard, is seen as it goes up: its press
+    // went to the window, Alt with it, and this hold is not a gesture.
+    _holdInput() {
+        if (this._tracker.holding && !this._grabbed)
             this._grab();
-        else if (report.kind !== 'point')
+        else if (!this._tracker.holding && this._grabbed)
             this._ungrab();
-        this._service.emit(report);
     }
 
-    // While Alt is held the shell holds the keyboard and pointer, so that another key or a click reaches us.
     _grab() {
         this._grabbed = Main.pushModal(global.stage, {actionMode: Shell.ActionMode.ALL});
         this._captured = global.stage.connect('captured-event', (_stage, event) => {
             const type = event.type();
-            if (type === Clutter.EventType.KEY_PRESS && !isAlt(event.get_key_symbol()))
+            const key = type === Clutter.EventType.KEY_PRESS || type === Clutter.EventType.KEY_RELEASE;
+            if (key && !isAlt(event.get_key_symbol()))
                 this._tracker.keyPressed();
             else if (type === Clutter.EventType.BUTTON_PRESS)
                 this._tracker.buttonPressed();
+            this._holdInput();
             return Clutter.EVENT_PROPAGATE;
         });
     }

@@ -6,7 +6,7 @@
 //   gjs app_without_extension_test.js ORBEL_BINARY
 imports.searchPath.unshift(imports.system.programPath.replace(/\/[^/]*$/, ''));
 const {Atspi, Gio, GLib} = imports.gi;
-const {check, exitStatus, owned, showingFrames, spin} = imports.shell_session;
+const {check, finish, owned, showingFrames, spin} = imports.shell_session;
 
 function pictures(folder) {
     const found = [];
@@ -19,7 +19,7 @@ function pictures(folder) {
 }
 
 check(owned('org.gnome.Shell.Screenshot'), 'the shell runs');
-check(!owned('com.orbel.Zizeriv.Shell', 1), 'no extension serves here');
+check(!owned('com.orbel.Zizeriv.Shell', Gio.DBus.session, 1), 'no extension serves here');
 Gio.DBus.session.call_sync('org.freedesktop.impl.portal.PermissionStore',
     '/org/freedesktop/impl/portal/PermissionStore', 'org.freedesktop.impl.portal.PermissionStore', 'SetPermission',
     new GLib.Variant('(sbssas)', ['screenshot', true, 'screenshot', '', ['yes']]), null, 0, 10000, null);
@@ -41,4 +41,4 @@ check(spin(() => showingFrames().includes('Ask about this'), 60), `the ask panel
 check(pictures(home).length === 0, `the portal's picture is gone (${pictures(home)})`);
 application.force_exit();
 application.wait(null);
-imports.system.exit(exitStatus());
+finish();

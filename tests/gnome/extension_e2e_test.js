@@ -3,25 +3,16 @@
 // Inside a headless GNOME Shell with the extension enabled: the interface answers the running application only,
 // the picture of a region arrives as a descriptor, and the held Alt gesture is reported to the application alone,
 // driven by the keyboard and pointer of a Mutter remote-desktop session.
+imports.searchPath.unshift(imports.system.programPath.replace(/\/[^/]*$/, ''));
 const {Gio, GLib, GdkPixbuf} = imports.gi;
+const {check, finish, kKeys, owned, RemoteInput, spin} = imports.shell_session;
 
 const kBusName = 'com.orbel.Zizeriv.Shell', kPath = '/com/orbel/Zizeriv/Shell';
 const kInterface = 'com.orbel.Zizeriv.Shell1';
-let failures = 0;
 
 function connect() {
     return Gio.DBusConnection.new_for_address_sync(Gio.dbus_address_get_for_bus_sync(Gio.BusType.SESSION, null),
         Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, null, null);
-}
-
-// Runs the main loop until the condition holds or the time is up; a tick wakes it when nothing else happens.
-function spin(until, seconds = 60) {
-    const deadline = GLib.get_monotonic_time() + seconds * 1000000;
-    const tick = GLib.timeout_add(GLib.PRIORITY_DEFAULT, 10, () => GLib.SOURCE_CONTINUE);
-    while (!until() && GLib.get_monotonic_time() < deadline)
-        GLib.MainContext.default().iteration(true);
-    GLib.source_remove(tick);
-    return until();
 }
 
 function call(connection, method, type, args) {
@@ -38,17 +29,9 @@ function call(connection, method, type, args) {
     return answer;
 }
 
-function check(ok, what) {
-    print(`${ok ? 'ok' : 'FAIL'} ${what}`);
-    if (!ok)
-        failures++;
-}
-
 const application = connect();
 const stranger = connect();
-let served = false;
-Gio.bus_watch_name_on_connection(application, kBusName, 0, () => (served = true), null);
-check(spin(() => served), 'the extension owns its name on the session bus');
+check(owned(kBusName, application), 'the extension owns its name on the session bus');
 
 check(/AccessDenied/.test(call(stranger, 'SetCircling', '(b)', [false]).error ?? ''),
     'a stranger is refused before any application runs');
@@ -77,53 +60,31 @@ if (!shot.error) {
 const bound = call(application, 'BindHotKey', '(s)', ['<Super>backslash']);
 check(!bound.error && bound.reply[0].deep_unpack()[0] > 0, `Super+\\ is bound ${bound.error ?? ''}`);
 
-const kRemote = 'org.gnome.Mutter.RemoteDesktop';
-// On a busy machine Mutter may answer a new session's first calls as if it were not there yet, and yet carry
-// them out: such a call is made again, and a session already started is one.
-function remote(path, iface, method, type, args) {
-    const deadline = GLib.get_monotonic_time() + 10 * 1000000;
-    for (;;) {
-        try {
-            return application.call_sync(kRemote, path, iface, method, type ? new GLib.Variant(type, args) : null,
-                null, Gio.DBusCallFlags.NONE, 5000, null).deep_unpack();
-        } catch (error) {
-            if (method === 'Start' && /Already started/.test(error.message))
-                return null;
-            if (!/UnknownMethod/.test(error.message) || GLib.get_monotonic_time() > deadline)
-                throw error;
-            GLib.usleep(50 * 1000);
-        }
-    }
-}
-const [session] = remote('/org/gnome/Mutter/RemoteDesktop', kRemote, 'CreateSession', null, []);
-const kSession = `${kRemote}.Session`;
-remote(session, kSession, 'Start', null, []);
-const key = (keysym, down) => remote(session, kSession, 'NotifyKeyboardKeysym', '(ub)', [keysym, down]);
-const button = down => remote(session, kSession, 'NotifyPointerButton', '(ib)', [0x110, down]);
-const move = (dx, dy) => remote(session, kSession, 'NotifyPointerMotionRelative', '(dd)', [dx, dy]);
-const kAlt = 0xffe9, kF = 0x66;
+const hands = new RemoteInput(application);
 
 const heard = {application: [], stranger: []};
 for (const [who, connection] of [['application', application], ['stranger', stranger]]) {
     connection.signal_subscribe(null, kInterface, null, kPath, null, Gio.DBusSignalFlags.NONE,
         (_c, _s, _p, _i, name, parameters) => heard[who].push([name, parameters.deep_unpack()]));
 }
-// One hold of Alt: it moves in steps of 1 and 5 pixels, something may happen in the middle, then Alt goes up.
-let circling = true;
-function hold(middle) {
+const nothing = () => {};
+// One hold of Alt: something may happen at once with it, a hand's pause, it moves in steps of 1 and 5 pixels,
+// something may happen in the middle, then Alt goes up.
+function hold(start, middle) {
     heard.application.length = 0;
-    key(kAlt, true);
-    // The shell reads the modifiers on a short period and only then holds the keyboard: a hand is slower.
-    if (circling)
-        spin(() => heard.application.length > 0, 10);
+    hands.key(kKeys.alt, true);
+    start();
+    spin(() => false, 0.05);
     for (let i = 0; i < 6; i++)
-        move(1, 0);
+        hands.move(1, 0);
+    // What happens in the middle happens to a gesture the application has heard of.
+    if (middle !== nothing)
+        spin(() => heard.application.length > 0, 10);
     middle();
     for (let i = 0; i < 6; i++)
-        move(5, 0);
-    key(kAlt, false);
-    // A round trip on the extension's connection after the shell's next poll: every report sent is in.
-    GLib.usleep(100 * 1000);
+        hands.move(5, 0);
+    hands.key(kKeys.alt, false);
+    // A round trip on the extension's connection after the release: every report sent is in.
     call(application, 'Place', '(siib)', ['none', 0, 0, false]);
     spin(() => false, 0.2);
     const compact = [];
@@ -134,25 +95,30 @@ function hold(middle) {
     }
     return compact;
 }
+const names = compact => JSON.stringify(compact.map(([n]) => n));
 // The shell samples the pointer, so how many points a quick move gives varies; their spacing does not.
 function spaced() {
     const path = heard.application.filter(([name]) => name !== 'GestureEnded').map(([, at]) => at);
     return path.every((at, i) => i === 0 || Math.hypot(at[0] - path[i - 1][0], at[1] - path[i - 1][1]) >= 3);
 }
+// Held as long as a hand holds them.
+const keyF = () => (hands.key(kKeys.f, true), spin(() => false, 0.05), hands.key(kKeys.f, false));
+const click = () => (hands.button(true), spin(() => false, 0.05), hands.button(false));
 const holds = [
-    ['a plain hold: begin, a path of points 3 apart or more, end', () => {}, names =>
-        JSON.stringify(names.map(([n]) => n)) === '["GestureBegan","GesturePoint","GestureEnded"]' && spaced()],
-    ['another key cancels, and the rest of the hold is silent', () => (key(kF, true), key(kF, false)), names =>
-        JSON.stringify(names.map(([n]) => n).slice(-1)) === '["GestureCancelled"]'],
-    ['a click, held as long as a hand holds one, cancels', () => (button(true), spin(() => false, 0.05), button(false)), names =>
-        names.at(-1)[0] === 'GestureCancelled'],
+    ['a plain hold: begin, a path of points 3 apart or more, end', nothing, nothing,
+        told => names(told) === '["GestureBegan","GesturePoint","GestureEnded"]' && spaced()],
+    ['another key cancels, and the rest of the hold is silent', nothing, keyF,
+        told => names(told).endsWith('"GestureCancelled"]')],
+    ['a click cancels', nothing, click, told => told.at(-1)?.[0] === 'GestureCancelled'],
+    // Pressed with Alt, before the shell has read the modifiers and taken the keyboard: the key went to the window.
+    ['Alt+F, F pressed at once: no gesture at all', keyF, nothing, told => told.length === 0],
+    ['Alt and a click at once: no gesture at all', click, nothing, told => told.length === 0],
 ];
-for (const [what, middle, expected] of holds) {
-    const names = hold(middle);
-    check(expected(names), `${what}: ${JSON.stringify(names)}`);
+for (const [what, start, middle, expected] of holds) {
+    const told = hold(start, middle);
+    check(expected(told), `${what}: ${JSON.stringify(told)}`);
 }
 call(application, 'SetCircling', '(b)', [false]);
-circling = false;
-check(hold(() => {}).length === 0, 'paused: nothing is reported');
+check(hold(nothing, nothing).length === 0, 'paused: nothing is reported');
 check(heard.stranger.length === 0, `the stranger heard nothing (${heard.stranger.length})`);
-imports.system.exit(failures ? 1 : 0);
+finish();

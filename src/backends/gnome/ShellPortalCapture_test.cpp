@@ -69,7 +69,10 @@ TEST(ShellPortalCapture, theRegionIsCutFromThePortalsPictureAndItsFileRemoved) {
     GlibMainLoop mainLoop;
     ShellExtension extension;
     ASSERT_FALSE(extension.answers());
-    EXPECT_EQ(extension.shellState(), ShellExtensionState::notInstalled) << "as the shell itself says";
+    // The shell serves its extensions' states a moment after its display is up (and after it owns its name).
+    EXPECT_TRUE(spinUntil([&] { return extension.shellState() == ShellExtensionState::notInstalled; },
+                          std::chrono::seconds(30)))
+        << "as the shell itself says";
     ShellScreenCapture capture(mainLoop, extension);
     const std::filesystem::path home = g_get_home_dir();
     // The shell paints the window a few frames after it maps: ask until the picture is all of it.
