@@ -10,7 +10,7 @@ const {check, finish, kKeys, owned, RemoteInput, shellEval, showDesktop, spin, w
 
 const kBusName = 'com.orbel.Zizeriv.Shell', kPath = '/com/orbel/Zizeriv/Shell';
 const kInterface = 'com.orbel.Zizeriv.Shell1';
-const kKeyF4 = 62;  // evdev's
+const kKeyF4 = 62;  // evdev's: sent by its keysym, F4 does not arrive
 
 function connect() {
     return Gio.DBusConnection.new_for_address_sync(Gio.dbus_address_get_for_bus_sync(Gio.BusType.SESSION, null),
@@ -156,7 +156,8 @@ for (const [what, start, middle, expected, reaching] of holds) {
 }
 // The shell's own bindings, the key pressed a while into a hold: Alt+Tab brings up the switcher, Alt+F4 closes the
 // focused window.
-const switcherShown = () => shellEval('Main.uiGroup.get_children().some(c => c.constructor.name === "AppSwitcherPopup")');
+const switcherShown = () =>
+    shellEval('Main.uiGroup.get_children().some(c => c.constructor.name === "AppSwitcherPopup")');
 hands.key(kKeys.alt, true);
 pause();
 hands.key(kKeys.tab, true);

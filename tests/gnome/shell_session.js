@@ -101,7 +101,7 @@ var RemoteInput = class {
         this._notify('NotifyKeyboardKeysym', '(ub)', [keysym, down]);
     }
 
-    // By its evdev code, for a key whose keysym the remote-desktop session does not find in the keymap.
+    // By its evdev code, for a key that does not arrive when sent by its keysym.
     keycode(code, down) {
         this._notify('NotifyKeyboardKeycode', '(ub)', [code, down]);
     }
