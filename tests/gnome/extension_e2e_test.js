@@ -10,7 +10,6 @@ const {check, finish, kKeys, owned, RemoteInput, shellEval, showDesktop, spin, w
 
 const kBusName = 'com.orbel.Zizeriv.Shell', kPath = '/com/orbel/Zizeriv/Shell';
 const kInterface = 'com.orbel.Zizeriv.Shell1';
-const kKeyF4 = 62;  // evdev's: sent by its keysym, F4 does not arrive
 
 function connect() {
     return Gio.DBusConnection.new_for_address_sync(Gio.dbus_address_get_for_bus_sync(Gio.BusType.SESSION, null),
@@ -167,8 +166,8 @@ hands.key(kKeys.alt, false);
 check(spin(() => !switcherShown(), 10), 'it goes with Alt');
 hands.key(kKeys.alt, true);
 pause();
-hands.keycode(kKeyF4, true);
-hands.keycode(kKeyF4, false);
+hands.key(kKeys.f4, true);
+hands.key(kKeys.f4, false);
 hands.key(kKeys.alt, false);
 check(spin(() => !('plain' in windowFrames()), 10), 'Alt+F4 a while into a hold closes the window');
 plain.force_exit();
