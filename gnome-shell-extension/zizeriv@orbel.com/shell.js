@@ -6,13 +6,15 @@ const Main = imports.ui.main;
 const Me = imports.misc.extensionUtils.getCurrentExtension();
 const {GestureTracker} = Me.imports.gesture;
 const {frameOrigin} = Me.imports.placement;
+const {InputReplay} = Me.imports.replay;
 const {ShellService} = Me.imports.service;
 
 // What the shell does for the application, written against the shell's API as GNOME 43 to 49 share it; only the
 // way an extension is loaded differs between them (extension.js).
 
 // Client windows get the keyboard and pointer events, the stage does not: between holds of Alt the modifier state
-// and the pointer are read at this period; during one the stage holds a grab and sees every key and button.
+// and the pointer are read at this period; during one the stage holds a grab and sees every key and button, and
+// hands the ones that spoil the hold back to the window they were meant for.
 const kPollMilliseconds = 8;
 const kLockMasks = Clutter.ModifierType.LOCK_MASK | Clutter.ModifierType.MOD2_MASK;
 const kModifierMasks = Clutter.ModifierType.SHIFT_MASK | Clutter.ModifierType.CONTROL_MASK |
@@ -28,6 +30,9 @@ var ZizerivShell = class {
         this._tracker = new GestureTracker(Clutter.ModifierType.MOD1_MASK, report => this._service.emit(report));
         this._modifiers = 0;
         this._pointer = [0, 0];
+        this._replay = new InputReplay();
+        this._handBack = [];
+        this._devices = {};
         this._poll = GLib.timeout_add(GLib.PRIORITY_DEFAULT, kPollMilliseconds, () => this._read());
         this._created = global.display.connect('window-created', (_d, window) => this._placePending(window));
         this._accelerator = global.display.connect('accelerator-activated', (_d, action) => {
@@ -40,6 +45,9 @@ var ZizerivShell = class {
     disable() {
         this._tracker.setCircling(false);
         GLib.source_remove(this._poll);
+        this._replay.clear();
+        this._ungrab();
+        this._devices = {};
         global.display.disconnect(this._created);
         global.display.disconnect(this._accelerator);
         for (const action of this._hotKeys.keys())
@@ -70,25 +78,37 @@ var ZizerivShell = class {
         return GLib.SOURCE_CONTINUE;
     }
 
-    // While Alt is held alone the shell holds the keyboard and pointer, so that another key or a click reaches us.
-    // A key pressed in the moment before, while the window still had the keyboard, is seen as it goes up: its press
-    // went to the window, Alt with it, and this hold is not a gesture.
+    // While Alt is held alone the shell holds the keyboard and pointer, so that another key or a click reaches us;
+    // and until a key or button that spoilt the hold goes up, so that it can be handed back whole once the grab is
+    // gone, where no grab of ours takes it again. A button the modifier state shows down may not have reached the
+    // grab yet: the grab waits for it. A key pressed in the moment before, while the window still had the keyboard,
+    // is seen as it goes up: its press went to the window, Alt with it, and this hold is not a gesture.
     _holdInput() {
-        if (this._tracker.holding && !this._grabbed)
+        const wanted = this._tracker.holding || this._replay.waiting ||
+            (this._grabbed && (global.get_pointer()[2] & kButtonMasks) !== 0);
+        if (wanted && !this._grabbed)
             this._grab();
-        else if (!this._tracker.holding && this._grabbed)
+        else if (!wanted && this._grabbed)
             this._ungrab();
+        if (!this._grabbed)
+            this._handBack.splice(0).forEach(input => this._handOver(input));
     }
 
     _grab() {
         this._grabbed = Main.pushModal(global.stage, {actionMode: Shell.ActionMode.ALL});
         this._captured = global.stage.connect('captured-event', (_stage, event) => {
-            const type = event.type();
-            const key = type === Clutter.EventType.KEY_PRESS || type === Clutter.EventType.KEY_RELEASE;
-            if (key && !isAlt(event.get_key_symbol()))
-                this._tracker.keyPressed();
-            else if (type === Clutter.EventType.BUTTON_PRESS)
-                this._tracker.buttonPressed();
+            const input = inputOf(event);
+            if (input) {
+                const type = event.type();
+                const down = type === Clutter.EventType.KEY_PRESS || type === Clutter.EventType.BUTTON_PRESS;
+                const {spoils, replay} = down ? this._replay.pressed(input) : this._replay.released(input);
+                if (spoils && input.device === 'keyboard')
+                    this._tracker.keyPressed();
+                else if (spoils)
+                    this._tracker.buttonPressed();
+                if (replay)
+                    this._handBack.push(replay);
+            }
             this._holdInput();
             return Clutter.EVENT_PROPAGATE;
         });
@@ -100,6 +120,32 @@ var ZizerivShell = class {
         global.stage.disconnect(this._captured);
         Main.popModal(this._grabbed);
         this._grabbed = null;
+    }
+
+    // Through a device of the shell's own seat: the seat's state, Alt held with it, goes with the press.
+    _handOver(input) {
+        const time = GLib.get_monotonic_time();
+        if (input.device === 'keyboard') {
+            const keyboard = this._device(Clutter.InputDeviceType.KEYBOARD_DEVICE);
+            keyboard.notify_key(time, input.code, Clutter.KeyState.PRESSED);
+            keyboard.notify_key(time, input.code, Clutter.KeyState.RELEASED);
+        } else {
+            // The window under the pointer has it again only once the pointer moves: a move to where it stands.
+            const [x, y] = global.get_pointer();
+            const pointer = this._device(Clutter.InputDeviceType.POINTER_DEVICE);
+            pointer.notify_absolute_motion(time, x, y);
+            pointer.notify_button(time, input.code, Clutter.ButtonState.PRESSED);
+            pointer.notify_button(time, input.code, Clutter.ButtonState.RELEASED);
+        }
+    }
+
+    _device(type) {
+        if (!this._devices[type]) {
+            // Later shells reach the backend through the stage's context; GNOME 43 has only the default one.
+            const backend = global.stage.context?.get_backend() ?? Clutter.get_default_backend();
+            this._devices[type] = backend.get_default_seat().create_virtual_device(type);
+        }
+        return this._devices[type];
     }
 
     // The region as the shell paints it, without the cursor and without the caller's windows, in a file that only
@@ -174,6 +220,20 @@ var ZizerivShell = class {
 
 function isAlt(keysym) {
     return keysym === Clutter.KEY_Alt_L || keysym === Clutter.KEY_Alt_R || keysym === Clutter.KEY_Meta_L;
+}
+
+// A key other than Alt, or a button, as the seat names it; key codes are evdev's.
+function inputOf(event) {
+    switch (event.type()) {
+    case Clutter.EventType.KEY_PRESS:
+    case Clutter.EventType.KEY_RELEASE:
+        return isAlt(event.get_key_symbol()) ? null : {device: 'keyboard', code: event.get_event_code()};
+    case Clutter.EventType.BUTTON_PRESS:
+    case Clutter.EventType.BUTTON_RELEASE:
+        return {device: 'pointer', code: event.get_button()};
+    default:
+        return null;
+    }
 }
 
 function windowsOf(pid, title) {

@@ -2,10 +2,11 @@
 
 // Inside a headless GNOME Shell with the extension enabled: the interface answers the running application only,
 // the picture of a region arrives as a descriptor, and the held Alt gesture is reported to the application alone,
-// driven by the keyboard and pointer of a Mutter remote-desktop session.
+// driven by the keyboard and pointer of a Mutter remote-desktop session; the key or click that spoils a hold still
+// reaches the focused window, Alt with it, and the shell's own Alt bindings still work.
 imports.searchPath.unshift(imports.system.programPath.replace(/\/[^/]*$/, ''));
 const {Gio, GLib, GdkPixbuf} = imports.gi;
-const {check, finish, kKeys, owned, RemoteInput, spin} = imports.shell_session;
+const {check, finish, kKeys, owned, RemoteInput, shellEval, showDesktop, spin, windowFrames} = imports.shell_session;
 
 const kBusName = 'com.orbel.Zizeriv.Shell', kPath = '/com/orbel/Zizeriv/Shell';
 const kInterface = 'com.orbel.Zizeriv.Shell1';
@@ -62,6 +63,30 @@ check(!bound.error && bound.reply[0].deep_unpack()[0] > 0, `Super+\\ is bound ${
 
 const hands = new RemoteInput(application);
 
+// The focused window under the pointer, which writes down each key and click it is given.
+check(showDesktop(), 'the shell leaves its overview');
+const givenPath = `${GLib.getenv('HOME')}/plain.given`;
+const plain = Gio.Subprocess.new(['gjs', `${imports.system.programPath.replace(/\/[^/]*$/, '')}/plain_window.js`,
+    'plain', '1200', '600', givenPath], Gio.SubprocessFlags.NONE);
+check(spin(() => 'plain' in windowFrames()), 'the plain window shows');
+shellEval('global.get_window_actors().find(a => a.get_meta_window().get_title() === "plain").get_meta_window()' +
+    '.activate(global.get_current_time())');
+check(spin(() => shellEval('global.display.focus_window?.get_title()') === 'plain'), 'it has the keyboard');
+// The holds go right from where the pointer is, 36 pixels each, all of them over the window; the pointer is taken
+// there by relative moves from where it is, not by way of a corner, which would open the overview.
+const pointer = () => shellEval('global.get_pointer()');
+const [startX, startY] = pointer();
+hands.move(600 - startX, 500 - startY);
+spin(() => pointer()[0] === 600 && pointer()[1] === 500, 5);
+const [pointerX, pointerY] = pointer();
+shellEval(`global.display.focus_window.move_frame(true, ${pointerX - 100}, ${pointerY - 300})`);
+check(spin(() => windowFrames().plain?.x === pointerX - 100), 'it stands under the pointer');
+// Alt itself goes to the window as it goes down, before any hold: left out.
+function given() {
+    const [, bytes] = GLib.file_get_contents(givenPath);
+    return new TextDecoder().decode(bytes).split('\n').filter(line => line && line !== 'key Alt_L');
+}
+
 const heard = {application: [], stranger: []};
 for (const [who, connection] of [['application', application], ['stranger', stranger]]) {
     connection.signal_subscribe(null, kInterface, null, kPath, null, Gio.DBusSignalFlags.NONE,
@@ -104,20 +129,48 @@ function spaced() {
 // Held as long as a hand holds them.
 const keyF = () => (hands.key(kKeys.f, true), spin(() => false, 0.05), hands.key(kKeys.f, false));
 const click = () => (hands.button(true), spin(() => false, 0.05), hands.button(false));
+const pause = () => spin(() => false, 0.3);
+// What is told, and what the window is given.
 const holds = [
     ['a plain hold: begin, a path of points 3 apart or more, end', nothing, nothing,
-        told => names(told) === '["GestureBegan","GesturePoint","GestureEnded"]' && spaced()],
+        told => names(told) === '["GestureBegan","GesturePoint","GestureEnded"]' && spaced(), []],
     ['another key cancels, and the rest of the hold is silent', nothing, keyF,
-        told => names(told).endsWith('"GestureCancelled"]')],
-    ['a click cancels', nothing, click, told => told.at(-1)?.[0] === 'GestureCancelled'],
+        told => names(told).endsWith('"GestureCancelled"]'), ['key f alt']],
+    ['a click cancels', nothing, click, told => told.at(-1)?.[0] === 'GestureCancelled', ['button 1 alt']],
     // Pressed with Alt, before the shell has read the modifiers and taken the keyboard: the key went to the window.
-    ['Alt+F, F pressed at once: no gesture at all', keyF, nothing, told => told.length === 0],
-    ['Alt and a click at once: no gesture at all', click, nothing, told => told.length === 0],
+    ['Alt+F, F pressed at once: no gesture at all', keyF, nothing, told => told.length === 0, ['key f alt']],
+    ['Alt and a click at once: no gesture at all', click, nothing, told => told.length === 0, ['button 1 alt']],
+    ['Alt held a while, then F: no gesture at all', () => (pause(), keyF()), nothing, told => told.length === 0,
+        ['key f alt']],
+    ['Alt held a while, then a click: no gesture at all', () => (pause(), click()), nothing,
+        told => told.length === 0, ['button 1 alt']],
 ];
-for (const [what, start, middle, expected] of holds) {
+for (const [what, start, middle, expected, reaching] of holds) {
+    const before = given().length;
     const told = hold(start, middle);
     check(expected(told), `${what}: ${JSON.stringify(told)}`);
+    const reached = () => given().slice(before);
+    spin(() => reached().length >= reaching.length, 5);
+    check(JSON.stringify(reached()) === JSON.stringify(reaching), `the window is given ${JSON.stringify(reached())}`);
 }
+// The shell's own bindings, the key pressed a while into a hold: Alt+Tab brings up the switcher, Alt+F4 closes the
+// focused window.
+const switcherShown = () =>
+    shellEval('Main.uiGroup.get_children().some(c => c.constructor.name === "AppSwitcherPopup")');
+hands.key(kKeys.alt, true);
+pause();
+hands.key(kKeys.tab, true);
+hands.key(kKeys.tab, false);
+check(spin(switcherShown, 10), 'Alt+Tab a while into a hold brings up the switcher');
+hands.key(kKeys.alt, false);
+check(spin(() => !switcherShown(), 10), 'it goes with Alt');
+hands.key(kKeys.alt, true);
+pause();
+hands.key(kKeys.f4, true);
+hands.key(kKeys.f4, false);
+hands.key(kKeys.alt, false);
+check(spin(() => !('plain' in windowFrames()), 10), 'Alt+F4 a while into a hold closes the window');
+plain.force_exit();
 call(application, 'SetCircling', '(b)', [false]);
 check(hold(nothing, nothing).length === 0, 'paused: nothing is reported');
 check(heard.stranger.length === 0, `the stranger heard nothing (${heard.stranger.length})`);

@@ -7,7 +7,7 @@
 //   imports.searchPath.unshift(directory of this file); const {check, …} = imports.shell_session;
 const {Gio, GLib} = imports.gi;
 
-var kKeys = {alt: 0xffe9, f: 0x66, ret: 0xff0d};
+var kKeys = {alt: 0xffe9, f: 0x66, f4: 0xffc1, ret: 0xff0d, tab: 0xff09};
 let failures = 0;
 
 function check(ok, what) {
