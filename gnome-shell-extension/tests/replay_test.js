@@ -2,7 +2,7 @@
 
 imports.searchPath.unshift(`${imports.system.programPath.replace(/\/tests\/[^/]*$/, '')}/zizeriv@orbel.com`);
 imports.searchPath.unshift(imports.system.programPath.replace(/\/[^/]*$/, ''));
-const {InputReplay} = imports.replay;
+const {InputReplay, kLongestWithheldMs} = imports.replay;
 const {equal, run} = imports.check;
 
 const F = {device: 'keyboard', code: 33}, G = {device: 'keyboard', code: 34}, LEFT = {device: 'pointer', code: 1};
@@ -29,6 +29,17 @@ run({
     'the release of a key pressed before spoils the hold and gives nothing back'() {
         equal(played([['-', F]]), ['spoils - free'], 'key');
         equal(played([['-', LEFT]]), ['- - free'], 'button');
+    },
+    'a press whose release never comes goes back after a while, and the input is free'() {
+        const replay = new InputReplay();
+        replay.pressed(F, 1000);
+        replay.pressed(LEFT, 1500);
+        equal(replay.expired(1000 + kLongestWithheldMs - 1), [], 'not yet');
+        equal(replay.expired(1000 + kLongestWithheldMs), [F], 'the first');
+        equal(replay.waiting, true, 'the click still waited for');
+        equal(replay.expired(1500 + kLongestWithheldMs), [LEFT], 'the click');
+        equal(replay.waiting, false, 'free');
+        equal(replay.released(F), {spoils: true, replay: null}, 'its late release hands back nothing again');
     },
     'a key and a button of one code are told apart'() {
         const button33 = {device: 'pointer', code: 33};

@@ -1,4 +1,4 @@
-/* exported InputReplay */
+/* exported InputReplay, kLongestWithheldMs */
 'use strict';
 
 // While the shell holds the input through a hold of Alt, a key or button pressed then spoils the hold, and yet it
@@ -6,9 +6,14 @@
 // Not sooner, since the seat drops a second press of a key or button that is already down. A key that went down
 // before the hold began has reached the window already; its release only spoils the hold.
 // An input is {device: 'keyboard' or 'pointer', code}.
+
+// A release the shell never delivers (the screen locked, the device unplugged) must not keep the desktop's input:
+// a press kept this long goes back as it is.
+var kLongestWithheldMs = 2000;
+
 var InputReplay = class {
     constructor() {
-        this._withheld = new Set();
+        this._withheld = new Map();  // by name: the input and when it went down (ms)
     }
 
     // A press is kept back, and the shell must hold the input until it goes up.
@@ -17,9 +22,21 @@ var InputReplay = class {
     }
 
     // Whether the hold is spoilt by it, and what to hand back to the window now.
-    pressed(input) {
-        this._withheld.add(nameOf(input));
+    pressed(input, now = 0) {
+        this._withheld.set(nameOf(input), {input, since: now});
         return {spoils: true, replay: null};
+    }
+
+    // The presses kept too long, no longer waited for: to hand back now.
+    expired(now) {
+        const late = [];
+        for (const [name, {input, since}] of this._withheld) {
+            if (now - since >= kLongestWithheldMs) {
+                this._withheld.delete(name);
+                late.push(input);
+            }
+        }
+        return late;
     }
 
     released(input) {

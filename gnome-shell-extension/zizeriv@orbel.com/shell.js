@@ -74,6 +74,7 @@ var ZizerivShell = class {
             this._pointer = [x, y];
             this._tracker.pointerMoved(x, y);
         }
+        this._handBack.push(...this._replay.expired(GLib.get_monotonic_time() / 1000));
         this._holdInput();
         return GLib.SOURCE_CONTINUE;
     }
@@ -101,7 +102,8 @@ var ZizerivShell = class {
             if (input) {
                 const type = event.type();
                 const down = type === Clutter.EventType.KEY_PRESS || type === Clutter.EventType.BUTTON_PRESS;
-                const {spoils, replay} = down ? this._replay.pressed(input) : this._replay.released(input);
+                const {spoils, replay} = down ? this._replay.pressed(input, GLib.get_monotonic_time() / 1000)
+                    : this._replay.released(input);
                 if (spoils && input.device === 'keyboard')
                     this._tracker.keyPressed();
                 else if (spoils)
