@@ -44,6 +44,8 @@ class WaylandCaptureOnScreen : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(window.started());
+        // The headless output draws the pointer into its pixels: it waits in the corner, outside every region.
+        ASSERT_TRUE(testing::movePointer(0, 0));
         const int s = scale();
         // Shown once grim sees the picture's far corner where it was asked to be.
         ASSERT_TRUE(testing::spinUntil(
