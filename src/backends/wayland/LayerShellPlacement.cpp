@@ -68,6 +68,39 @@ private:
     GtkWidget* window_;
 };
 
+// Where two of our surfaces share a layer, the one of the higher rank lies above: the trail over the ask panel, the
+// island over the HUD.
+int rankInLayer(PanelKind kind) {
+    switch (kind) {
+        case PanelKind::hud: return 0;
+        case PanelKind::askPanel: return 1;
+        case PanelKind::island: return 2;
+        case PanelKind::trail: return 3;
+        case PanelKind::onboarding: break;
+    }
+    return -1;
+}
+
+// sway stacks a surface beneath the others of its layer when it is mapped, so a trail shown again after a capture
+// would lie under the ask panel: those of ours that belong beneath it are mapped anew after it.
+void keepLayerOrder(GtkWidget* mapped, gpointer) {
+    if (!g_getenv("SWAYSOCK")) return;
+    const int rank = rankInLayer(*kindOf(mapped));
+    const auto layer = gtk_layer_get_layer(GTK_WINDOW(mapped));
+    GList* toplevels = gtk_window_list_toplevels();
+    for (GList* item = toplevels; item; item = item->next) {
+        auto* other = GTK_WIDGET(item->data);
+        const auto kind = kindOf(other);
+        if (other == mapped || !kind || !gtk_widget_get_mapped(other) || !isLayer(other) ||
+            gtk_layer_get_layer(GTK_WINDOW(other)) != layer || rankInLayer(*kind) >= rank) {
+            continue;
+        }
+        gtk_widget_unmap(other);
+        gtk_widget_map(other);
+    }
+    g_list_free(toplevels);
+}
+
 }  // namespace
 
 bool LayerShellPlacement::supported() { return gtk_layer_is_supported(); }
@@ -107,6 +140,7 @@ GtkWidget* LayerShellPlacement::createWindow(PanelKind kind) {
             break;
         case PanelKind::onboarding: break;
     }
+    g_signal_connect_after(widget, "map", G_CALLBACK(keepLayerOrder), nullptr);
     return widget;
 }
 

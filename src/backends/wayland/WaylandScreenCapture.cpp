@@ -48,10 +48,11 @@ bool overlaps(const Rect& a, const Rect& b) {
 }
 
 // Our windows that could show in a grab's rectangle. Chosen as the grab starts and kept from painting until they
-// go: a frame of theirs drawn meanwhile would make the compositor copy only the frame after. GTK's own hiding
-// unmaps a layer-shell surface and maps it again with its anchors and margins (hiding only the GdkWindow would
-// leave it unmapped for good); each unmapping costs the compositor a repaint of what the surface covered, and
-// the surface a configure to map again, so those that show nothing there stay.
+// go: a frame of theirs drawn meanwhile would make the compositor copy only the frame after. GTK's own unmapping
+// maps a layer-shell surface again with its anchors and margins (hiding only the GdkWindow would leave it unmapped
+// for good); each unmapping costs the compositor a repaint of what the surface covered, and the surface a
+// configure to map again, so those that show nothing there stay. They stay visible to the application meanwhile:
+// one it hides before the grab ends is not mapped again.
 class WindowsInTheWay {
 public:
     WindowsInTheWay(const std::vector<std::uint64_t>& windowIDs, const Rect& area, const LayerShellPlacement* placement) {
@@ -69,7 +70,7 @@ public:
     ~WindowsInTheWay() {
         for (GtkWidget* widget : windows_) {
             if (!hidden_) thaw(widget);
-            if (hidden_ && !gtk_widget_in_destruction(widget)) gtk_widget_show(widget);
+            if (hidden_ && !gtk_widget_in_destruction(widget) && gtk_widget_get_visible(widget)) gtk_widget_map(widget);
             g_object_unref(widget);
         }
     }
@@ -78,7 +79,7 @@ public:
 
     void hide() {
         for (GtkWidget* widget : windows_) {
-            gtk_widget_hide(widget);
+            gtk_widget_unmap(widget);
             thaw(widget);
         }
         hidden_ = true;

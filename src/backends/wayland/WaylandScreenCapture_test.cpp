@@ -1,6 +1,7 @@
 #include "backends/wayland/WaylandScreenCapture.h"
 
 #include "backends/freedesktop/GlibMainLoop.h"
+#include "backends/gtk/trail/GtkTrailSurface.h"
 #include "backends/wayland/GestureOverlays.h"
 #include "backends/wayland/LayerShellPlacement.h"
 #include "backends/testing/DesktopTesting.h"
@@ -12,6 +13,7 @@
 #include <gtk-layer-shell.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -42,6 +44,8 @@ class WaylandCaptureOnScreen : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(window.started());
+        // The headless output draws the pointer into its pixels: it waits in the corner, outside every region.
+        ASSERT_TRUE(testing::movePointer(0, 0));
         const int s = scale();
         // Shown once grim sees the picture's far corner where it was asked to be.
         ASSERT_TRUE(testing::spinUntil(
@@ -162,10 +166,12 @@ GtkWidget* greenWindow(bool layerShell, int x, int y) {
     return window;
 }
 
-bool greenAt(int x, int y) {
+std::uint32_t pixelAt(int x, int y) {
     auto shown = testing::grimScreenshot(x, y, 1, 1);
-    return shown && shown->at(0, 0) == kGreen;
+    return shown ? shown->at(0, 0) : 0;
 }
+
+bool greenAt(int x, int y) { return pixelAt(x, y) == kGreen; }
 
 TEST_F(WaylandCaptureOnScreen, LeavesExcludedWindowsOfOursOutAndShowsThemAgain) {
     const int s = scale();
@@ -239,6 +245,70 @@ TEST_F(WaylandCaptureOnScreen, KeepsOurWindowsThatCannotShowInTheRegionOnScreen)
     EXPECT_EQ(differences(std::get<Bitmap>(image), *reference), 0);
     EXPECT_EQ(unmapped, 0);
     overlays.hide();
+    gtk_widget_destroy(panel);
+}
+
+constexpr std::uint32_t kMagenta = 0xFFFF00FF;
+
+// A ring of radius 40 round (x, y) on the desktop, in the coordinates of a trail over the whole output.
+TrailDrawing ringAt(int x, int y, double outputHeight) {
+    std::vector<Point> points;
+    for (int i = 0; i <= 36; ++i)
+        points.push_back({x + 40 * std::cos(i * M_PI / 18), outputHeight - y + 40 * std::sin(i * M_PI / 18)});
+    return {{{TrailPaint::Kind::stroke, points, false, {1, 0, 1, 1}, 8}}};
+}
+
+// The trail, shown again after a grab, lies over the ask panel that stayed and lets clicks through to it; a window
+// the application hid while the grab ran stays hidden.
+TEST_F(WaylandCaptureOnScreen, OurWindowsComeBackFromAGrabStackedAndClickThroughAsBefore) {
+    GdkRectangle output;
+    gdk_monitor_get_geometry(gdk_display_get_monitor(gdk_display_get_default(), 0), &output);
+    GtkWidget* panel = placement.createWindow(PanelKind::askPanel);
+    gtk_widget_set_size_request(panel, 200, 100);
+    gtk_widget_set_app_paintable(panel, TRUE);
+    g_signal_connect(panel, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t* cr, gpointer) {
+                         cairo_set_source_rgb(cr, 0, 1, 0);
+                         cairo_paint(cr);
+                         return TRUE;
+                     }),
+                     nullptr);
+    int presses = 0;
+    g_signal_connect_swapped(panel, "button-press-event", G_CALLBACK(+[](gpointer count) {
+                                 ++*static_cast<int*>(count);
+                                 return FALSE;
+                             }),
+                             &presses);
+    placement.move(panel, {420, 300});
+    gtk_widget_show(panel);
+    ASSERT_TRUE(testing::spinUntil([&] { return greenAt(430, 310); }));
+
+    GtkTrailSurface trail(placement, {0, 0, double(output.width), double(output.height)});
+    trail.display(ringAt(520, 350, output.height));
+    trail.orderFrontRegardless();
+    ASSERT_TRUE(testing::spinUntil([&] { return greenAt(430, 310) && pixelAt(560, 350) == kMagenta; }))
+        << "the trail over the panel";
+
+    auto listed = capture.currentContent();
+    ASSERT_TRUE(std::holds_alternative<ShareableContent>(listed));
+    ScreenshotRequest request = inside(400, 280, 260, 150);
+    for (const auto& listedWindow : std::get<ShareableContent>(listed).windows)
+        request.excludedWindowIDs.push_back(listedWindow.windowID);
+    auto image = shoot(request);
+    ASSERT_TRUE(std::holds_alternative<Bitmap>(image));
+    EXPECT_EQ(pixelsOf(std::get<Bitmap>(image), kMagenta) + pixelsOf(std::get<Bitmap>(image), kGreen), 0);
+    EXPECT_TRUE(testing::spinUntil([&] { return greenAt(430, 310) && pixelAt(560, 350) == kMagenta; }))
+        << "the trail over the panel again";
+    // Inside the ring, where the trail's surface shows nothing.
+    ASSERT_TRUE(testing::movePointer(520, 350) && testing::clickButton());
+    EXPECT_TRUE(testing::spinUntil([&] { return presses > 0; })) << "the trail took the click";
+
+    std::optional<std::variant<Bitmap, PlatformError>> second;
+    capture.captureImage(request, [] {}, [&](std::variant<Bitmap, PlatformError> result) { second = std::move(result); });
+    trail.orderOut();
+    ASSERT_TRUE(testing::spinUntil([&] { return second.has_value(); }));
+    testing::spinUntil([] { return false; }, 0.3);
+    EXPECT_FALSE(trail.isVisible());
+    EXPECT_NE(pixelAt(560, 350), kMagenta) << "hidden meanwhile, shown again";
     gtk_widget_destroy(panel);
 }
 

@@ -162,6 +162,11 @@ void GtkAskPanelWindow::Widgets::build() {
     if (GdkVisual* rgba = gdk_screen_get_rgba_visual(gtk_widget_get_screen(window))) {
         gtk_widget_set_visual(window, rgba);
     }
+    // Whoever maps it: a Wayland surface is made anew at each mapping, and its shadow would take the pointer.
+    g_signal_connect_after(window, "map", G_CALLBACK(+[](GtkWidget*, gpointer data) {
+                               static_cast<Widgets*>(data)->applyInputShape();
+                           }),
+                           this);
     // Keep the window's own background clear but for the shadow; the container draws the visible shape.
     g_signal_connect(window, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t* cr, gpointer data) {
                          cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -284,7 +289,6 @@ bool GtkAskPanelWindow::isVisible() const { return widgets_ && gtk_widget_get_vi
 void GtkAskPanelWindow::showAndFocus() {
     Widgets& w = widgets();
     gtk_widget_show(w.window);
-    w.applyInputShape();
     placement_.raise(w.window);
     w.focus->take();
     gtk_widget_grab_focus(w.entry);

@@ -213,6 +213,11 @@ GtkNotchWindow::GtkNotchWindow(WindowPlacement& placement, WebKitViews& webKit, 
     gtk_widget_show(s.layer);
 
     g_signal_connect(s.window, "draw", G_CALLBACK(onDraw), &s);
+    // A Wayland surface is made anew at each mapping, whoever maps it, and would take the pointer everywhere.
+    g_signal_connect_after(s.window, "map", G_CALLBACK(+[](GtkWidget*, gpointer data) {
+                               static_cast<State*>(data)->updateShapes();
+                           }),
+                           &s);
     watchFieldPresses(s.content->widget(), &s);
     g_signal_connect(s.layer, "draw", G_CALLBACK(onLayerDraw), &s);
     s.compositedHandler = g_signal_connect(screen, "composited-changed", G_CALLBACK(onCompositedChanged), &s);
@@ -248,7 +253,6 @@ void GtkNotchWindow::orderFrontRegardless() {
     State& s = *state_;
     s.place();
     gtk_widget_show(s.window);
-    s.updateShapes();
     s.placement->raise(s.window);
 }
 

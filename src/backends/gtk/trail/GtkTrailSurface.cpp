@@ -135,6 +135,14 @@ GtkTrailSurface::GtkTrailSurface(WindowPlacement& placement, const Rect& frame)
                          return TRUE;
                      }),
                      this);
+    // Clicks go through to whatever is below. Given at each mapping, whoever maps it: a Wayland surface is made anew
+    // then, and would lose a region given before, and take the pointer.
+    g_signal_connect_after(window_, "map", G_CALLBACK(+[](GtkWidget* widget, gpointer) {
+                               cairo_region_t* nowhere = cairo_region_create();
+                               gtk_widget_input_shape_combine_region(widget, nowhere);
+                               cairo_region_destroy(nowhere);
+                           }),
+                           nullptr);
     compositedHandler_ = g_signal_connect_swapped(
         screen, "composited-changed",
         G_CALLBACK(+[](gpointer data) { static_cast<GtkTrailSurface*>(data)->updateShape(); }), this);
@@ -157,11 +165,6 @@ bool GtkTrailSurface::isVisible() const { return gtk_widget_get_visible(window_)
 
 void GtkTrailSurface::orderFrontRegardless() {
     gtk_widget_show(window_);
-    // Clicks go through to whatever is below. Given once mapped: a Wayland surface made anew at each mapping would
-    // lose a region given before, and take the pointer.
-    cairo_region_t* nowhere = cairo_region_create();
-    gtk_widget_input_shape_combine_region(window_, nowhere);
-    cairo_region_destroy(nowhere);
     placement_.raise(window_);
 }
 
