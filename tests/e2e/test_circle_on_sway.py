@@ -164,38 +164,46 @@ class CircleOnSway(unittest.TestCase):
         self.assertEqual(sum(golden(captured(x, y)) for y in range(height) for x in range(width)), 0,
                          "no trail in the capture")
 
-    def test_the_live_trail_is_drawn_over_the_ask_panel_the_hud_and_the_island(self):
+    def test_the_live_trail_is_drawn_beneath_the_ask_panel_the_hud_and_the_island(self):
         self.circle()
         self.assertTrue(wait_for(lambda: self.card() is not None, timeout=10), "the ask panel appears")
         self.hands.step("key Return")
         hud = (CENTRE[0] + RADIUS + 14, 105, 640, 690)
         self.assertTrue(wait_for(lambda: all(dark(screenshot()(hud[0] + 320, y)) for y in (300, 450, 600)), timeout=30),
                         "the HUD appears")
-        # A loop wholly over the HUD, and one whose top runs across the island's pill, each held open.
-        for centre, radius, where in (((hud[0] + 320, 450), 120, "the HUD"), ((WIDTH // 2, 60), 45, "the island")):
-            self.assert_trail_over(centre, radius, where, below=30 if where == "the island" else HEIGHT)
-            self.hands.step("key Escape")
-        # A loop's ask panel stays while the next loop is drawn over it.
+        # A loop across the HUD's left edge, and one whose top runs across the island's pill, each held open.
+        self.assert_trail_beneath((hud[0], 450), 60, "the HUD", over=lambda x, y: x > hud[0] + 6,
+                                  beside=lambda x, y: x < hud[0] - 6)
+        self.hands.step("key Escape")
+        self.assert_trail_beneath((WIDTH // 2, 60), 45, "the island", over=lambda x, y: y <= 30,
+                                  beside=lambda x, y: False)
+        self.hands.step("key Escape")
+        # A loop's ask panel stays while the next loop is drawn across its left edge (its right one is under the HUD).
         loop = (200, 650), 60
         self.circle(centre=loop[0], radius=loop[1])
         self.assertTrue(wait_for(lambda: self.card(*loop) is not None, timeout=10), "the ask panel appears")
         x, y = self.card(*loop)
-        self.assert_trail_over((x + CARD[0] // 2, y + CARD[1] // 2), 40, "the ask panel")
+        # Over its text field, not its pills, whose gold and hover are the panel's own.
+        self.assert_trail_beneath((x, y + CARD[1] // 2), 40, "the ask panel",
+                                  over=lambda px, py: px > x + 6 and py < y + 52, beside=lambda px, py: px < x - 6)
 
-    def assert_trail_over(self, centre, radius, where, below=HEIGHT):
-        """Holding Alt round the circle, the trail shows all the way round, down to the row `below`."""
+    def assert_trail_beneath(self, centre, radius, where, over, beside):
+        """Holding Alt round the circle, the trail shows where `beside` holds and not where `over` holds: there our
+        window lies over it, as the window levels stack them (a gold of the window's own stays as it was)."""
+        before = screenshot()
         self.circle(release=False, centre=centre, radius=radius)
         self.hands.step("sleep 0.3")
         live = screenshot()
         self.hands.key_up("Alt_L")
-        if below == HEIGHT:
-            self.assertTrue(dark(live(*centre)), f"{where} stays under the loop")
         for degrees in range(0, 360, 30):
             angle = math.radians(degrees)
             x, y = round(centre[0] + radius * math.cos(angle)), round(centre[1] + radius * math.sin(angle))
-            if y <= below:
+            if over(x, y):
+                self.assertTrue(live(x, y) == before(x, y) or not golden(live(x, y)),
+                                f"the trail at {degrees}° is drawn over {where}")
+            elif beside(x, y):
                 self.assertTrue(any(golden(live(x + dx, y + dy)) for dx in range(-3, 4) for dy in range(-3, 4)),
-                                f"the trail at {degrees}° over {where}")
+                                f"the trail at {degrees}° beside {where}")
 
     @staticmethod
     def recorded():

@@ -68,37 +68,42 @@ private:
     GtkWidget* window_;
 };
 
-// Where two of our surfaces share a layer, the one of the higher rank lies above: the trail over the ask panel, the
-// island over the HUD.
-int rankInLayer(PanelKind kind) {
-    switch (kind) {
-        case PanelKind::hud: return 0;
-        case PanelKind::askPanel: return 1;
-        case PanelKind::island: return 2;
-        case PanelKind::trail: return 3;
+// All our surfaces share the overlay layer, stacked as the window levels order them: the trail beneath the HUD,
+// the ask panel and the island, and the gesture's overlays, which must see the pointer first, above them all.
+int rankInLayer(GtkWidget* window) {
+    if (g_object_get_data(G_OBJECT(window), kOverlayKey)) return 4;
+    const auto kind = kindOf(window);
+    if (!kind) return -1;
+    switch (*kind) {
+        case PanelKind::trail: return 0;
+        case PanelKind::hud: return 1;
+        case PanelKind::askPanel: return 2;
+        case PanelKind::island: return 3;
         case PanelKind::onboarding: break;
     }
     return -1;
 }
 
-// sway stacks a surface beneath the others of its layer when it is mapped, so a trail shown again after a capture
-// would lie under the ask panel: those of ours that belong beneath it are mapped anew after it.
+// sway stacks a surface beneath the others of its layer when it is mapped: the next of ours beneath it is mapped
+// anew after it, and that one's own map does the same for the next.
 void keepLayerOrder(GtkWidget* mapped, gpointer) {
     if (!g_getenv("SWAYSOCK")) return;
-    const int rank = rankInLayer(*kindOf(mapped));
-    const auto layer = gtk_layer_get_layer(GTK_WINDOW(mapped));
+    const int rank = rankInLayer(mapped);
+    GtkWidget* next = nullptr;
     GList* toplevels = gtk_window_list_toplevels();
     for (GList* item = toplevels; item; item = item->next) {
         auto* other = GTK_WIDGET(item->data);
-        const auto kind = kindOf(other);
-        if (other == mapped || !kind || !gtk_widget_get_mapped(other) || !isLayer(other) ||
-            gtk_layer_get_layer(GTK_WINDOW(other)) != layer || rankInLayer(*kind) >= rank) {
+        const int otherRank = rankInLayer(other);
+        if (other == mapped || otherRank < 0 || otherRank >= rank || !gtk_widget_get_mapped(other) ||
+            !isLayer(other) || (next && otherRank <= rankInLayer(next))) {
             continue;
         }
-        gtk_widget_unmap(other);
-        gtk_widget_map(other);
+        next = other;
     }
     g_list_free(toplevels);
+    if (!next) return;
+    gtk_widget_unmap(next);
+    gtk_widget_map(next);
 }
 
 }  // namespace
@@ -120,7 +125,7 @@ GtkWidget* LayerShellPlacement::createWindow(PanelKind kind) {
             break;
         case PanelKind::hud:
             gtk_layer_set_namespace(window, "orbel-hud");
-            gtk_layer_set_layer(window, GTK_LAYER_SHELL_LAYER_TOP);
+            gtk_layer_set_layer(window, GTK_LAYER_SHELL_LAYER_OVERLAY);
             anchorTopLeft(window);
             // Escape and the page's fields want keys, but a HUD left open must not hold the keyboard.
             if (gtk_layer_get_protocol_version() >= 4)
@@ -128,7 +133,7 @@ GtkWidget* LayerShellPlacement::createWindow(PanelKind kind) {
             break;
         case PanelKind::island:
             gtk_layer_set_namespace(window, "orbel-island");
-            gtk_layer_set_layer(window, GTK_LAYER_SHELL_LAYER_TOP);
+            gtk_layer_set_layer(window, GTK_LAYER_SHELL_LAYER_OVERLAY);
             gtk_layer_set_anchor(window, GTK_LAYER_SHELL_EDGE_TOP, TRUE);
             // Zero: the compositor moves it below the panels that claim the edge.
             gtk_layer_set_exclusive_zone(window, 0);
@@ -160,6 +165,7 @@ GtkWidget* LayerShellPlacement::createOverlay(GdkMonitor* monitor) {
     gtk_layer_set_keyboard_mode(window, GTK_LAYER_SHELL_KEYBOARD_MODE_NONE);
     const GdkRectangle geometry = geometryOf(monitor);
     remember(widget, {double(geometry.x), double(geometry.y)});
+    g_signal_connect_after(widget, "map", G_CALLBACK(keepLayerOrder), nullptr);
     return widget;
 }
 

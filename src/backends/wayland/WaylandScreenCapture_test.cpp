@@ -258,8 +258,8 @@ TrailDrawing ringAt(int x, int y, double outputHeight) {
     return {{{TrailPaint::Kind::stroke, points, false, {1, 0, 1, 1}, 8}}};
 }
 
-// The trail, shown again after a grab, lies over the ask panel that stayed and lets clicks through to it; a window
-// the application hid while the grab ran stays hidden.
+// The trail, shown again after a grab, lies beneath the ask panel that stayed, as before, and lets clicks through to
+// the program beneath it; a window the application hid while the grab ran stays hidden.
 TEST_F(WaylandCaptureOnScreen, OurWindowsComeBackFromAGrabStackedAndClickThroughAsBefore) {
     GdkRectangle output;
     gdk_monitor_get_geometry(gdk_display_get_monitor(gdk_display_get_default(), 0), &output);
@@ -272,21 +272,34 @@ TEST_F(WaylandCaptureOnScreen, OurWindowsComeBackFromAGrabStackedAndClickThrough
                          return TRUE;
                      }),
                      nullptr);
+    // Another program's surface beside the panel, in the layer beneath ours.
+    GtkWidget* program = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_layer_init_for_window(GTK_WINDOW(program));
+    gtk_layer_set_layer(GTK_WINDOW(program), GTK_LAYER_SHELL_LAYER_TOP);
+    gtk_layer_set_anchor(GTK_WINDOW(program), GTK_LAYER_SHELL_EDGE_LEFT, TRUE);
+    gtk_layer_set_anchor(GTK_WINDOW(program), GTK_LAYER_SHELL_EDGE_TOP, TRUE);
+    gtk_layer_set_margin(GTK_WINDOW(program), GTK_LAYER_SHELL_EDGE_LEFT, 620);
+    gtk_layer_set_margin(GTK_WINDOW(program), GTK_LAYER_SHELL_EDGE_TOP, 300);
+    gtk_widget_set_size_request(program, 200, 100);
+    gtk_widget_add_events(program, GDK_BUTTON_PRESS_MASK);
     int presses = 0;
-    g_signal_connect_swapped(panel, "button-press-event", G_CALLBACK(+[](gpointer count) {
+    g_signal_connect_swapped(program, "button-press-event", G_CALLBACK(+[](gpointer count) {
                                  ++*static_cast<int*>(count);
                                  return FALSE;
                              }),
                              &presses);
+    gtk_widget_show(program);
+    ASSERT_TRUE(testing::spinUntil([&] { return gtk_widget_get_mapped(program); }));
     placement.move(panel, {420, 300});
     gtk_widget_show(panel);
     ASSERT_TRUE(testing::spinUntil([&] { return greenAt(430, 310); }));
 
     GtkTrailSurface trail(placement, {0, 0, double(output.width), double(output.height)});
-    trail.display(ringAt(520, 350, output.height));
+    // A ring across the panel's right edge, at x = 620: its left side runs beneath the panel.
+    trail.display(ringAt(600, 350, output.height));
     trail.orderFrontRegardless();
-    ASSERT_TRUE(testing::spinUntil([&] { return greenAt(430, 310) && pixelAt(560, 350) == kMagenta; }))
-        << "the trail over the panel";
+    const auto beneathThePanel = [&] { return greenAt(560, 350) && pixelAt(640, 350) == kMagenta; };
+    ASSERT_TRUE(testing::spinUntil(beneathThePanel)) << "the trail beneath the panel";
 
     auto listed = capture.currentContent();
     ASSERT_TRUE(std::holds_alternative<ShareableContent>(listed));
@@ -296,10 +309,9 @@ TEST_F(WaylandCaptureOnScreen, OurWindowsComeBackFromAGrabStackedAndClickThrough
     auto image = shoot(request);
     ASSERT_TRUE(std::holds_alternative<Bitmap>(image));
     EXPECT_EQ(pixelsOf(std::get<Bitmap>(image), kMagenta) + pixelsOf(std::get<Bitmap>(image), kGreen), 0);
-    EXPECT_TRUE(testing::spinUntil([&] { return greenAt(430, 310) && pixelAt(560, 350) == kMagenta; }))
-        << "the trail over the panel again";
-    // Inside the ring, where the trail's surface shows nothing.
-    ASSERT_TRUE(testing::movePointer(520, 350) && testing::clickButton());
+    EXPECT_TRUE(testing::spinUntil(beneathThePanel)) << "the trail beneath the panel again";
+    // Inside the ring and beside the panel, where the trail's surface shows nothing.
+    ASSERT_TRUE(testing::movePointer(630, 350) && testing::clickButton());
     EXPECT_TRUE(testing::spinUntil([&] { return presses > 0; })) << "the trail took the click";
 
     std::optional<std::variant<Bitmap, PlatformError>> second;
@@ -308,8 +320,9 @@ TEST_F(WaylandCaptureOnScreen, OurWindowsComeBackFromAGrabStackedAndClickThrough
     ASSERT_TRUE(testing::spinUntil([&] { return second.has_value(); }));
     testing::spinUntil([] { return false; }, 0.3);
     EXPECT_FALSE(trail.isVisible());
-    EXPECT_NE(pixelAt(560, 350), kMagenta) << "hidden meanwhile, shown again";
+    EXPECT_NE(pixelAt(640, 350), kMagenta) << "hidden meanwhile, shown again";
     gtk_widget_destroy(panel);
+    gtk_widget_destroy(program);
 }
 
 TEST_F(WaylandCaptureOnScreen, FailsLaterForADisplayThatIsNotThere) {
