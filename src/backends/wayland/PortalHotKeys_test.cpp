@@ -7,7 +7,7 @@
 namespace orbel {
 namespace {
 
-// The hot keys in the portal's words: modifiers as the shortcut specification names them, keys by their XKB names.
+// The hot keys in the portal's words: modifiers as the portal spells them, keys by their XKB names.
 TEST(PortalHotKeys, HotKeysAreAskedForInThePortalsWords) {
     const std::tuple<int, std::uint32_t, const char*> cases[] = {
         {KeyCode::backslash, HotKeyModifier::command, "LOGO+backslash"},
