@@ -32,7 +32,8 @@ public:
     explicit LoopbackServer(const std::function<void(httplib::Server&)>& routes) {
         routes(server_);
         server_.set_keep_alive_timeout(1);
-        server_.set_logger([this](const httplib::Request& request, const httplib::Response&) {
+        // Before the response goes out: the logger runs after it, when the client may have asked already.
+        server_.set_post_routing_handler([this](const httplib::Request& request, httplib::Response&) {
             std::lock_guard lock(mutex_);
             seen_.push_back({request.method, request.path, request.body, request.headers});
         });
