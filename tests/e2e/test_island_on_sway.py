@@ -2,6 +2,7 @@
 finds a clip, and the pointer arriving at the top centre opens the island on its row."""
 
 import os
+import select
 import subprocess
 import tempfile
 import time
@@ -14,6 +15,9 @@ from sway import WIDTH, Hands, circle_steps, show_picture
 
 CENTRE, RADIUS = (500, 450), 100
 EMAIL = "student@example.org"
+# The island's surface is its whole canvas, 604 × 540 at the top centre; only the band of the pill takes the pointer.
+# A window of another program lies beneath that surface, beside the pill, away from the loop and the ask panel.
+BESIDE_THE_PILL = (WIDTH // 2 - 280, 110)
 
 
 class IslandOnSway(unittest.TestCase):
@@ -47,6 +51,37 @@ class IslandOnSway(unittest.TestCase):
 
     def open(self):
         return bool(a11y.find_all(self.app, a11y.named("Collapse", a11y.PUSH_BUTTON)))
+
+    def presses_on(self, viewer):
+        """The distinct presses a picture's window reports (GTK on sway hands the window each press twice)."""
+        output, wait = b"", 10
+        while select.select([viewer.stdout], [], [], wait)[0]:
+            output += os.read(viewer.stdout.fileno(), 4096)
+            wait = 0.3
+        return set(output.decode().splitlines())
+
+    def test_after_a_capture_beneath_it_the_island_lets_clicks_beside_the_pill_through(self):
+        target = os.path.join(tempfile.mkdtemp(), "target.png")
+        subprocess.run(["convert", "-size", "120x60", "xc:rgb(30,60,220)", target], check=True)
+        viewer = show_picture(target, *BESIDE_THE_PILL)
+        self.addCleanup(viewer.kill)
+        x, y = BESIDE_THE_PILL[0] + 60, BESIDE_THE_PILL[1] + 30
+        time.sleep(1)
+        self.hands.move(x, y)
+        self.hands.click()
+        self.assertEqual(self.presses_on(viewer), {"press 1 60 30"}, "before any capture")
+
+        # The loop reaches under the island's surface: it is taken off the screen for the copy and mapped anew.
+        self.hands.move(CENTRE[0] + RADIUS, CENTRE[1])
+        self.hands.key_down("Alt_L")
+        self.hands.step("sleep 0.05", *circle_steps(CENTRE, RADIUS))
+        self.hands.key_up("Alt_L")
+        self.assertIsNotNone(a11y.wait_for_node(self.app, a11y.named("Ask about this", a11y.FRAME)),
+                             "the ask panel appears")
+        self.hands.move(x, y)
+        self.hands.click()
+        self.assertEqual(self.presses_on(viewer), {"press 1 60 30"}, "the island took the click beside its pill")
+        self.assertFalse(self.open(), "the island opened away from its pill")
 
     def test_the_pointer_at_the_top_centre_opens_the_island_on_the_clip_the_question_found(self):
         time.sleep(1)

@@ -12,6 +12,9 @@ namespace orbel {
 
 namespace {
 
+// A copy that the compositor never answers must not keep the desktop's input.
+constexpr guint kLingerLimitMs = 500;
+
 constexpr GdkEventMask kOverlayEvents = static_cast<GdkEventMask>(
     GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_KEY_PRESS_MASK | GDK_FOCUS_CHANGE_MASK | GDK_ENTER_NOTIFY_MASK);
 
@@ -37,8 +40,9 @@ void commitNow(GtkWidget* overlay, bool takesPointer) {
 
 }  // namespace
 
-GestureOverlays::GestureOverlays(LayerShellPlacement& placement, std::function<void(const InputEvent&)> deliver)
-    : placement_(placement), deliver_(std::move(deliver)) {}
+GestureOverlays::GestureOverlays(LayerShellPlacement& placement, std::function<void(const InputEvent&)> deliver,
+                                 AfterCopies afterCopies)
+    : placement_(placement), deliver_(std::move(deliver)), afterCopies_(std::move(afterCopies)) {}
 
 GestureOverlays::~GestureOverlays() { hide(); }
 
@@ -98,6 +102,7 @@ void GestureOverlays::show() {
 void GestureOverlays::hide() {
     if (!shown()) return;
     if (holding_) end(0);
+    if (lingering_) letGo();
     GdkDisplay* display = gdk_display_get_default();
     g_signal_handler_disconnect(gdk_keymap_get_for_display(display), keymapHandler_);
     g_signal_handler_disconnect(gdk_screen_get_default(), monitorsHandler_);
@@ -119,6 +124,7 @@ void GestureOverlays::setIdle(GtkWidget* overlay, bool idle) {
 
 void GestureOverlays::begin(std::function<void()> started) {
     if (holding_) return;
+    if (lingering_) letGo();
     holding_ = true;
     started_ = std::move(started);
     keyboardTaken_ = keyboardFocused_ = false;
@@ -145,12 +151,47 @@ void GestureOverlays::end(ModifierFlags flagsAfter) {
     // Released before the pointer was seen: there was no gesture to end.
     const bool started = !started_;
     started_ = nullptr;
+    if (!started) return letGo();
+    linger();
+    deliver_(InputEvent{EventType::flagsChanged, 0, flagsAfter});
+}
+
+// Letting go at once would make the compositor draw a frame of its own (the pointer and the keyboard change
+// hands), and the capture that the end starts would get only the frame after it, up to a refresh later. So the
+// overlays keep the input until the screen has been copied; the capture starts from the main loop, so they ask
+// once the loop has nothing more urgent to do.
+void GestureOverlays::linger() {
+    lingering_ = ++lingers_;
+    lingerCheck_ = g_idle_add_full(
+        G_PRIORITY_LOW,
+        +[](gpointer self) {
+            auto* overlays = static_cast<GestureOverlays*>(self);
+            overlays->lingerCheck_ = 0;
+            overlays->afterCopies_([weak = std::weak_ptr<GestureOverlays*>(overlays->self_),
+                                    linger = overlays->lingering_] {
+                const auto alive = weak.lock();
+                if (alive && (*alive)->lingering_ == linger) (*alive)->letGo();
+            });
+            return G_SOURCE_REMOVE;
+        },
+        this, nullptr);
+    lingerLimit_ = g_timeout_add(kLingerLimitMs, +[](gpointer self) {
+        auto* overlays = static_cast<GestureOverlays*>(self);
+        overlays->lingerLimit_ = 0;
+        overlays->letGo();
+        return G_SOURCE_REMOVE;
+    }, this);
+}
+
+void GestureOverlays::letGo() {
+    lingering_ = 0;
+    if (lingerCheck_) g_source_remove(std::exchange(lingerCheck_, 0));
+    if (lingerLimit_) g_source_remove(std::exchange(lingerLimit_, 0));
     for (GtkWidget* overlay : overlays_) {
         if (keyboardTaken_) gtk_layer_set_keyboard_mode(GTK_WINDOW(overlay), GTK_LAYER_SHELL_KEYBOARD_MODE_NONE);
         setIdle(overlay, true);
     }
     keyboardTaken_ = keyboardFocused_ = false;
-    if (started) deliver_(InputEvent{EventType::flagsChanged, 0, flagsAfter});
 }
 
 bool GestureOverlays::isOverlay(GdkWindow* window) const {

@@ -35,7 +35,8 @@ WaylandDesktop::WaylandDesktop(MainLoop& mainLoop, Application& application)
                           : std::make_unique<SwayAltBindings>(sway_)),
       hotKeys_(kde_ ? std::unique_ptr<HotKeys>(std::make_unique<PortalHotKeys>(*shortcuts_))
                     : std::make_unique<SwayHotKeys>(sway_)),
-      eventMonitors_(application, *gestureSource_, placement_),
+      eventMonitors_(application, *gestureSource_, placement_,
+                     [this](std::function<void()> then) { screenCapture_.whenCopied(std::move(then)); }),
       screenCapture_(mainLoop, &placement_) {}
 
 }  // namespace orbel

@@ -7,8 +7,10 @@
 namespace orbel {
 
 WaylandEventMonitors::WaylandEventMonitors(Application& application, HeldGestureSource& source,
-                                           LayerShellPlacement& placement)
-    : source_(source), overlays_(placement, [this](const InputEvent& event) { monitors_.deliverGlobal(event); }) {
+                                           LayerShellPlacement& placement, GestureOverlays::AfterCopies afterCopies)
+    : source_(source),
+      overlays_(placement, [this](const InputEvent& event) { monitors_.deliverGlobal(event); },
+                std::move(afterCopies)) {
     application.addAction(kBeginAction, [this] {
         actionArrived_ = true;
         begin();

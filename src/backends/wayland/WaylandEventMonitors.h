@@ -17,7 +17,8 @@ public:
     static constexpr const char* kBeginAction = "begin-circle";
     static constexpr const char* kEndAction = "end-circle";
 
-    WaylandEventMonitors(Application& application, HeldGestureSource& source, LayerShellPlacement& placement);
+    WaylandEventMonitors(Application& application, HeldGestureSource& source, LayerShellPlacement& placement,
+                         GestureOverlays::AfterCopies afterCopies);
     ~WaylandEventMonitors() override;
 
     std::optional<MonitorToken> addGlobalMonitor(EventMask mask,

@@ -366,6 +366,23 @@ WaylandScreenCapture::~WaylandScreenCapture() {
 
 std::int64_t WaylandScreenCapture::processIdentifier() const { return getpid(); }
 
+bool WaylandScreenCapture::copying() const {
+    return std::ranges::any_of(grabs_, [](const std::weak_ptr<Grab>& each) {
+        const auto grab = each.lock();
+        return grab && !grab->finishedOnce;
+    });
+}
+
+void WaylandScreenCapture::whenCopied(std::function<void()> then) {
+    if (!copying()) return then();
+    afterCopies_.push_back(std::move(then));
+}
+
+void WaylandScreenCapture::copied() {
+    if (copying()) return;
+    for (auto& then : std::exchange(afterCopies_, {})) then();
+}
+
 std::uint64_t WaylandScreenCapture::windowID(const void* gdkWindow) {
     return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(gdkWindow));
 }
@@ -529,7 +546,8 @@ void WaylandScreenCapture::captureImage(const ScreenshotRequest& request, std::f
         wl_display_flush(display_);
     };
     // GTK's main loop delivers the frames' events; the grab lives until the last one.
-    grab->finished = [grab, inTheWay, taken = std::move(taken), done = std::move(done)]() mutable {
+    grab->finished = [this, grab, inTheWay, taken = std::move(taken), done = std::move(done)]() mutable {
+        copied();
         auto image = grab->compose();
         grab->parts.clear();
         grab->buffersReady = nullptr;

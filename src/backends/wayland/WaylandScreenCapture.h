@@ -40,6 +40,9 @@ public:
     void captureImage(const ScreenshotRequest& request, std::function<void()> taken, ImageCompletion done) override;
     std::int64_t processIdentifier() const override;
 
+    // Runs `then` once the copies under way are in, whether they succeeded or not (at once when none is).
+    void whenCopied(std::function<void()> then);
+
     // The ID under which a window of this application is listed and excluded.
     static std::uint64_t windowID(const void* gdkWindow);
     // The content as it is now.
@@ -57,6 +60,8 @@ private:
     std::variant<std::shared_ptr<Grab>, PlatformError> startGrab(const ScreenshotRequest& request, wl_event_queue* queue);
     std::shared_ptr<Grab> startKWinGrab(std::shared_ptr<Grab> grab, bool waiting);
     bool bindGlobals();
+    bool copying() const;
+    void copied();
 
     static void global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
                        std::uint32_t version);
@@ -74,6 +79,7 @@ private:
     // Grabs under way, cancelled when this goes before they end.
     std::vector<std::weak_ptr<Grab>> grabs_;
     std::vector<std::shared_ptr<ShmBuffer>> buffers_;
+    std::vector<std::function<void()>> afterCopies_;
 };
 
 }  // namespace orbel

@@ -218,7 +218,7 @@ TEST_F(WaylandCaptureOnScreen, KeepsOurWindowsThatCannotShowInTheRegionOnScreen)
     gtk_widget_set_size_request(panel, 120, 90);
     placement.move(panel, {700, 500});
     gtk_widget_show(panel);
-    GestureOverlays overlays(placement, [](const InputEvent&) {});
+    GestureOverlays overlays(placement, [](const InputEvent&) {}, [](std::function<void()> then) { then(); });
     overlays.show();
     ASSERT_TRUE(testing::spinUntil([&] { return gtk_widget_get_mapped(panel); }));
     int unmapped = 0;
@@ -250,6 +250,92 @@ TEST_F(WaylandCaptureOnScreen, KeepsOurWindowsThatCannotShowInTheRegionOnScreen)
 
 constexpr std::uint32_t kMagenta = 0xFFFF00FF;
 
+// Another program's 200 × 100 surface at (left, top), in the layer beneath ours, counting the presses it gets.
+GtkWidget* otherProgram(int left, int top, int& presses) {
+    GtkWidget* program = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_layer_init_for_window(GTK_WINDOW(program));
+    gtk_layer_set_layer(GTK_WINDOW(program), GTK_LAYER_SHELL_LAYER_TOP);
+    gtk_layer_set_anchor(GTK_WINDOW(program), GTK_LAYER_SHELL_EDGE_LEFT, TRUE);
+    gtk_layer_set_anchor(GTK_WINDOW(program), GTK_LAYER_SHELL_EDGE_TOP, TRUE);
+    gtk_layer_set_margin(GTK_WINDOW(program), GTK_LAYER_SHELL_EDGE_LEFT, left);
+    gtk_layer_set_margin(GTK_WINDOW(program), GTK_LAYER_SHELL_EDGE_TOP, top);
+    gtk_widget_set_size_request(program, 200, 100);
+    gtk_widget_add_events(program, GDK_BUTTON_PRESS_MASK);
+    g_signal_connect_swapped(program, "button-press-event", G_CALLBACK(+[](gpointer count) {
+                                 ++*static_cast<int*>(count);
+                                 return FALSE;
+                             }),
+                             &presses);
+    gtk_widget_show(program);
+    return program;
+}
+
+// Letting go of the pointer at a gesture's end makes the compositor draw a frame of its own, and the copy would get
+// only the next one: the overlays hold it until the capture that the end starts is in, then let clicks through, and
+// at once when no capture follows.
+TEST_F(WaylandCaptureOnScreen, GestureOverlaysHoldThePointerUntilTheEndsCaptureIsIn) {
+    int presses = 0;
+    GtkWidget* program = otherProgram(620, 300, presses);
+    ASSERT_TRUE(testing::spinUntil([&] { return gtk_widget_get_mapped(program); }));
+    struct {
+        std::optional<std::variant<Bitmap, PlatformError>> image;
+        bool left = false;
+        // The pointer left an overlay before the picture was in.
+        bool leftFirst = false;
+    } seen;
+    bool capturing = false;
+    GestureOverlays overlays(
+        placement,
+        [&](const InputEvent& event) {
+            if (event.type != EventType::flagsChanged || (event.modifierFlags & Modifier::option) || !capturing) return;
+            // As the application does, from the main loop.
+            mainLoop.post([&] {
+                capture.captureImage(inside(640, 320, 100, 50), [] {},
+                                     [&](std::variant<Bitmap, PlatformError> result) { seen.image = std::move(result); });
+            });
+        },
+        [&](std::function<void()> then) { capture.whenCopied(std::move(then)); });
+    overlays.show();
+    GList* toplevels = gtk_window_list_toplevels();
+    for (GList* item = toplevels; item; item = item->next) {
+        auto* widget = GTK_WIDGET(item->data);
+        if (!overlays.isOverlay(gtk_widget_get_window(widget))) continue;
+        gtk_widget_add_events(widget, GDK_LEAVE_NOTIFY_MASK);
+        g_signal_connect_swapped(widget, "leave-notify-event", G_CALLBACK(+[](gpointer data) {
+                                     auto* state = static_cast<decltype(seen)*>(data);
+                                     state->leftFirst = state->leftFirst || !state->image;
+                                     state->left = true;
+                                     return FALSE;
+                                 }),
+                                 &seen);
+    }
+    g_list_free(toplevels);
+    testing::spinUntil([] { return false; }, 0.3);  // the overlays painted clear
+
+    for (const bool withCapture : {true, false}) {
+        SCOPED_TRACE(withCapture ? "a capture follows the end" : "no capture follows the end");
+        capturing = withCapture;
+        seen = {};
+        bool started = false;
+        overlays.begin([&] { started = true; });
+        ASSERT_TRUE(testing::movePointer(700, 340));
+        ASSERT_TRUE(testing::spinUntil([&] { return started; })) << "the overlay did not take the pointer";
+        overlays.end(0);
+        if (withCapture) {
+            ASSERT_TRUE(testing::spinUntil([&] { return seen.image.has_value(); }));
+            EXPECT_TRUE(std::holds_alternative<Bitmap>(*seen.image));
+            EXPECT_FALSE(seen.leftFirst) << "the overlay let go of the pointer before the copy was in";
+        }
+        // Once they let go, sway moves the pointer's focus to what lies beneath.
+        ASSERT_TRUE(testing::spinUntil([&] { return seen.left; })) << "the overlays kept the pointer";
+        const int before = presses;
+        ASSERT_TRUE(testing::movePointer(710, 350) && testing::clickButton());
+        EXPECT_TRUE(testing::spinUntil([&] { return presses > before; })) << "the overlay kept the click";
+    }
+    overlays.hide();
+    gtk_widget_destroy(program);
+}
+
 // A ring of radius 40 round (x, y) on the desktop, in the coordinates of a trail over the whole output.
 TrailDrawing ringAt(int x, int y, double outputHeight) {
     std::vector<Point> points;
@@ -273,22 +359,8 @@ TEST_F(WaylandCaptureOnScreen, OurWindowsComeBackFromAGrabStackedAndClickThrough
                      }),
                      nullptr);
     // Another program's surface beside the panel, in the layer beneath ours.
-    GtkWidget* program = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    gtk_layer_init_for_window(GTK_WINDOW(program));
-    gtk_layer_set_layer(GTK_WINDOW(program), GTK_LAYER_SHELL_LAYER_TOP);
-    gtk_layer_set_anchor(GTK_WINDOW(program), GTK_LAYER_SHELL_EDGE_LEFT, TRUE);
-    gtk_layer_set_anchor(GTK_WINDOW(program), GTK_LAYER_SHELL_EDGE_TOP, TRUE);
-    gtk_layer_set_margin(GTK_WINDOW(program), GTK_LAYER_SHELL_EDGE_LEFT, 620);
-    gtk_layer_set_margin(GTK_WINDOW(program), GTK_LAYER_SHELL_EDGE_TOP, 300);
-    gtk_widget_set_size_request(program, 200, 100);
-    gtk_widget_add_events(program, GDK_BUTTON_PRESS_MASK);
     int presses = 0;
-    g_signal_connect_swapped(program, "button-press-event", G_CALLBACK(+[](gpointer count) {
-                                 ++*static_cast<int*>(count);
-                                 return FALSE;
-                             }),
-                             &presses);
-    gtk_widget_show(program);
+    GtkWidget* program = otherProgram(620, 300, presses);
     ASSERT_TRUE(testing::spinUntil([&] { return gtk_widget_get_mapped(program); }));
     placement.move(panel, {420, 300});
     gtk_widget_show(panel);
