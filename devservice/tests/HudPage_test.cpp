@@ -496,7 +496,10 @@ TEST_F(ModelPageView, ANewQuestionClosingAndHidingStopTheAnswerUpToTheModelServe
     EXPECT_TRUE(showsError("stopped when the panel was closed"));
     EXPECT_NE(answerText().find("word"), std::string::npos) << "what had come was lost";
 
-    evaluate("document.querySelector('#error button').click();");  // Try again
+    // Try again starts the answer afresh: what the stopped one wrote goes at once, and the words that come are the
+    // new answer's, so that Close below meets an answer the model server is writing.
+    EXPECT_EQ(evaluateToText("document.querySelector('#error button').click(); document.getElementById('turns').textContent"),
+              "");
     ASSERT_TRUE(spinUntil([&] { return evaluateToText("document.getElementById('error').hidden") == "true"; }));
     ASSERT_TRUE(answerBegun());
     evaluate("document.getElementById('close-button').click();");
