@@ -302,6 +302,36 @@ TEST(ModelCancel, AReaderThatGoesAwayStopsTheModelServerBeforeAndDuringTheAnswer
     EXPECT_EQ(jsonOf(http.Get("/api/translate/usage", bearer(token))).at("weekly").at("remainingPct"), 100);
 }
 
+// The page's stop is a small request and the answer's, with its picture, a large one: on a busy machine the stop can
+// be served first.
+TEST(ModelCancel, AStopServedBeforeItsAnswerBeganStillStopsIt) {
+    StandInModel model;
+    TempDir folder;
+    ServiceProcess service{folder.path() + "/data", {"--model-url", model.baseUrl(), "--model", "m"}};
+    const std::string token = service.signIn("hasty@example.org");
+    ModelScript writing;
+    writing.pieces = std::vector<std::string>(100, "word ");
+    writing.betweenDelay = std::chrono::milliseconds(20);
+    model.script(writing);
+
+    auto http = service.client();
+    const auto stopped = http.Post("/translate/api/explain/stop", {{"Cookie", "orbel_tr_session=" + token}},
+                                   R"({"answerId":"overtaken"})", "application/json");
+    ASSERT_TRUE(stopped);
+    EXPECT_EQ(jsonOf(stopped), json({{"stopped", false}})) << "no such answer was being streamed yet";
+    json overtaken = asking("Why?");
+    overtaken["answerId"] = "overtaken";
+    const Streamed answer = streamAnswer(service, token, overtaken);
+    EXPECT_EQ(answer.find("done"), nullptr);
+    EXPECT_EQ(answer.text(), "");
+    EXPECT_TRUE(model.requests().empty()) << "the model server was asked for a stopped answer";
+
+    // The stop was that answer's alone.
+    json next = asking("Why?");
+    next["answerId"] = "next";
+    EXPECT_NE(streamAnswer(service, token, next).find("done"), nullptr);
+}
+
 TEST(ModelServerDown, ItIsSaidWithTheCatalogsOfferAndTheServersAddressWithoutItsPath) {
     // A port that was free a moment ago, and is closed.
     int closedPort = 0;
