@@ -12,9 +12,11 @@
 #include "backends/freedesktop/GlibMainLoop.h"
 #include "backends/gtk/ask/GtkAskPanelWindow.h"
 #include "backends/gtk/PngEncoder.h"
-#include "backends/testing/TestPicture.h"
 #include "backends/x11/X11EventMonitors.h"
 #include "backends/x11/X11ScreenCapture.h"
+
+#include "DesktopBenchMain.h"
+#include "WorkedCapture.h"
 
 #include <benchmark/benchmark.h>
 #include <gtk/gtk.h>
@@ -25,9 +27,6 @@
 
 namespace orbel {
 namespace {
-
-constexpr int kLeft = 40;
-constexpr int kTop = 40;
 
 struct Desktop {
     GlibMainLoop mainLoop;
@@ -46,23 +45,12 @@ Desktop& desktop() {
     return instance;
 }
 
-// The worked example's crop at the display's scale: 1040 × 720 pixels delivered at 920 × 637.
-ScreenshotRequest workedRequest() {
-    const double s = gdk_monitor_get_scale_factor(gdk_display_get_monitor(gdk_display_get_default(), 0));
-    return {0, {kLeft / s + 10, kTop / s + 10, 1040 / s, 720 / s}, 920, 637, {}};
-}
-
-const Rect kWorkedNormalisedLoop{160.0 / 520, 130.0 / 360, 200.0 / 520, 100.0 / 360};
-
 void CapturePipelineGrabToDataUrl(benchmark::State& state) {
     Desktop& d = desktop();
-    const ScreenshotRequest request = workedRequest();
+    const ScreenshotRequest request = bench::workedCaptureRequest();
     for (auto _ : state) {
         auto grabbed = d.capture.grab(request);
-        Bitmap marked = d.region.markCircledArea(std::move(std::get<Bitmap>(grabbed)), kWorkedNormalisedLoop);
-        auto png = encodePng(marked);
-        std::string url = "data:image/png;base64," + d.codecs.base64Encode(*png);
-        benchmark::DoNotOptimize(url);
+        benchmark::DoNotOptimize(bench::workedCaptureDataUrl(d.region, d.codecs, std::move(std::get<Bitmap>(grabbed))));
     }
 }
 BENCHMARK(CapturePipelineGrabToDataUrl)->Unit(benchmark::kMillisecond)->MinTime(2);
@@ -74,7 +62,7 @@ void CaptureAnchorScrotProcess(benchmark::State& state) {
     g_free(scrot);
     if (!installed) return state.SkipWithError("scrot is not installed");
     Desktop& d = desktop();
-    const std::string rectangle = capture::toolRectangleText(workedRequest().sourceRect);
+    const std::string rectangle = capture::toolRectangleText(bench::workedCaptureRequest().sourceRect);
     const std::string path = std::string(g_get_tmp_dir()) + "/orbel-bench-scrot-" + std::to_string(getpid()) + ".png";
     for (auto _ : state) {
         if (d.tool.captureRectangle(rectangle, path) != 0) return state.SkipWithError("scrot failed");
@@ -85,7 +73,7 @@ BENCHMARK(CaptureAnchorScrotProcess)->Unit(benchmark::kMillisecond)->Iterations(
 
 void CaptureSteps(benchmark::State& state) {
     Desktop& d = desktop();
-    ScreenshotRequest request = workedRequest();
+    ScreenshotRequest request = bench::workedCaptureRequest();
     const int step = int(state.range(0));
     request.width = 1040;  // unscaled, to time the grab alone
     request.height = 720;
@@ -101,7 +89,7 @@ void CaptureSteps(benchmark::State& state) {
                 benchmark::DoNotOptimize(d.imaging.scaled(sample, 920, 637));
                 break;
             case 2:
-                benchmark::DoNotOptimize(d.region.markCircledArea(scaled, kWorkedNormalisedLoop));
+                benchmark::DoNotOptimize(d.region.markCircledArea(scaled, bench::kWorkedCaptureLoop));
                 break;
             case 3:
                 benchmark::DoNotOptimize(encodePng(scaled));
@@ -147,12 +135,4 @@ BENCHMARK(AskPanelShownToMapped)->Unit(benchmark::kMillisecond)->Iterations(40);
 }  // namespace
 }  // namespace orbel
 
-int main(int argc, char** argv) {
-    if (!gtk_init_check(&argc, &argv)) return 1;
-    orbel::testing::PictureWindow picture(orbel::testing::textAndPhotoPicture(1200, 800), orbel::kLeft, orbel::kTop);
-    orbel::testing::spinUntil([] { return false; }, 1.0);  // shown and painted
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return orbel::bench::runOverTestPicture(argc, argv); }

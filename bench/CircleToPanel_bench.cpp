@@ -3,11 +3,11 @@
 // detection, the controller, the real capture and the panel's window. Whatever of the capture follows the panel
 // (scaling, marking, PNG and Base64 encoding) is waited for, untimed, before the next circle; the page faults count
 // the whole circle.
+#include "DesktopBenchMain.h"
 #include "app/AppDelegate.h"
 #include "app/Settings.h"
 #include "backends/testing/DesktopTesting.h"
 #include "backends/linux/LinuxPlatform.h"
-#include "backends/testing/TestPicture.h"
 
 #include <benchmark/benchmark.h>
 #include <gdk/gdkx.h>
@@ -26,8 +26,6 @@
 namespace orbel {
 namespace {
 
-constexpr int kPictureLeft = 40;
-constexpr int kPictureTop = 40;
 // A loop whose crop with its context is 1040 × 720 pixels, delivered at 920 × 637: the capture pipeline's own size.
 constexpr double kCentreX = 640, kCentreY = 440, kRadiusX = 274, kRadiusY = 172;
 
@@ -37,9 +35,6 @@ long pageFaults() {
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_minflt + usage.ru_majflt;
 }
-
-int gArgc = 0;
-char** gArgv = nullptr;
 
 void warpPointer(double x, double y) {
     Display* display = gdk_x11_display_get_xdisplay(gdk_display_get_default());
@@ -62,7 +57,7 @@ void drawCircle(GlobalCircleMonitor& monitor) {
 // Timed from handing the monitor the Alt release (the flags-changed event that ends the gesture) to GTK's map-event
 // of the ask panel, which it emits on the server's MapNotify.
 void AltReleaseToAskPanelMapped(benchmark::State& state) {
-    LinuxPlatform desktop(gArgc, gArgv);
+    LinuxPlatform desktop(bench::commandLineCount(), bench::commandLine());
     Platform platform = desktop.platform();
     // A returning user, as circles are drawn day to day: the first-run window is not over the loop.
     Settings(platform.system.defaults).setOnboardingCompleted();
@@ -121,15 +116,4 @@ BENCHMARK(AltReleaseToAskPanelMapped)->Unit(benchmark::kMillisecond)->Iterations
 }  // namespace
 }  // namespace orbel
 
-int main(int argc, char** argv) {
-    if (!gtk_init_check(&argc, &argv)) return 1;
-    orbel::gArgc = argc;
-    orbel::gArgv = argv;
-    orbel::testing::PictureWindow picture(orbel::testing::textAndPhotoPicture(1200, 800), orbel::kPictureLeft,
-                                          orbel::kPictureTop);
-    orbel::testing::spinUntil([] { return false; }, 1.0);  // shown and painted
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return orbel::bench::runOverTestPicture(argc, argv); }

@@ -3,10 +3,9 @@
 // whole application as it runs, with the keyboard and pointer of a Mutter remote-desktop session. Beside each, in
 // the same run, its anchor: Alt's release heard back from the extension, and the shell's own Screenshot interface
 // writing the same region.
-#include "app/AppDelegate.h"
-#include "app/Settings.h"
+#include "DesktopBenchMain.h"
+#include "GestureBenchApp.h"
 #include "backends/gnome/ShellExtension.h"
-#include "backends/linux/LinuxPlatform.h"
 #include "backends/testing/DesktopTesting.h"
 #include "backends/testing/MutterRemoteInput.h"
 
@@ -16,21 +15,16 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
-#include <numbers>
 #include <string>
 #include <vector>
 
 namespace orbel {
 namespace {
 
-constexpr double kCentreX = 640, kCentreY = 440, kRadius = 150;
-constexpr int kMotions = 48;
+using bench::GestureBenchApp;
+
 constexpr unsigned kAltL = 0xffe9;
 constexpr Rect kRegion{100, 100, 1040, 720};
-
-int gArgc = 0;
-char** gArgv = nullptr;
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -44,9 +38,7 @@ void reportMedian(benchmark::State& state, std::vector<double> seconds) {
 }
 
 struct Rig {
-    LinuxPlatform desktop{gArgc, gArgv};
-    Platform platform = desktop.platform();
-    std::unique_ptr<AppDelegate> controller;
+    GestureBenchApp app;
     std::unique_ptr<MutterRemoteInput> hands;
     std::string error;
     int ended = 0;
@@ -59,10 +51,7 @@ struct Rig {
                        +[](GDBusConnection*, const char*, gpointer flag) { *static_cast<bool*>(flag) = true; },
                        nullptr, &named, nullptr);
         testing::spinUntil([&] { return named; });
-        // A returning user, as circles are drawn day to day: the first-run window is not over the loop.
-        Settings(platform.system.defaults).setOnboardingCompleted();
-        controller = std::make_unique<AppDelegate>(platform);
-        controller->applicationDidFinishLaunching();
+        app.launch();
         hands = MutterRemoteInput::start(error);
         // The extension's reports come to the owner of the application's name, on the shared connection.
         subscription = g_dbus_connection_signal_subscribe(
@@ -72,36 +61,34 @@ struct Rig {
                 ++static_cast<Rig*>(self)->ended;
             },
             this, nullptr);
-        settle(1.0);
+        GestureBenchApp::settle(1.0);
     }
-
-    GlobalCircleMonitor& monitor() { return controller->monitor(); }
-    static void settle(double seconds = 0.05) { testing::spinUntil([] { return false; }, seconds); }
 
     // Alt held at the loop's start and the pointer nudged, as a hand does, until the application has armed.
     bool pressAlt() {
-        hands->moveTo(kCentreX + kRadius, kCentreY);
-        settle();
+        const auto [x, y] = GestureBenchApp::loopPoint(0);
+        hands->moveTo(x, y);
+        GestureBenchApp::settle();
         hands->key(kAltL, true);
-        settle();
-        for (int i = 0; !monitor().armed() && i < 200; ++i) {
+        GestureBenchApp::settle();
+        for (int i = 0; !app.monitor().armed() && i < 200; ++i) {
             hands->move(i % 2 ? -1 : 1, 0);
-            settle(0.01);
+            GestureBenchApp::settle(0.01);
         }
-        return monitor().armed();
+        return app.monitor().armed();
     }
 
+    // The remote-desktop session moves the pointer by steps.
     void drawLoop() {
-        double x = kCentreX + kRadius, y = kCentreY;
-        for (int i = 1; i <= kMotions; ++i) {
-            const double angle = 2 * std::numbers::pi * i / kMotions;
-            const double nx = kCentreX + kRadius * std::cos(angle), ny = kCentreY + kRadius * std::sin(angle);
+        auto [x, y] = GestureBenchApp::loopPoint(0);
+        for (int i = 1; i <= GestureBenchApp::kMotions; ++i) {
+            const auto [nx, ny] = GestureBenchApp::loopPoint(i);
             hands->move(nx - x, ny - y);
             x = nx;
             y = ny;
-            settle(0.008);
+            GestureBenchApp::settle(0.008);
         }
-        settle();
+        GestureBenchApp::settle();
     }
 };
 
@@ -115,31 +102,27 @@ Rig& rig() {
 void GnomeAltReleaseToAskPanelMapped(benchmark::State& state) {
     Rig& r = rig();
     if (!r.hands) return state.SkipWithError(("no remote desktop: " + r.error).c_str());
-    auto& panel = dynamic_cast<GtkAskPanelWindow&>(r.platform.windows.askPanelWindow);
-    auto mapped = [&] {
-        auto* widget = static_cast<GtkWidget*>(panel.nativeWindow());
-        return widget && gtk_widget_get_mapped(widget);
-    };
+    auto& panel = r.app.askPanelWindow();
     std::vector<double> times;
     int missed = 0;
     for (auto _ : state) {
         // A circle whose loop the detector does not close brings up nothing: it is drawn again, and counted.
         for (int attempt = 0;; ++attempt) {
             if (attempt == 3) return state.SkipWithError("the ask panel did not appear");
-            r.controller->askPanel().closePanel();
+            r.app.controller().askPanel().closePanel();
             testing::spinUntil([&] { return !panel.isVisible(); });
             if (!r.pressAlt()) return state.SkipWithError("Alt did not arm the gesture");
             r.drawLoop();
             const auto start = std::chrono::steady_clock::now();
             r.hands->key(kAltL, false);
-            if (testing::spinUntil(mapped, 2)) {
+            if (testing::spinUntil([&] { return r.app.askPanelMapped(); }, 2)) {
                 times.push_back(secondsSince(start));
                 break;
             }
             ++missed;
         }
         state.SetIterationTime(times.back());
-        testing::spinUntil([&] { return !r.controller->capturePending(); });
+        testing::spinUntil([&] { return !r.app.controller().capturePending(); });
     }
     reportMedian(state, times);
     state.counters["circles_missed"] = missed;
@@ -152,16 +135,16 @@ void GnomeAltReleaseHeard(benchmark::State& state) {
     if (!r.hands) return state.SkipWithError(("no remote desktop: " + r.error).c_str());
     std::vector<double> times;
     for (auto _ : state) {
-        r.controller->askPanel().closePanel();
+        r.app.controller().askPanel().closePanel();
         if (!r.pressAlt()) return state.SkipWithError("Alt did not arm the gesture");
-        Rig::settle();
+        GestureBenchApp::settle();
         const int before = r.ended;
         const auto start = std::chrono::steady_clock::now();
         r.hands->key(kAltL, false);
         if (!testing::spinUntil([&] { return r.ended > before; })) return state.SkipWithError("no release heard");
         times.push_back(secondsSince(start));
         state.SetIterationTime(times.back());
-        Rig::settle();
+        GestureBenchApp::settle();
     }
     reportMedian(state, times);
 }
@@ -173,7 +156,7 @@ void GnomeCaptureRegion(benchmark::State& state) {
     const ScreenshotRequest request{0, kRegion, int(kRegion.width), int(kRegion.height), {}};
     for (auto _ : state) {
         bool done = false, ok = false;
-        r.platform.display.screenCapture.captureImage(request, [] {}, [&](std::variant<Bitmap, PlatformError> image) {
+        r.app.platform.display.screenCapture.captureImage(request, [] {}, [&](std::variant<Bitmap, PlatformError> image) {
             ok = std::holds_alternative<Bitmap>(image);
             done = true;
         });
@@ -211,12 +194,4 @@ BENCHMARK(ShellScreenshotArea)->Unit(benchmark::kMillisecond)->UseRealTime()->Mi
 }  // namespace
 }  // namespace orbel
 
-int main(int argc, char** argv) {
-    if (!gtk_init_check(&argc, &argv)) return 1;
-    orbel::gArgc = argc;
-    orbel::gArgv = argv;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return orbel::bench::runOnDesktop(argc, argv); }

@@ -2,6 +2,7 @@
 // an answer of twenty formulas costs the HUD page's web process.
 // Needs an X display: scripts/with-test-desktop build/bench/orbel_answer_bench
 #include "HudBenchRig.h"
+#include "PageScript.h"
 #include "ServiceProcess.h"
 #include "StandInModel.h"
 
@@ -18,6 +19,7 @@
 namespace orbel::bench {
 namespace {
 
+using devservice::testing::evaluateToText;
 using nlohmann::json;
 using Clock = std::chrono::steady_clock;
 
@@ -94,30 +96,6 @@ constexpr const char* kTwentyFormulas = R"js((() => {
   return parts.join("");
 })())js";
 
-std::string evaluate(WebKitWebView* view, const std::string& script) {
-    std::string answer;
-    bool done = false;
-    struct Wait {
-        std::string* answer;
-        bool* done;
-    } wait{&answer, &done};
-    webkit_web_view_evaluate_javascript(
-        view, script.c_str(), -1, nullptr, nullptr, nullptr,
-        [](GObject* source, GAsyncResult* result, gpointer data) {
-            auto* w = static_cast<Wait*>(data);
-            if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr)) {
-                char* text = jsc_value_to_string(value);
-                *w->answer = text != nullptr ? text : "";
-                g_free(text);
-                g_object_unref(value);
-            }
-            *w->done = true;
-        },
-        &wait);
-    while (!done) g_main_context_iteration(nullptr, TRUE);
-    return answer;
-}
-
 void BM_SetAnswerWithTwentyFormulas(benchmark::State& state) {
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_default_size(GTK_WINDOW(window), 640, 690);
@@ -126,16 +104,17 @@ void BM_SetAnswerWithTwentyFormulas(benchmark::State& state) {
     gtk_widget_show_all(window);
     webkit_web_view_load_uri(view, (rig->service.baseUrl() + "/translate/hud").c_str());
     const auto deadline = Clock::now() + std::chrono::seconds(60);
-    while (evaluate(view, "String(typeof window.katex)") != "object" && Clock::now() < deadline) idleFor(0.1);
+    while (evaluateToText(view, "String(typeof window.katex)") != "object" && Clock::now() < deadline) idleFor(0.1);
     if (Clock::now() >= deadline) state.SkipWithError("KaTeX did not load");
     for (auto _ : state) {
-        const std::string ms = evaluate(view, std::string("(() => { const source = ") + kTwentyFormulas +
+        const std::string ms = evaluateToText(view, std::string("(() => { const source = ") + kTwentyFormulas +
                                                   "; const box = document.createElement('div'); box.className = 'answer-text';"
                                                   "document.body.append(box); const start = performance.now();"
                                                   "window.OrbelMarkdown.render(box, source); void box.offsetHeight;"
                                                   "const took = performance.now() - start; box.remove();"
                                                   "return String(took); })()");
-        state.SetIterationTime(std::stod(ms.empty() ? "0" : ms) / 1000);
+        if (ms.starts_with("error")) return state.SkipWithError(ms.c_str());
+        state.SetIterationTime(std::stod(ms) / 1000);
     }
     gtk_widget_destroy(window);
 }

@@ -10,17 +10,16 @@
 #include "backends/gtk/GdkScreens.h"
 #include "backends/gtk/PngEncoder.h"
 #include "backends/testing/DesktopTesting.h"
-#include "backends/testing/TestPicture.h"
 #include "backends/wayland/WaylandScreenCapture.h"
+
+#include "DesktopBenchMain.h"
+#include "WorkedCapture.h"
 
 #include <benchmark/benchmark.h>
 #include <gtk/gtk.h>
 
 namespace orbel {
 namespace {
-
-constexpr int kLeft = 40;
-constexpr int kTop = 40;
 
 struct Desktop {
     GlibMainLoop mainLoop;
@@ -37,16 +36,6 @@ Desktop& desktop() {
     return instance;
 }
 
-double scale() { return gdk_monitor_get_scale_factor(gdk_display_get_monitor(gdk_display_get_default(), 0)); }
-
-// The worked example's crop at the output's scale: 1040 × 720 pixels delivered at 920 × 637.
-ScreenshotRequest workedRequest() {
-    const double s = scale();
-    return {0, {kLeft / s + 10, kTop / s + 10, 1040 / s, 720 / s}, 920, 637, {}};
-}
-
-const Rect kWorkedNormalisedLoop{160.0 / 520, 130.0 / 360, 200.0 / 520, 100.0 / 360};
-
 // Leaves the output idle for more than a refresh, as it is when a person lets go of Alt.
 void letTheOutputIdle(benchmark::State& state) {
     state.PauseTiming();
@@ -56,7 +45,7 @@ void letTheOutputIdle(benchmark::State& state) {
 
 void WaylandCaptureToDataUrl(benchmark::State& state) {
     Desktop& d = desktop();
-    const ScreenshotRequest request = workedRequest();
+    const ScreenshotRequest request = bench::workedCaptureRequest();
     const bool idle = state.range(0) == 1;
     for (auto _ : state) {
         if (idle) letTheOutputIdle(state);
@@ -65,10 +54,7 @@ void WaylandCaptureToDataUrl(benchmark::State& state) {
             state.SkipWithError(std::get<PlatformError>(grabbed).description.c_str());
             break;
         }
-        Bitmap marked = d.region.markCircledArea(std::move(std::get<Bitmap>(grabbed)), kWorkedNormalisedLoop);
-        auto png = encodePng(marked);
-        std::string url = "data:image/png;base64," + d.codecs.base64Encode(*png);
-        benchmark::DoNotOptimize(url);
+        benchmark::DoNotOptimize(bench::workedCaptureDataUrl(d.region, d.codecs, std::move(std::get<Bitmap>(grabbed))));
     }
     state.SetLabel(idle ? "idle output" : "back to back");
 }
@@ -76,7 +62,7 @@ BENCHMARK(WaylandCaptureToDataUrl)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond
 
 void WaylandScreencopy(benchmark::State& state) {
     Desktop& d = desktop();
-    ScreenshotRequest request = workedRequest();
+    ScreenshotRequest request = bench::workedCaptureRequest();
     request.width = 1040;  // unscaled, to time the copy alone
     request.height = 720;
     for (auto _ : state) {
@@ -89,7 +75,7 @@ BENCHMARK(WaylandScreencopy)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 // The anchor: grim as a process, writing the PNG of the same region.
 void GrimProcess(benchmark::State& state) {
-    const ScreenshotRequest request = workedRequest();
+    const ScreenshotRequest request = bench::workedCaptureRequest();
     const std::string command = "grim -g '" + std::to_string(int(request.sourceRect.x)) + "," +
                                 std::to_string(int(request.sourceRect.y)) + " " +
                                 std::to_string(int(request.sourceRect.width)) + "x" +
@@ -108,12 +94,4 @@ BENCHMARK(GrimProcess)->Unit(benchmark::kMillisecond)->MinTime(2);
 }  // namespace
 }  // namespace orbel
 
-int main(int argc, char** argv) {
-    if (!gtk_init_check(&argc, &argv)) return 1;
-    orbel::testing::PictureWindow picture(orbel::testing::textAndPhotoPicture(1200, 800), orbel::kLeft, orbel::kTop);
-    orbel::testing::spinUntil([] { return false; }, 1.5);  // placed and painted
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return orbel::bench::runOverTestPicture(argc, argv); }

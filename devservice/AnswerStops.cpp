@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 
 namespace orbel::devservice {
 
@@ -12,9 +13,11 @@ std::string keyOf(int64_t accountId, const std::string& answerId) { return std::
 }  // namespace
 
 AnswerStops::Flag AnswerStops::begin(int64_t accountId, const std::string& answerId) {
-    auto flag = std::make_shared<std::atomic<bool>>(false);
+    const std::string key = keyOf(accountId, answerId);
     std::lock_guard lock(mutex_);
-    open_[keyOf(accountId, answerId)] = flag;
+    forgetOldEarlyStops(Clock::now());
+    auto flag = std::make_shared<std::atomic<bool>>(early_.erase(key) > 0);
+    open_[key] = flag;
     return flag;
 }
 
@@ -24,11 +27,25 @@ void AnswerStops::end(int64_t accountId, const std::string& answerId) {
 }
 
 bool AnswerStops::stop(int64_t accountId, const std::string& answerId) {
+    const std::string key = keyOf(accountId, answerId);
     std::lock_guard lock(mutex_);
-    const auto found = open_.find(keyOf(accountId, answerId));
-    if (found == open_.end()) return false;
-    *found->second = true;
-    return true;
+    const auto found = open_.find(key);
+    if (found != open_.end()) {
+        *found->second = true;
+        return true;
+    }
+    const Clock::time_point now = Clock::now();
+    forgetOldEarlyStops(now);
+    if (early_.size() >= kMostEarlyStops) {
+        early_.erase(std::min_element(early_.begin(), early_.end(),
+                                      [](const auto& a, const auto& b) { return a.second < b.second; }));
+    }
+    early_[key] = now;
+    return false;
+}
+
+void AnswerStops::forgetOldEarlyStops(Clock::time_point now) {
+    std::erase_if(early_, [&](const auto& stop) { return now - stop.second >= kEarlyStopKept; });
 }
 
 bool AnswerStops::isAnswerId(const std::string& text) {

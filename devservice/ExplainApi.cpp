@@ -159,6 +159,7 @@ void ExplainApi::explainStreamed(const httplib::Request& request, httplib::Respo
     response.set_chunked_content_provider(
         "text/event-stream",
         [this, asked = shared, stopped](size_t, httplib::DataSink& sink) {
+            if (*stopped) return false;  // stopped before it began: the model is not asked
             PageEventStream events(sink, stopped);
             const Explanation answer = writer_->explain(asked->request, events);
             if (events.gone()) return false;

@@ -271,11 +271,13 @@
   }
 
   // An answer that grows as it is written: each finished block is rendered once; only the last one, which may still
-  // change, is rendered again.
+  // change, is rendered again. The container shows this answer alone: an earlier one's text, an attempt tried
+  // again say, goes at once.
   class AnswerText {
     constructor(container) {
       this.container = container;
       this.rendered = [];  // {key, node}
+      container.replaceChildren();
     }
 
     show(source, finished) {

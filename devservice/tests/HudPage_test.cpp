@@ -1,4 +1,5 @@
 // The HUD page in a real WebKit view, talking to the real service over its bridge exactly as the client does.
+#include "PageScript.h"
 #include "ServiceProcess.h"
 #include "StandInModel.h"
 #include "TestImages.h"
@@ -97,33 +98,7 @@ protected:
         webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
     }
     std::string evaluateToText(const std::string& expression) {
-        std::string answer;
-        bool done = false;
-        struct Wait {
-            std::string* answer;
-            bool* done;
-        } wait{&answer, &done};
-        webkit_web_view_evaluate_javascript(
-            view, expression.c_str(), -1, nullptr, nullptr, nullptr,
-            [](GObject* source, GAsyncResult* result, gpointer data) {
-                auto* w = static_cast<Wait*>(data);
-                GError* error = nullptr;
-                JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
-                if (error != nullptr) {
-                    *w->answer = std::string("error: ") + error->message;
-                    g_error_free(error);
-                }
-                if (value != nullptr) {
-                    char* text = jsc_value_to_string(value);
-                    *w->answer = text != nullptr ? text : "";
-                    g_free(text);
-                    g_object_unref(value);
-                }
-                *w->done = true;
-            },
-            &wait);
-        spinUntil([&] { return done; });
-        return answer;
+        return devservice::testing::evaluateToText(view, expression);
     }
 
     // The page as the client's backdrop would show it, kept beside the test binary for people to look at.
@@ -496,7 +471,10 @@ TEST_F(ModelPageView, ANewQuestionClosingAndHidingStopTheAnswerUpToTheModelServe
     EXPECT_TRUE(showsError("stopped when the panel was closed"));
     EXPECT_NE(answerText().find("word"), std::string::npos) << "what had come was lost";
 
-    evaluate("document.querySelector('#error button').click();");  // Try again
+    // Try again starts the answer afresh: what the stopped one wrote goes at once, and the words that come are the
+    // new answer's, so that Close below meets an answer the model server is writing.
+    EXPECT_EQ(evaluateToText("document.querySelector('#error button').click(); document.getElementById('turns').textContent"),
+              "");
     ASSERT_TRUE(spinUntil([&] { return evaluateToText("document.getElementById('error').hidden") == "true"; }));
     ASSERT_TRUE(answerBegun());
     evaluate("document.getElementById('close-button').click();");

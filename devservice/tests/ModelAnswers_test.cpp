@@ -276,11 +276,23 @@ TEST_F(ModelAnswers, EachFaultOfTheModelServerIsSaidAndCostsNothing) {
     EXPECT_EQ(http.Get("/translate/hud", {{"Cookie", "orbel_tr_session=" + token}})->body.find("sk-test"), std::string::npos);
 }
 
-// With the model's own limits far off, only the reader's leaving can end the model's answers early.
-TEST(ModelCancel, AReaderThatGoesAwayStopsTheModelServerBeforeAndDuringTheAnswer) {
+// With the model's own limits far off, only the reader's leaving or the page's stop can end its answers early.
+class ModelCancel : public ::testing::Test {
+protected:
+    // An answer of this many words, one every 20 ms.
+    void scriptWords(size_t count) {
+        ModelScript writing;
+        writing.pieces = std::vector<std::string>(count, "word ");
+        writing.betweenDelay = std::chrono::milliseconds(20);
+        model.script(writing);
+    }
+
     StandInModel model;
     TempDir folder;
     ServiceProcess service{folder.path() + "/data", {"--model-url", model.baseUrl(), "--model", "m"}};
+};
+
+TEST_F(ModelCancel, AReaderThatGoesAwayStopsTheModelServerBeforeAndDuringTheAnswer) {
     const std::string token = service.signIn("leaver@example.org");
 
     ModelScript thinking;
@@ -290,16 +302,37 @@ TEST(ModelCancel, AReaderThatGoesAwayStopsTheModelServerBeforeAndDuringTheAnswer
     streamAnswer(service, token, asking("Why?"), [](const Event&) { return false; });
     EXPECT_TRUE(model.waitForAbandoned(1, 15)) << "the model server was left thinking";
 
-    ModelScript writing;
-    writing.pieces = std::vector<std::string>(300, "word ");
-    writing.betweenDelay = std::chrono::milliseconds(20);
-    model.script(writing);
+    scriptWords(300);
     int texts = 0;
     streamAnswer(service, token, asking("Why?"), [&](const Event& event) { return event.name != "text" || ++texts < 3; });
     EXPECT_EQ(texts, 3);
     EXPECT_TRUE(model.waitForAbandoned(2, 5)) << "the model server was left writing";
     auto http = service.client();
     EXPECT_EQ(jsonOf(http.Get("/api/translate/usage", bearer(token))).at("weekly").at("remainingPct"), 100);
+}
+
+// The page's stop is a small request and the answer's, with its picture, a large one: on a busy machine the stop can
+// be served first.
+TEST_F(ModelCancel, AStopServedBeforeItsAnswerBeganStillStopsIt) {
+    const std::string token = service.signIn("hasty@example.org");
+    scriptWords(100);
+
+    auto http = service.client();
+    const auto stopped = http.Post("/translate/api/explain/stop", {{"Cookie", "orbel_tr_session=" + token}},
+                                   R"({"answerId":"overtaken"})", "application/json");
+    ASSERT_TRUE(stopped);
+    EXPECT_EQ(jsonOf(stopped), json({{"stopped", false}})) << "no such answer was being streamed yet";
+    json overtaken = asking("Why?");
+    overtaken["answerId"] = "overtaken";
+    const Streamed answer = streamAnswer(service, token, overtaken);
+    EXPECT_EQ(answer.find("done"), nullptr);
+    EXPECT_EQ(answer.text(), "");
+    EXPECT_TRUE(model.requests().empty()) << "the model server was asked for a stopped answer";
+
+    // The stop was that answer's alone.
+    json next = asking("Why?");
+    next["answerId"] = "next";
+    EXPECT_NE(streamAnswer(service, token, next).find("done"), nullptr);
 }
 
 TEST(ModelServerDown, ItIsSaidWithTheCatalogsOfferAndTheServersAddressWithoutItsPath) {

@@ -1,4 +1,4 @@
-"""What our windows look like in a screenshot of a Wayland desktop (the trail's gold, the cards' dark), for the
+"""What our windows look like in a screenshot or a capture (the trail's gold, the cards' dark), for the
 tests that find them by their pixels."""
 
 WIDTH = 1440

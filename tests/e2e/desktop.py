@@ -37,6 +37,13 @@ def start_orbel(*args, env=None, returning_user=True):
                             env=environment, text=True)
 
 
+def stop_orbel(orbel):
+    """Ends the application as the session's end would, and waits for it."""
+    if orbel.poll() is None:
+        orbel.terminate()
+    orbel.communicate(timeout=10)
+
+
 def wait_for(predicate, timeout=10.0, interval=0.05):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:

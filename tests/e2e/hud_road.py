@@ -8,7 +8,7 @@ import time
 import unittest
 
 from desktop import (APPLICATION_ID, HEIGHT, ask_panel_card, circle_moves, owns_bus_name, screenshot, start_orbel,
-                     visible_window_geometry, wait_for, xdotool)
+                     stop_orbel, visible_window_geometry, wait_for, xdotool)
 from service import configure_server
 
 ASK_PANEL, HUD = "Ask about this", "Orbel Zizeriv"
@@ -28,9 +28,7 @@ class HudRoad(unittest.TestCase):
 
     def quit(self):
         subprocess.run(["xdotool", "keyup", "alt"])
-        if self.orbel.poll() is None:
-            self.orbel.terminate()
-        self.orbel.communicate(timeout=10)
+        stop_orbel(self.orbel)
 
     def show_words(self, text):
         """A window of another program showing `text` in large letters, centred on the circle."""

@@ -70,19 +70,43 @@ def screenshot(region=None):
 
 
 class Hands:
-    """One orbel_wayland_input process, so that keys stay held across steps; each step returns once the
-    compositor has handled it. On KWin it runs as KWin's user, who alone can tell KWin which program it is."""
+    """A person's hands through orbel_wayland_input, so that keys stay held across steps; each step returns once the
+    compositor has handled it. On sway they are the desktop's own pointer and keyboard, plugged in before any window
+    opened, as a person's are: a client learns of a device plugged in later only when it next reads, and a click
+    that sway hands on before then is lost. On KWin the tool runs for these hands alone, as KWin's user, who alone
+    can tell KWin which program it is."""
 
     def __init__(self):
+        plugged_in = os.environ.get("ORBEL_TEST_HANDS")
+        if plugged_in:
+            self.process = None
+            self.steps = open(plugged_in, "w", buffering=1)
+            self.answers = open(os.environ["ORBEL_TEST_HANDS_ANSWERS"])
+            self.answers.seek(0, os.SEEK_END)
+            return
         user = os.environ.get("ORBEL_TEST_INPUT_USER")
         as_user = ["setpriv", f"--reuid={user}", f"--regid={user}", "--clear-groups", "--"] if user else []
         self.process = subprocess.Popen([*as_user, os.environ["ORBEL_WAYLAND_INPUT"]], stdin=subprocess.PIPE,
                                         stdout=subprocess.PIPE, text=True, bufsize=1)
+        self.steps, self.answers = self.process.stdin, self.process.stdout
+
+    def answer(self):
+        if self.process:
+            return self.answers.readline().strip()
+        # The desktop's tool appends its answers to a file, where the last line may not be whole yet.
+        read = []
+
+        def whole():
+            read.append(self.answers.readline())
+            return "".join(read).endswith("\n")
+
+        wait_for(whole, timeout=30, interval=0.005)
+        return "".join(read).strip()
 
     def step(self, *lines):
         for line in lines:
-            self.process.stdin.write(line + "\n")
-            answer = self.process.stdout.readline().strip()
+            self.steps.write(line + "\n")
+            answer = self.answer()
             if answer != "ok":
                 raise AssertionError(f"{line}: {answer or 'the input tool ended'}")
 
@@ -100,7 +124,12 @@ class Hands:
 
     def close(self):
         """Lifts the hands: whatever is still held is released."""
-        if self.process.poll() is None:
+        if not self.process:
+            if not self.steps.closed:
+                self.step("lift")
+                self.steps.close()
+                self.answers.close()
+        elif self.process.poll() is None:
             self.process.stdin.close()
             self.process.wait(timeout=10)
 

@@ -8,7 +8,8 @@ import time
 import unittest
 
 from desktop import (APPLICATION_ID, HEIGHT, WIDTH, ask_panel_card, circle_moves as circle_path, owns_bus_name,
-                     screenshot, settled_screenshot, start_orbel, visible_window_geometry, wait_for, xdotool)
+                     screenshot, settled_screenshot, start_orbel, stop_orbel, visible_window_geometry, wait_for,
+                     xdotool)
 
 # Without a compositor nothing can blend: the loop is drawn as a solid ring and its inside left untouched.
 COMPOSITED = os.environ.get("ORBEL_TEST_COMPOSITOR", "1") == "1"
@@ -63,9 +64,7 @@ class CircleGesture(unittest.TestCase):
 
     def stop(self):
         subprocess.run(["xdotool", "keyup", "alt"])
-        if self.orbel.poll() is None:
-            self.orbel.terminate()
-        self.orbel.communicate(timeout=10)
+        stop_orbel(self.orbel)
 
     def assert_filled(self, shot):
         """The finalized loop is filled where the desktop can blend, and leaves its inside alone where not."""

@@ -3,15 +3,15 @@ shortcut daemon out. KWin takes no shortcut of Alt alone, so the portal binds th
 draws the loop over a plain Wayland client's window, and let go, the ask panel appears where the rule puts it
 with the region's pixels and without the trail; the HUD opens beside the loop and Super+\\ toggles it."""
 
-import base64
 import os
 import subprocess
 import tempfile
 import time
 import unittest
 
+from capture_image import png_from_data_url, rgb_pixels
 from cards import dark, first_dark_run, golden
-from desktop import APPLICATION_ID, owns_bus_name, start_orbel, wait_for
+from desktop import APPLICATION_ID, owns_bus_name, start_orbel, stop_orbel, wait_for
 from kwin import HEIGHT, WIDTH, screenshot, shortcut_keys
 from service import RecordingService, configure_server
 from sway import Hands, circle_steps
@@ -41,15 +41,9 @@ class CircleOnKWin(unittest.TestCase):
         self.hands = Hands()
         self.addCleanup(self.hands.close)
         self.orbel = start_orbel()
-        self.addCleanup(self.stop, self.orbel)
+        self.addCleanup(stop_orbel, self.orbel)
         self.assertTrue(wait_for(lambda: owns_bus_name(APPLICATION_ID), timeout=20), "the application took its name")
         self.assertTrue(wait_for(lambda: self.keys().get("circle"), timeout=20), "the portal bound the gesture")
-
-    @staticmethod
-    def stop(orbel):
-        if orbel.poll() is None:
-            orbel.terminate()
-        orbel.communicate(timeout=10)
 
     @staticmethod
     def keys():
@@ -97,10 +91,7 @@ class CircleOnKWin(unittest.TestCase):
         # The panel has KWin's keyboard: Enter asks the preset question, and the HUD opens beside the loop.
         self.hands.step("key Return")
         self.assertTrue(wait_for(lambda: self.service.payloads, timeout=30), "the page was handed the capture")
-        prefix = "data:image/png;base64,"
-        image = self.service.payloads[0]["imageBase64"]
-        self.assertTrue(image.startswith(prefix))
-        rgb, width, height = self.pixels(base64.b64decode(image[len(prefix):]))
+        rgb, width, height = rgb_pixels(png_from_data_url(self.service.payloads[0]["imageBase64"]))
         self.assertEqual(sum(golden(rgb[i:i + 3]) for i in range(0, len(rgb), 3)), 0, "no trail in the capture")
         middle = ((height // 2) * width + width // 2) * 3
         self.assertEqual(tuple(rgb[middle:middle + 3]), before(*CENTRE), "the region's own pixels")
@@ -129,14 +120,6 @@ class CircleOnKWin(unittest.TestCase):
         self.assertFalse(self.trail_drawn(), "paused, Alt+Z is not ours")
         subprocess.run(["gapplication", "action", APPLICATION_ID, "toggle-circling"], check=True)
         self.assertTrue(wait_for(self.trail_drawn, timeout=20), "resumed, Alt+Z is ours again")
-
-    @staticmethod
-    def pixels(png):
-        size = subprocess.run(["identify", "-format", "%w %h", "png:-"], input=png, capture_output=True,
-                              check=True).stdout.split()
-        rgb = subprocess.run(["convert", "png:-", "-depth", "8", "rgb:-"], input=png, capture_output=True,
-                             check=True).stdout
-        return rgb, int(size[0]), int(size[1])
 
 
 if __name__ == "__main__":

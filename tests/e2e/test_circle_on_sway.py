@@ -4,7 +4,6 @@ it, the capture is grim's pixels of that region with the mark and without the tr
 and Super+\\ toggles it, and the live trail is drawn over our own panels; pausing and quitting leave no binding of
 ours in sway."""
 
-import base64
 import glob
 import json
 import math
@@ -15,8 +14,9 @@ import threading
 import time
 import unittest
 
-from desktop import APPLICATION_ID, owns_bus_name, start_orbel, wait_for
+from desktop import APPLICATION_ID, owns_bus_name, start_orbel, stop_orbel, wait_for
 from service import RecordingService, configure_server
+from capture_image import png_from_data_url, rgb_pixels
 from cards import dark, first_dark_run, golden, marked
 from sway import HEIGHT, WIDTH, Hands, circle_steps, screenshot, show_picture
 
@@ -71,15 +71,9 @@ class CircleOnSway(unittest.TestCase):
 
     def start(self):
         self.orbel = start_orbel()
-        self.addCleanup(self.stop, self.orbel)
+        self.addCleanup(stop_orbel, self.orbel)
         self.assertTrue(wait_for(lambda: owns_bus_name(APPLICATION_ID), timeout=20), "the application took its name")
         time.sleep(1)
-
-    @staticmethod
-    def stop(orbel):
-        if orbel.poll() is None:
-            orbel.terminate()
-        orbel.communicate(timeout=10)
 
     def action(self, name):
         subprocess.run(["gapplication", "action", APPLICATION_ID, name], check=True)
@@ -146,9 +140,7 @@ class CircleOnSway(unittest.TestCase):
     def assert_capture_is_the_region_with_its_mark(self, url, before):
         """The capture is grim's pixels of the loop's context region, the same size at scale 1, where only the band
         of the mark round the loop differs, and the mark is drawn all the way round."""
-        prefix = "data:image/png;base64,"
-        self.assertTrue(url.startswith(prefix))
-        rgb, width, height = self.pixels(base64.b64decode(url[len(prefix):]))
+        rgb, width, height = rgb_pixels(png_from_data_url(url))
         self.assertEqual((width, height), (2 * RADIUS + 2 * CONTEXT[0], 2 * RADIUS + 2 * CONTEXT[1]))
         left, top = CENTRE[0] - RADIUS - CONTEXT[0], CENTRE[1] - RADIUS - CONTEXT[1]
         captured = lambda x, y: tuple(rgb[(y * width + x) * 3:(y * width + x) * 3 + 3])
@@ -213,14 +205,6 @@ class CircleOnSway(unittest.TestCase):
                 text += file.read()
         return text
 
-    @staticmethod
-    def pixels(png):
-        size = subprocess.run(["identify", "-format", "%w %h", "png:-"], input=png, capture_output=True,
-                              check=True).stdout.split()
-        rgb = subprocess.run(["convert", "png:-", "-depth", "8", "rgb:-"], input=png, capture_output=True,
-                             check=True).stdout
-        return rgb, int(size[0]), int(size[1])
-
     def test_pausing_and_quitting_leave_no_binding_of_ours(self):
         # Paused, Alt is sway's again; Super+\ still toggles the HUD, as on X11.
         self.action("toggle-circling")
@@ -236,7 +220,7 @@ class CircleOnSway(unittest.TestCase):
                         "resumed, Alt is ours again")
         events.commands()
 
-        self.stop(self.orbel)
+        stop_orbel(self.orbel)
         events = BindingEvents()
         self.circle()
         self.hands.step("keydown Super_L", "key backslash", "keyup Super_L")

@@ -1,10 +1,10 @@
 """From a circle to an explanation in the built program, against the development service and a recording stand-in
 for it: synthetic input in, HTTP exchanges, window geometry and pixels out."""
 
-import base64
-import subprocess
 import unittest
 
+from capture_image import png_from_data_url, rgb_pixels
+from cards import golden
 from desktop import visible_window_geometry, wait_for, xdotool
 from hud_road import HUD, HudRoad
 from service import DevService, RecordingService, closed_port_url, store_session_token
@@ -14,10 +14,8 @@ WHY = "Why is this true and why does this step work?"
 
 def golden_pixels(png):
     """How many pixels of the picture have the trail's gold; the capture's own mark is red."""
-    rgb = subprocess.run(["convert", "png:-", "-depth", "8", "rgb:-"], input=png, capture_output=True,
-                         check=True).stdout
-    return sum(1 for i in range(0, len(rgb), 3)
-               if rgb[i] > 100 and rgb[i] > rgb[i + 1] + 15 and rgb[i + 1] > rgb[i + 2] + 30)
+    rgb, _, _ = rgb_pixels(png)
+    return sum(golden(rgb[i:i + 3]) for i in range(0, len(rgb), 3))
 
 
 class Explanation(HudRoad):
@@ -31,9 +29,7 @@ class Explanation(HudRoad):
         payload = service.payloads[0]
         self.assertEqual(set(payload), {"imageBase64", "question"})
         self.assertEqual(payload["question"], WHY)
-        prefix = "data:image/png;base64,"
-        self.assertTrue(payload["imageBase64"].startswith(prefix))
-        png = base64.b64decode(payload["imageBase64"][len(prefix):], validate=True)
+        png = png_from_data_url(payload["imageBase64"])
         self.assertEqual(png[:8], b"\x89PNG\r\n\x1a\n")
         self.assertEqual(golden_pixels(png), 0, "the trail is hidden before the pixels are read")
 

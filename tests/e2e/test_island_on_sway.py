@@ -9,7 +9,7 @@ import time
 import unittest
 
 import accessibility as a11y
-from desktop import APPLICATION_ID, owns_bus_name, start_orbel, wait_for
+from desktop import APPLICATION_ID, owns_bus_name, start_orbel, stop_orbel, wait_for
 from service import DevService, configure_server, store_session_token
 from sway import WIDTH, Hands, circle_steps, show_picture
 
@@ -34,14 +34,9 @@ class IslandOnSway(unittest.TestCase):
         self.hands = Hands()
         self.addCleanup(self.hands.close)
         self.orbel = start_orbel()
-        self.addCleanup(self.stop)
+        self.addCleanup(stop_orbel, self.orbel)
         self.assertTrue(wait_for(lambda: owns_bus_name(APPLICATION_ID), timeout=20), "the application took its name")
         self.app = a11y.application()
-
-    def stop(self):
-        if self.orbel.poll() is None:
-            self.orbel.terminate()
-        self.orbel.communicate(timeout=10)
 
     def library(self):
         return self.service.call("GET", "/api/translate/clips", cookie=f"orbel_tr_session={self.token}")["clips"]

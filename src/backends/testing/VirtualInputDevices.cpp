@@ -130,8 +130,7 @@ std::unique_ptr<VirtualInputDevices> VirtualInputDevices::connect(std::string& e
 
 VirtualInputDevices::~VirtualInputDevices() {
     if (!display_) return;
-    while (!heldKeys_.empty()) sendKey(heldKeys_.back(), false);
-    while (!heldButtons_.empty()) button(heldButtons_.back(), false);
+    releaseAll();
     if (pointer_) zwlr_virtual_pointer_v1_destroy(pointer_);
     if (fakeInput_) org_kde_kwin_fake_input_destroy(fakeInput_);
     if (keyboard_) zwp_virtual_keyboard_v1_destroy(keyboard_);
@@ -144,6 +143,11 @@ VirtualInputDevices::~VirtualInputDevices() {
     if (state_) xkb_state_unref(state_);
     if (keymap_) xkb_keymap_unref(keymap_);
     if (xkb_) xkb_context_unref(xkb_);
+}
+
+void VirtualInputDevices::releaseAll() {
+    while (!heldKeys_.empty()) sendKey(heldKeys_.back(), false);
+    while (!heldButtons_.empty()) button(heldButtons_.back(), false);
 }
 
 std::uint32_t VirtualInputDevices::now() {

@@ -43,6 +43,8 @@ public:
     bool key(const std::string& keysymName, bool pressed);
     // Presses and releases the keys of UTF-8 text, with Shift where a character needs it.
     bool type(const std::string& text);
+    // Lets go of every key and button still held.
+    void releaseAll();
 
 private:
     VirtualInputDevices() = default;

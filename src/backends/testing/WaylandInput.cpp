@@ -7,6 +7,7 @@
 //   keydown KEY | keyup KEY | key KEY[+KEY…]       XKB key names: Alt_L, Super_L, backslash, Escape, a
 //   type TEXT         the rest of the line, with Shift where it is needed
 //   sleep SECONDS
+//   lift              lets go of every key and button still held
 // Keys and buttons still held at the end are released.
 #include "backends/testing/VirtualInputDevices.h"
 
@@ -56,6 +57,10 @@ std::string run(orbel::VirtualInputDevices& devices, const std::string& line) {
         std::getline(words, text);
         if (!text.empty() && text.front() == ' ') text.erase(0, 1);
         return devices.type(text) ? "" : "cannot type " + text;
+    }
+    if (verb == "lift") {
+        devices.releaseAll();
+        return "";
     }
     if (verb == "sleep") {
         double seconds = 0;
