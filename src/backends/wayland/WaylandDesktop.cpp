@@ -38,4 +38,13 @@ WaylandDesktop::WaylandDesktop(MainLoop& mainLoop, Application& application)
       eventMonitors_(application, *gestureSource_, placement_),
       screenCapture_(mainLoop, &placement_) {}
 
+// A key bound or unbound is the gesture source answering or not: Accessibility reads otherwise too.
+void WaylandDesktop::followGestureKey(std::function<void(const std::string& key)> changed) {
+    if (!shortcuts_) return;
+    shortcuts_->onTriggersChanged = [this, changed = std::move(changed)] {
+        changed(shortcuts_->triggerOf(PortalGestureShortcut::kId));
+        if (permissions_.onChanged) permissions_.onChanged();
+    };
+}
+
 }  // namespace orbel
