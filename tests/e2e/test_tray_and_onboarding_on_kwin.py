@@ -1,6 +1,6 @@
-"""The key the user holds for the gesture on KDE, as the tray and the onboarding name it. Plasma binds no Alt alone,
+"""The tray and the onboarding on KDE, read from outside (the tray's D-Bus menu, AT-SPI). Plasma binds no Alt alone,
 so the application asks for Alt+Z; the user may bind another key in System Settings, and from then on the texts
-name that one, at once and after a restart."""
+name that one, at once and after a restart. Screen Recording reads granted once KWin has handed out its pixels."""
 
 import subprocess
 import unittest
@@ -15,7 +15,7 @@ CTRL, ALT, META = 0x04000000, 0x08000000, 0x10000000
 STEP = "so Orbel circles while you hold "
 
 
-class GestureKeyOnKWin(unittest.TestCase):
+class TrayAndOnboardingOnKWin(unittest.TestCase):
     def setUp(self):
         self.host = StatusNotifierHost()
         self.addCleanup(self.host.close)
@@ -51,9 +51,9 @@ class GestureKeyOnKWin(unittest.TestCase):
         return self.host.wait_for(lambda: all(row in self.rows() for row in rows), timeout=10)
 
     @staticmethod
-    def open_step():
-        """The Accessibility step, opened as the tray's row opens it."""
-        subprocess.run(["gapplication", "action", APPLICATION_ID, "open-accessibility-settings"], check=True)
+    def open_step(action="open-accessibility-settings"):
+        """A permission step, opened as the tray's row opens it."""
+        subprocess.run(["gapplication", "action", APPLICATION_ID, action], check=True)
 
     @staticmethod
     def step_names(key):
@@ -95,6 +95,11 @@ class GestureKeyOnKWin(unittest.TestCase):
 
         change_shortcut("circle", META | ord("X"))
         self.assertTrue(self.tray_says("Hold Meta+X to Circle: ON", "✓ Accessibility Allowed"), self.rows())
+
+    def test_screen_recording_reads_granted_in_the_tray_and_on_its_step(self):
+        self.assertTrue(self.tray_says("✓ Screen Recording Allowed"), self.rows())
+        self.open_step("open-screen-recording-settings")
+        self.assertTrue(a11y.wait_for_node(a11y.application(), a11y.named("Screen Recording enabled!", a11y.LABEL)))
 
 
 if __name__ == "__main__":
