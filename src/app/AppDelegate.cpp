@@ -48,6 +48,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     clipCalls_->sync();
     fetchUsage();
     monitor_->startMonitoring();
+    platform_.input.permissions.onChanged = weakly(&AppDelegate::permissionsChanged);
+    platform_.system.platformTerms.onChanged = weakly(&AppDelegate::termsChanged);
     refreshPermissionStatus();
     scheduleOnboardingGate();
 }
@@ -82,6 +84,19 @@ void AppDelegate::permissionsRead(bool accessibility) {
     }
 }
 
+// The desktop answered later than it was read: everything that shows a permission reads it again.
+void AppDelegate::permissionsChanged() {
+    refreshPermissionStatus();
+    onboarding_->model().permissionsAnswered();
+}
+
+// The desktop bound the gesture to another key: every text that names it is made again.
+void AppDelegate::termsChanged() {
+    statusMenu_.showTerms();
+    notchState().notify("platformTerms");
+    onboarding_->model().notify("platformTerms");
+}
+
 void AppDelegate::fetchUsage() {
     accountApi_.fetchUsage(settings_.serverBaseURL(), [weak = std::weak_ptr<AppDelegate*>(self_)](
                                                           const UsageReport& usage) {
@@ -96,12 +111,17 @@ void AppDelegate::fetchUsage() {
 
 void AppDelegate::relaunch() { singleInstance_.relaunch(); }
 
+// Decided when the delay ends: a desktop whose permissions answer later has answered by then.
 void AppDelegate::scheduleOnboardingGate() {
-    const bool show = shouldShowOnboardingAtLaunch(
-        settings_.onboardingCompleted(), tokenStore_.readSessionToken().has_value(), platform_.input.permissions);
-    if (!show) return;
     platform_.system.mainLoop.runAfter(kOnboardingDelay, [weak = std::weak_ptr<AppDelegate*>(self_)] {
-        if (auto self = weak.lock()) (*self)->onboarding_->showOnboarding(false);
+        auto self = weak.lock();
+        if (!self) return;
+        AppDelegate& app = **self;
+        if (shouldShowOnboardingAtLaunch(app.settings_.onboardingCompleted(),
+                                         app.tokenStore_.readSessionToken().has_value(),
+                                         app.platform_.input.permissions)) {
+            app.onboarding_->showOnboarding(false);
+        }
     });
 }
 

@@ -88,6 +88,8 @@ private:
     void createNotchPanel();
     void createOnboarding();
     void permissionsRead(bool accessibility);
+    void permissionsChanged();
+    void termsChanged();
     void scheduleOnboardingGate();
     void installMonitorCallbacks();
     void installAskPanelCallbacks();

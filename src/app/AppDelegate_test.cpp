@@ -77,5 +77,42 @@ TEST(AppDelegate, ToggleCirclingPausesAndCancelsThenResumes) {
     EXPECT_TRUE(sim.application.triggerAction("toggle-hud"));
 }
 
+// A desktop that answers a permission read later: the menu, the island and the open step take the answer when it
+// comes, and the step moves on as it would on the next poll.
+TEST(AppDelegate, APermissionAnsweredLateReachesTheMenuTheIslandAndTheOpenStep) {
+    SimPlatform sim;
+    sim.screens.setScreens({SimScreens::makeScreen(0, {0, 0, 1440, 900})});
+    sim.permissions.accessibility = true;
+    AppDelegate controller(sim.platform());
+    sim.application.run(controller);
+    ASSERT_TRUE(sim.application.triggerAction("open-screen-recording-settings"));
+    OnboardingModel& model = controller.onboardingController()->model();
+    ASSERT_EQ(model.screen.get(), OnboardingScreen::screenRecording);
+
+    sim.permissions.screenCapture = true;
+    ASSERT_TRUE(sim.permissions.onChanged);
+    sim.permissions.onChanged();
+    EXPECT_TRUE(sim.statusBar.item()->rowTitled("✓ Screen Recording Allowed"));
+    EXPECT_TRUE(controller.notchState().srGranted);
+    EXPECT_TRUE(model.srGranted);
+    sim.mainLoop.advance(OnboardingModel::kAdvanceDelay);
+    EXPECT_NE(model.screen.get(), OnboardingScreen::screenRecording) << "the granted step moves on";
+}
+
+// The desktop bound the gesture to another key: the menu's rows and tool tip that name it say the new one.
+TEST(AppDelegate, NewPlatformWordsRetitleTheMenuRowsThatNameKeys) {
+    SimPlatform sim;
+    AppDelegate controller(sim.platform());
+    sim.application.run(controller);
+    sim.platformTerms.terms = {{"⌥", "Ctrl+Alt+C"}, {"⌘", "Meta+"}};
+    ASSERT_TRUE(sim.platformTerms.onChanged);
+    sim.platformTerms.onChanged();
+    const SimStatusItem& item = *sim.statusBar.item();
+    for (const char* title : {"Orbel — Hold Ctrl+Alt+C & circle · Meta+↑↓←→ move", "Hold Ctrl+Alt+C to Circle: ON",
+                              "Show / Hide Overlay (Meta+\\)"})
+        EXPECT_TRUE(item.rowTitled(title)) << title;
+    EXPECT_EQ(item.toolTip(), "Orbel Zizeriv — Hold Ctrl+Alt+C and circle anything · Meta+ + Arrows to move");
+}
+
 }  // namespace
 }  // namespace orbel

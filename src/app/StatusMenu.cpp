@@ -31,11 +31,11 @@ void StatusMenu::build(const Commands& commands, const InitialState& initial, st
     statusItem_->onMenuWillOpen = std::move(menuWillOpen);
 
     StatusMenuEntry header{.title = local(kHeader), .enabled = false};
-    statusItem_->addMenuEntry(std::move(header));
+    headerItem_ = statusItem_->addMenuEntry(std::move(header));
     statusItem_->addMenuEntry({.separator = true});
     toggleMenuItem_ = add("", commands.toggleCircling);
     add(kCircleNow, commands.triggerManual);
-    add(kToggleOverlay, commands.toggleHud, "\\");
+    toggleOverlayItem_ = add(kToggleOverlay, commands.toggleHud, "\\");
     statusItem_->addMenuEntry({.separator = true});
     axStatusItem_ = add(kAccessibilityChecking, commands.openAccessibilitySettings);
     srStatusItem_ = add(kScreenRecordingChecking, commands.openScreenRecordingSettings);
@@ -55,7 +55,18 @@ void StatusMenu::build(const Commands& commands, const InitialState& initial, st
     statusItem_->assignMenu();
 }
 
-void StatusMenu::showCircling(bool enabled) { setTitle(toggleMenuItem_, local(circlingTitle(enabled))); }
+void StatusMenu::showCircling(bool enabled) {
+    circlingEnabled_ = enabled;
+    setTitle(toggleMenuItem_, local(circlingTitle(enabled)));
+}
+
+void StatusMenu::showTerms() {
+    if (!statusItem_) return;
+    statusItem_->setToolTip(local(kToolTip));
+    setTitle(headerItem_, local(kHeader));
+    showCircling(circlingEnabled_);
+    setTitle(toggleOverlayItem_, local(kToggleOverlay));
+}
 
 void StatusMenu::showPermissions(bool accessibilityGranted, bool screenRecordingGranted) {
     setTitle(axStatusItem_, accessibilityTitle(accessibilityGranted));

@@ -9,8 +9,9 @@
 
 namespace orbel {
 
-// The tray item and its menu: built once, after which only the titles of five rows change. Texts naming the other
-// desktop's keys are shown in this desktop's words.
+// The tray item and its menu: built once, after which only the titles of five rows change, and those that name a
+// key when the desktop's words for it change. Texts naming the other desktop's keys are shown in this desktop's
+// words.
 class StatusMenu {
 public:
     static constexpr const char* kToolTip = "Orbel Zizeriv — Hold ⌥ and circle anything · ⌘ + Arrows to move";
@@ -61,6 +62,8 @@ public:
     void showPermissions(bool accessibilityGranted, bool screenRecordingGranted);
     void showServer(const std::string& serverURL);
     void showOpenAtLogin(bool enabled);
+    // The platform's words changed: the tool tip and the rows that name keys say them anew.
+    void showTerms();
 
     // Present once built.
     StatusItem* statusItem() const { return statusItem_.get(); }
@@ -73,7 +76,10 @@ private:
     StatusBar& statusBar_;
     const PlatformTerms& terms_;
     std::unique_ptr<StatusItem> statusItem_;
+    StatusItem::EntryId headerItem_ = 0;
     StatusItem::EntryId toggleMenuItem_ = 0;
+    StatusItem::EntryId toggleOverlayItem_ = 0;
+    bool circlingEnabled_ = true;
     StatusItem::EntryId axStatusItem_ = 0;
     StatusItem::EntryId srStatusItem_ = 0;
     StatusItem::EntryId serverMenuItem_ = 0;

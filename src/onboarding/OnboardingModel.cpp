@@ -73,6 +73,11 @@ void OnboardingModel::refreshPermissions() {
     if (onPermissionsChanged) onPermissionsChanged(axGranted, srGranted);
 }
 
+void OnboardingModel::permissionsAnswered() {
+    if (permTimer) return permissionTick();
+    refreshPermissions();
+}
+
 void OnboardingModel::goToScreen(OnboardingScreen next) {
     withAnimation(kScreenTransition, [&] {
         screen = next;

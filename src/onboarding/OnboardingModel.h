@@ -71,6 +71,8 @@ public:
     std::optional<TimerHandle> cooldownTimer;
 
     void refreshPermissions();
+    // The desktop answered a read later: taken now as the next poll would take it.
+    void permissionsAnswered();
     void goToScreen(OnboardingScreen next);
     void startPermissionPolling();
     // Invalidates and clears `permTimer`.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,6 +20,9 @@ public:
     virtual ~PlatformTerms() = default;
     // Longer originals come first, so that a phrase is replaced before a word inside it.
     virtual std::span<const PlatformTerm> table() const = 0;
+
+    // The table changed (the desktop bound the gesture to another key): the texts shown must be made again.
+    std::function<void()> onChanged;
 };
 
 // The text in this desktop's words: read from the left, each place where an original of the table begins (the

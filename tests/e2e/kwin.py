@@ -59,3 +59,15 @@ def shortcut_keys():
     reply = _bus().call_sync("org.kde.kglobalaccel", COMPONENT, "org.kde.kglobalaccel.Component",
                              "allShortcutInfos", None, None, Gio.DBusCallFlags.NONE, 5000, None)
     return {info[0]: info[6] for info in reply.unpack()[0]}
+
+
+def change_shortcut(shortcut_id, *keys):
+    """Binds our shortcut to the keys (Qt's key codes, none to unbind it) as System Settings does: through KWin's
+    shortcut daemon, which tells the portal, which tells the application. Each key goes as a sequence of four."""
+    info = next(info for info in _bus().call_sync(
+        "org.kde.kglobalaccel", COMPONENT, "org.kde.kglobalaccel.Component", "allShortcutInfos", None, None,
+        Gio.DBusCallFlags.NONE, 5000, None).unpack()[0] if info[0] == shortcut_id)
+    action = [info[2], info[0], info[3], info[1]]
+    _bus().call_sync("org.kde.kglobalaccel", "/kglobalaccel", "org.kde.KGlobalAccel", "setForeignShortcutKeys",
+                     GLib.Variant("(asa(ai))", (action, [([key, 0, 0, 0],) for key in keys])), None,
+                     Gio.DBusCallFlags.NONE, 5000, None)

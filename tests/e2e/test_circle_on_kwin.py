@@ -3,6 +3,7 @@ shortcut daemon out. KWin takes no shortcut of Alt alone, so the portal binds th
 draws the loop over a plain Wayland client's window, and let go, the ask panel appears where the rule puts it
 with the region's pixels and without the trail; the HUD opens beside the loop and Super+\\ toggles it."""
 
+import math
 import os
 import subprocess
 import tempfile
@@ -52,11 +53,13 @@ class CircleOnKWin(unittest.TestCase):
         except Exception:  # noqa: BLE001 - the component exists once the portal has bound something
             return {}
 
-    def card(self):
-        """(x, y) of the ask panel's card, found as its dark left edge on the row through its middle."""
-        row = CENTRE[1] - RADIUS + CARD[1] // 2
+    @staticmethod
+    def card(centre=CENTRE, radius=RADIUS):
+        """(x, y) of the ask panel's card beside that loop, found as its dark left edge on the row through its
+        middle."""
+        row = centre[1] - radius + CARD[1] // 2
         shot = screenshot()
-        x = first_dark_run(shot, row, CENTRE[0] + RADIUS + 4)
+        x = first_dark_run(shot, row, centre[0] + radius + 4)
         if x is None:
             return None
         y = next((y for y in range(row, -1, -1) if not dark(shot(x + 8, y))), None)
@@ -105,6 +108,49 @@ class CircleOnKWin(unittest.TestCase):
         self.assertTrue(wait_for(lambda: hud_x() is None), "Super+\\ hides the HUD")
         self.hands.step("keydown Super_L", "key backslash", "keyup Super_L")
         self.assertTrue(wait_for(lambda: hud_x() is not None), "Super+\\ shows it again")
+
+    def circle(self, centre=CENTRE, radius=RADIUS, release=True):
+        """Alt+Z held round the loop, let go after unless `release` is false."""
+        self.hands.move(centre[0] + radius, centre[1])
+        self.hands.step("keydown Alt_L", "keydown z", "sleep 0.2", *circle_steps(centre, radius))
+        if release:
+            self.hands.step("keyup z", "keyup Alt_L")
+
+    # KWin 5.27 stacks the surfaces of one layer in the order they were mapped, the newest on top, and the trail is
+    # mapped anew for each loop: it is drawn over the HUD and the island. sway's remapping would reorder the
+    # gesture's overlays too, which must keep the pointer over our windows while a loop is drawn.
+    @unittest.expectedFailure
+    def test_the_live_trail_is_drawn_beneath_the_hud_and_the_island(self):
+        self.circle()
+        self.assertTrue(wait_for(lambda: self.settled_card() is not None, timeout=10), "the ask panel appears")
+        self.hands.step("key Return")
+        hud_left = CENTRE[0] + RADIUS + 14
+        hud_shown = lambda: first_dark_run(screenshot(), CENTRE[1], CENTRE[0] + RADIUS + 4, length=200) is not None
+        self.assertTrue(wait_for(hud_shown, timeout=30), "the HUD appears")
+        # A loop across the HUD's left edge, and one whose top runs across the island's pill, each held open.
+        self.assert_trail_beneath((hud_left, 450), 60, "the HUD", over=lambda x, y: x > hud_left + 6,
+                                  beside=lambda x, y: x < hud_left - 6)
+        self.hands.step("key Escape")
+        self.assert_trail_beneath((WIDTH // 2, 60), 45, "the island", over=lambda x, y: y <= 30,
+                                  beside=lambda x, y: False)
+
+    def assert_trail_beneath(self, centre, radius, where, over, beside):
+        """Holding Alt+Z round the circle, the trail shows where `beside` holds and not where `over` holds: there
+        our window lies over it (a gold of the window's own stays as it was)."""
+        before = screenshot()
+        self.circle(centre, radius, release=False)
+        self.hands.step("sleep 0.3")
+        live = screenshot()
+        self.hands.step("keyup z", "keyup Alt_L")
+        for degrees in range(0, 360, 30):
+            angle = math.radians(degrees)
+            x, y = round(centre[0] + radius * math.cos(angle)), round(centre[1] + radius * math.sin(angle))
+            if over(x, y):
+                self.assertTrue(live(x, y) == before(x, y) or not golden(live(x, y)),
+                                f"the trail at {degrees}° is drawn over {where}")
+            elif beside(x, y):
+                self.assertTrue(any(golden(live(x + dx, y + dy)) for dx in range(-3, 4) for dy in range(-3, 4)),
+                                f"the trail at {degrees}° beside {where}")
 
     def trail_drawn(self):
         """Whether Alt+Z held round the loop draws the trail; the keys are let go after."""

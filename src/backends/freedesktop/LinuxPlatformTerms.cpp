@@ -31,20 +31,19 @@ constexpr std::array kWaylandTerms{
                  "pixels. It reads only what you circle."},
 };
 
+constexpr const char* kAccessibilityTitle = "Drag Orbel into Accessibility";
+constexpr const char* kAccessibilityBody =
+    "Click Open Settings, then grab the icon below and drop it straight into the Accessibility list.";
+constexpr const char* kWhereToChange = "System Settings, Shortcuts, Orbel_Zizeriv";
+
 // KDE will not take Alt alone as a shortcut: the gesture is held on the key it took instead, and so the texts
 // name that key where they name Alt. The desktop files our shortcuts under our name in its settings.
 constexpr std::array kKdeTerms{
-    PlatformTerm{"Drag Orbel into Accessibility", "Allow Orbel's Alt+Z shortcut"},
     PlatformTerm{"Drag Orbel into Screen Recording", "Allow Orbel to read the screen"},
-    PlatformTerm{"Click Open Settings, then grab the icon below and drop it straight into the Accessibility list.",
-                 "KDE Plasma takes no shortcut of Alt alone, so Orbel circles while you hold Alt+Z. This step turns "
-                 "green once Plasma has bound it; to use another key, open System Settings, Shortcuts, "
-                 "Orbel_Zizeriv, and change \"Circle something on the screen while held\"."},
     PlatformTerm{"Grab the icon below and drop it into Screen & System Audio Recording so we can read only what you "
                  "circle.",
                  "Nothing to drop here: this step turns green as soon as KWin hands Orbel the screen's pixels. It "
                  "reads only what you circle."},
-    PlatformTerm{"⌥", "Alt+Z"},
 };
 
 constexpr const char* kEnable = "run \"gnome-extensions enable zizeriv@orbel.com\" in a terminal";
@@ -116,7 +115,11 @@ std::string LinuxPlatformTerms::shellExtensionAdvice(ShellExtensionState extensi
 LinuxPlatformTerms::LinuxPlatformTerms(LinuxSession session, ShellExtensionState extension) {
     std::span<const PlatformTerm> own = kX11Terms;
     if (session == LinuxSession::wayland) own = kWaylandTerms;
-    if (session == LinuxSession::kde) own = kKdeTerms;
+    if (session == LinuxSession::kde) {
+        kde_ = true;
+        setGestureKey(kRequestedGestureKey);
+        return;
+    }
     if (session == LinuxSession::gnomeShell) {
         own = kGnomeShellTerms;
         advice_ = shellExtensionAdvice(extension);
@@ -124,6 +127,29 @@ LinuxPlatformTerms::LinuxPlatformTerms(LinuxSession session, ShellExtensionState
     }
     table_.insert(table_.end(), own.begin(), own.end());
     table_.insert(table_.end(), kCommonTerms.begin(), kCommonTerms.end());
+}
+
+void LinuxPlatformTerms::setGestureKey(const std::string& key) {
+    if (!kde_ || (!table_.empty() && key == gestureKey_)) return;
+    gestureKey_ = key;
+    const std::string shortcut = "\"Circle something on the screen while held\"";
+    if (key.empty()) {
+        gestureTitle_ = "Give Orbel's circle shortcut a key";
+        gestureBody_ = std::string("KDE Plasma has bound no key to Orbel's circle: open ") + kWhereToChange +
+                       ", and give " + shortcut + " a key. This step turns green once it has one.";
+        gestureWord_ = "the circle shortcut";
+    } else {
+        gestureTitle_ = "Allow Orbel's " + key + " shortcut";
+        gestureBody_ = "KDE Plasma takes no shortcut of Alt alone, so Orbel circles while you hold " + key +
+                       ". This step turns green once Plasma has bound it; to use another key, open " +
+                       kWhereToChange + ", and change " + shortcut + ".";
+        gestureWord_ = key;
+    }
+    table_ = {{kAccessibilityTitle, gestureTitle_}, {kAccessibilityBody, gestureBody_}};
+    table_.insert(table_.end(), kKdeTerms.begin(), kKdeTerms.end());
+    table_.push_back({"⌥", gestureWord_});
+    table_.insert(table_.end(), kCommonTerms.begin(), kCommonTerms.end());
+    if (onChanged) onChanged();
 }
 
 }  // namespace orbel

@@ -26,11 +26,19 @@ public:
     LinuxPlatformTerms& operator=(const LinuxPlatformTerms&) = delete;
     std::span<const PlatformTerm> table() const override { return table_; }
 
+    // How KDE writes the key we ask it to hold the gesture on; the texts name it until KDE answers.
+    static constexpr const char* kRequestedGestureKey = "Alt+Z";
+    // On KDE, the key the desktop bound the gesture to, as it writes it ("Ctrl+Alt+C"); empty when it bound none.
+    // Elsewhere the gesture is Alt's and this changes nothing.
+    void setGestureKey(const std::string& key);
+
     // What GNOME's permission steps say, for the extension as the shell holds it.
     static std::string shellExtensionAdvice(ShellExtensionState extension);
 
 private:
     std::string advice_;
+    bool kde_ = false;
+    std::string gestureKey_, gestureTitle_, gestureBody_, gestureWord_;
     std::vector<PlatformTerm> table_;
 };
 

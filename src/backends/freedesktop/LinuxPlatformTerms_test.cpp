@@ -80,6 +80,37 @@ TEST(LinuxPlatformTerms, OnKdeTheTextsNameTheGestureKeyAndWhereToChangeIt) {
     EXPECT_EQ(withPlatformTerms(kde, "Drag Orbel into Accessibility"), "Allow Orbel's Alt+Z shortcut");
 }
 
+// The key the user bound in System Settings replaces Alt+Z in every text, and the texts are made again; a gesture
+// left without a key says how to give it one. Elsewhere Alt stays.
+TEST(LinuxPlatformTerms, OnKdeTheTextsFollowTheKeyTheDesktopBound) {
+    const char* step = "Click Open Settings, then grab the icon below and drop it straight into the Accessibility list.";
+    LinuxPlatformTerms kde{LinuxSession::kde};
+    int changes = 0;
+    kde.onChanged = [&changes] { ++changes; };
+    kde.setGestureKey("Ctrl+Alt+C");
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(withPlatformTerms(kde, "Hold ⌥ to Circle: ON"), "Hold Ctrl+Alt+C to Circle: ON");
+    EXPECT_EQ(withPlatformTerms(kde, "Drag Orbel into Accessibility"), "Allow Orbel's Ctrl+Alt+C shortcut");
+    EXPECT_NE(withPlatformTerms(kde, step).find("while you hold Ctrl+Alt+C."), std::string::npos);
+    EXPECT_EQ(withPlatformTerms(kde, "Show / Hide Overlay (⌘\\)"), "Show / Hide Overlay (Super+\\)");
+    kde.setGestureKey("Ctrl+Alt+C");
+    EXPECT_EQ(changes, 1) << "the same key changes nothing";
+
+    kde.setGestureKey("");
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(withPlatformTerms(kde, "Drag Orbel into Accessibility"), "Give Orbel's circle shortcut a key");
+    const std::string unbound = withPlatformTerms(kde, step);
+    for (const char* named : {"bound no key", "System Settings, Shortcuts, Orbel_Zizeriv",
+                              "\"Circle something on the screen while held\" a key"})
+        EXPECT_NE(unbound.find(named), std::string::npos) << named << " in " << unbound;
+
+    LinuxPlatformTerms wayland{LinuxSession::wayland};
+    wayland.onChanged = [&changes] { ++changes; };
+    wayland.setGestureKey("Ctrl+Alt+C");
+    EXPECT_EQ(withPlatformTerms(wayland, "Hold ⌥ to Circle: ON"), "Hold Alt to Circle: ON");
+    EXPECT_EQ(changes, 2);
+}
+
 // Through the shell extension the permission steps and the menu tell how to enable it; the rest reads as anywhere.
 TEST(LinuxPlatformTerms, ThroughTheShellExtensionThePermissionStepsTellHowToEnableIt) {
     const LinuxPlatformTerms terms(LinuxSession::gnomeShell);

@@ -7,6 +7,9 @@
 #include "platform/Permissions.h"
 #include "platform/ScreenCapture.h"
 
+#include <functional>
+#include <string>
+
 namespace orbel {
 
 // The half of the desktop that differs between display servers: the user's input anywhere, hot keys, what the
@@ -24,6 +27,9 @@ public:
     virtual LinuxSession termsSession() const = 0;
     // How GNOME Shell holds our extension, where that matters.
     virtual ShellExtensionState shellExtensionState() const { return ShellExtensionState::running; }
+    // Where the desktop chooses the gesture's key (KDE), `changed` hears the key it bound whenever it tells;
+    // elsewhere the gesture is Alt's and it hears nothing.
+    virtual void followGestureKey(std::function<void(const std::string& key)> changed) { (void)changed; }
 };
 
 }  // namespace orbel

@@ -35,7 +35,9 @@ namespace orbel {
 class LinuxPlatform {
 public:
     LinuxPlatform(int argc, char** argv)
-        : runningCopies_(argc, argv, mainLoop_), application_(argc, argv, runningCopies_.takesOver()) {}
+        : runningCopies_(argc, argv, mainLoop_), application_(argc, argv, runningCopies_.takesOver()) {
+        server_->followGestureKey([this](const std::string& key) { platformTerms_.setGestureKey(key); });
+    }
 
     Platform platform() {
         return Platform{

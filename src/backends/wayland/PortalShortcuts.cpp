@@ -30,7 +30,7 @@ PortalShortcuts::PortalShortcuts() {
     signalsId_ = g_dbus_connection_signal_subscribe(
         bus_, kPortal, kInterface, nullptr, kPortalPath, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
         +[](GDBusConnection*, const char*, const char*, const char*, const char* signal, GVariant* parameters,
-            gpointer self) { static_cast<PortalShortcuts*>(self)->onActivation(signal, parameters); },
+            gpointer self) { static_cast<PortalShortcuts*>(self)->onSignal(signal, parameters); },
         this, nullptr);
 }
 
@@ -176,6 +176,11 @@ void PortalShortcuts::request(const char* method, GVariant* arguments, const std
 void PortalShortcuts::readTriggers(GVariant* results) {
     GVariant* shortcuts = g_variant_lookup_value(results, "shortcuts", G_VARIANT_TYPE("a(sa{sv})"));
     if (!shortcuts) return;
+    readTriggerList(shortcuts);
+    g_variant_unref(shortcuts);
+}
+
+void PortalShortcuts::readTriggerList(GVariant* shortcuts) {
     GVariantIter iter;
     g_variant_iter_init(&iter, shortcuts);
     const char* id = nullptr;
@@ -186,10 +191,20 @@ void PortalShortcuts::readTriggers(GVariant* results) {
         triggers_[id] = trigger;
         g_variant_unref(properties);
     }
-    g_variant_unref(shortcuts);
+    if (onTriggersChanged) onTriggersChanged();
 }
 
-void PortalShortcuts::onActivation(const char* signal, GVariant* parameters) {
+void PortalShortcuts::onSignal(const char* signal, GVariant* parameters) {
+    // The user's change in the desktop's settings: KDE 5.27 sends the session's shortcuts with their new keys.
+    if (std::strcmp(signal, "ShortcutsChanged") == 0) {
+        if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(oa(sa{sv}))"))) return;
+        const char* session = nullptr;
+        GVariant* shortcuts = nullptr;
+        g_variant_get(parameters, "(&o@a(sa{sv}))", &session, &shortcuts);
+        if (sessionPath_ == session) readTriggerList(shortcuts);
+        g_variant_unref(shortcuts);
+        return;
+    }
     const char* session = nullptr;
     const char* id = nullptr;
     if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(osta{sv})"))) return;

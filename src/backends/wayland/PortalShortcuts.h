@@ -38,6 +38,9 @@ public:
     bool bound() const { return bound_; }
     // The keys the desktop last bound to the shortcut, as it writes them ("Alt+Z"); empty while it bound none.
     std::string triggerOf(const std::string& id) const;
+    // The desktop told which keys it bound: on its answer to a declaration, and whenever the user changes them in
+    // its settings.
+    std::function<void()> onTriggersChanged;
 
     // The fixed name of our session: the desktop files its shortcuts under it.
     static constexpr const char* kSessionToken = "Orbel_Zizeriv";
@@ -51,8 +54,11 @@ private:
     // Calls a method whose answer comes later as the Response of a request object; `answered` gets its results.
     void request(const char* method, GVariant* arguments, const std::string& token,
                  std::function<void(GVariant* results)> answered);
+    // From a request's results.
     void readTriggers(GVariant* results);
-    void onActivation(const char* signal, GVariant* parameters);
+    // From a list of shortcuts with their properties.
+    void readTriggerList(GVariant* shortcuts);
+    void onSignal(const char* signal, GVariant* parameters);
 
     GDBusConnection* bus_ = nullptr;
     std::map<std::string, Shortcut> shortcuts_;

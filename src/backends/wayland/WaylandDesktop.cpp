@@ -39,4 +39,13 @@ WaylandDesktop::WaylandDesktop(MainLoop& mainLoop, Application& application)
                      [this](std::function<void()> then) { screenCapture_.whenCopied(std::move(then)); }),
       screenCapture_(mainLoop, &placement_) {}
 
+// A key bound or unbound is the gesture source answering or not: Accessibility reads otherwise too.
+void WaylandDesktop::followGestureKey(std::function<void(const std::string& key)> changed) {
+    if (!shortcuts_) return;
+    shortcuts_->onTriggersChanged = [this, changed = std::move(changed)] {
+        changed(shortcuts_->triggerOf(PortalGestureShortcut::kId));
+        if (permissions_.onChanged) permissions_.onChanged();
+    };
+}
+
 }  // namespace orbel

@@ -27,6 +27,7 @@ public:
     ScreenCapture& screenCapture() override { return screenCapture_; }
     WindowPlacement& placement() override { return placement_; }
     LinuxSession termsSession() const override { return kde_ ? LinuxSession::kde : LinuxSession::wayland; }
+    void followGestureKey(std::function<void(const std::string& key)> changed) override;
 
     // Whether the session is KDE Plasma's, whose shortcuts come through the portal.
     static bool isKdeSession();
@@ -40,7 +41,7 @@ private:
     std::unique_ptr<HotKeys> hotKeys_;
     WaylandEventMonitors eventMonitors_;
     WaylandScreenCapture screenCapture_;
-    WaylandPermissions permissions_{eventMonitors_, screenCapture_};
+    WaylandPermissions permissions_{[this] { return eventMonitors_.gestureSourceAnswers(); }, screenCapture_};
 };
 
 }  // namespace orbel

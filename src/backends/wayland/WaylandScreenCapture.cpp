@@ -395,6 +395,8 @@ void WaylandScreenCapture::global(void* data, wl_registry* registry, std::uint32
     } else if (std::strcmp(interface, zwlr_screencopy_manager_v1_interface.name) == 0 && !self->screencopy_) {
         self->screencopy_ = static_cast<zwlr_screencopy_manager_v1*>(
             wl_registry_bind(registry, name, &zwlr_screencopy_manager_v1_interface, 1));
+    } else if (std::strcmp(interface, "org_kde_plasma_shell") == 0) {
+        self->kwin_ = true;
     }
 }
 
@@ -414,7 +416,8 @@ bool WaylandScreenCapture::bindGlobals() {
                                                [](void*, wl_registry*, std::uint32_t) {}};
     wl_registry_add_listener(registry_, &listener, this);
     wl_display_roundtrip_queue(display_, queue_);
-    kwin_ = !screencopy_ && KWinScreenShot::offered();
+    // Known by a global only KWin offers, not by asking KWin over D-Bus: this runs on the main loop.
+    kwin_ = kwin_ && !screencopy_;
     return (screencopy_ && shm_) || kwin_;
 }
 

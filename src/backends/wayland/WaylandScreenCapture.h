@@ -74,7 +74,7 @@ private:
     wl_shm* shm_ = nullptr;
     zwlr_screencopy_manager_v1* screencopy_ = nullptr;
     bool bound_ = false;
-    // KWin offers no screencopy, but its own screenshot interface.
+    // KWin offers no screencopy, but its own screenshot interface; it is known by its plasma-shell global.
     bool kwin_ = false;
     // Grabs under way, cancelled when this goes before they end.
     std::vector<std::weak_ptr<Grab>> grabs_;
