@@ -61,7 +61,8 @@ void CapturePipelineGrabToDataUrl(benchmark::State& state) {
         auto grabbed = d.capture.grab(request);
         Bitmap marked = d.region.markCircledArea(std::move(std::get<Bitmap>(grabbed)), kWorkedNormalisedLoop);
         auto png = encodePng(marked);
-        std::string url = "data:image/png;base64," + d.codecs.base64Encode(*png);
+        std::string url = "data:image/png;base64,";
+        d.codecs.appendBase64(url, *png);
         benchmark::DoNotOptimize(url);
     }
 }
