@@ -101,6 +101,20 @@ TEST(PngEncoder, LargePicturesEncodedInStripesOnManyThreadsDecodePixelExactWithL
     }
 }
 
+TEST(PngEncoder, OneTranslucentPixelInTheLastStripeMakesTheWholePictureRgba) {
+    Bitmap image = grainyPicture(1021, 997, false);
+    image.at(1020, 996) = 0x80402010;
+    const auto png = encodePng(image);
+    ASSERT_TRUE(png);
+    EXPECT_EQ(colourType(*png), 6);
+    int width = 0, height = 0;
+    const std::vector<std::uint8_t> rgba = decodeWithLibpng(*png, width, height);
+    ASSERT_EQ(rgba.size(), image.pixels.size() * 4);
+    std::size_t mismatches = 0;
+    for (std::size_t i = 0; i < image.pixels.size(); ++i) mismatches += premultipliedPixel(&rgba[4 * i]) != image.pixels[i];
+    EXPECT_EQ(mismatches, 0u);
+}
+
 TEST(PngEncoder, AnOpaquePictureRoundTripsExactlyAsRgb) {
     const Bitmap image = gradient(301, 97, 0xFF);
     const auto png = encodePng(image);
