@@ -133,6 +133,8 @@ bool deflateStripe(Stripe& stripe) {
     thread_local std::vector<std::uint8_t> levelBuffer(kLevelBufferSize);
     isal_zstream stream;
     isal_deflate_stateless_init(&stream);
+    // The init call leaves the window size unset: whatever the stack held there would shrink the window.
+    stream.hist_bits = 0;  // the full 32 KiB
     stream.level = kCompressionLevel;
     stream.level_buf = levelBuffer.data();
     stream.level_buf_size = static_cast<std::uint32_t>(levelBuffer.size());
