@@ -14,7 +14,9 @@ ScreenshotRequest workedCaptureRequest() {
 
 std::string workedCaptureDataUrl(const RegionCapture& region, const Codecs& codecs, Bitmap grabbed) {
     const Bitmap marked = region.markCircledArea(std::move(grabbed), kWorkedCaptureLoop);
-    return "data:image/png;base64," + codecs.base64Encode(*encodePng(marked));
+    std::string url = "data:image/png;base64,";
+    codecs.appendBase64(url, *encodePng(marked));
+    return url;
 }
 
 }  // namespace orbel::bench

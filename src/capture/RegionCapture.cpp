@@ -121,7 +121,7 @@ void RegionCapture::finish(std::shared_ptr<const Task> task, Bitmap image, const
                              [task, codecs, encodingFailure](std::optional<std::string> png) {
                                  if (!png || png->empty()) return task->fail(encodingFailure);
                                  std::string url = kDataUrlPrefix;
-                                 url += codecs->base64Encode(*png);
+                                 codecs->appendBase64(url, *png);
                                  task->done(std::move(url));
                              });
 }

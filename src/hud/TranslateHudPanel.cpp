@@ -257,7 +257,10 @@ void TranslateHudPanel::snapshotWebRegion(const Rect& rect) {
             const auto self = weak.lock();
             if (!self) return;
             std::string dataUrl;
-            if (jpeg && !jpeg->empty()) dataUrl = "data:image/jpeg;base64," + self->roles_.codecs.base64Encode(*jpeg);
+            if (jpeg && !jpeg->empty()) {
+                dataUrl = "data:image/jpeg;base64,";
+                self->roles_.codecs.appendBase64(dataUrl, *jpeg);
+            }
             self->window_->webView().evaluateScript(frameSnapCallScript(dataUrl));
         });
 }

@@ -17,7 +17,13 @@ class Codecs {
 public:
     virtual ~Codecs() = default;
 
-    virtual std::string base64Encode(std::string_view bytes) const = 0;
+    std::string base64Encode(std::string_view bytes) const {
+        std::string text;
+        appendBase64(text, bytes);
+        return text;
+    }
+    // Appends the Base64 of the bytes in place, so that a large data URL is written once.
+    virtual void appendBase64(std::string& text, std::string_view bytes) const = 0;
     // None when the text is not valid Base64.
     virtual std::optional<std::string> base64Decode(std::string_view text) const = 0;
     // Percent-encodes everything but the unreserved characters (letters, digits, "-", ".", "_", "~").

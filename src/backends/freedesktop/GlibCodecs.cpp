@@ -55,28 +55,29 @@ void encodeGroups(const unsigned char* in, std::size_t groups, char* to) {
 
 // Every capture's PNG passes through here on its way into a data URL; a large one is encoded in parts on the shared
 // workers, each part a whole number of three-byte groups.
-std::string GlibCodecs::base64Encode(std::string_view bytes) const {
-    std::string out((bytes.size() + 2) / 3 * 4, '=');
+void GlibCodecs::appendBase64(std::string& text, std::string_view bytes) const {
+    const std::size_t start = text.size();
+    text.resize(start + (bytes.size() + 2) / 3 * 4, '=');
+    char* const out = text.data() + start;
     const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t groups = bytes.size() / 3;
     const std::size_t parts = std::min<std::size_t>(WorkerPool::kSharedWorkers + 1, bytes.size() / kMinPartBytes);
     if (parts > 1) {
         WorkerPool::shared().run(parts, [&](std::size_t i) {
             const std::size_t first = groups * i / parts, end = groups * (i + 1) / parts;
-            encodeGroups(in + 3 * first, end - first, out.data() + 4 * first);
+            encodeGroups(in + 3 * first, end - first, out + 4 * first);
         });
     } else {
-        encodeGroups(in, groups, out.data());
+        encodeGroups(in, groups, out);
     }
     const std::size_t whole = groups * 3;
     if (const std::size_t left = bytes.size() - whole) {
-        char* to = out.data() + 4 * groups;
+        char* to = out + 4 * groups;
         const unsigned value = unsigned(in[whole]) << 16 | (left > 1 ? unsigned(in[whole + 1]) << 8 : 0u);
         to[0] = kAlphabet[value >> 18];
         to[1] = kAlphabet[(value >> 12) & 63];
         if (left > 1) to[2] = kAlphabet[(value >> 6) & 63];
     }
-    return out;
 }
 
 std::optional<std::string> GlibCodecs::base64Decode(std::string_view text) const {

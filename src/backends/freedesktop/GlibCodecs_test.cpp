@@ -25,6 +25,12 @@ TEST(Codecs, GlibAndSimulatedCodecsAgree) {
         EXPECT_EQ(glib.base64Decode(glib.base64Encode(bytes)), bytes);
         EXPECT_EQ(sim.base64Decode(sim.base64Encode(bytes)), bytes);
     }
+    // Appended after a data URL's prefix, every part lands behind the text already there.
+    for (const Codecs* codecs : std::vector<const Codecs*>{&glib, &sim}) {
+        std::string url = "data:image/png;base64,";
+        codecs->appendBase64(url, picture.substr(1));
+        EXPECT_EQ(url, "data:image/png;base64," + sim.base64Encode(picture.substr(1)));
+    }
     for (const char* bad : {"abc", "ab=c", "a=bc", "ab c", "Zm9v!A==", "Zg==Zg=="}) {
         EXPECT_FALSE(glib.base64Decode(bad)) << bad;
         EXPECT_FALSE(sim.base64Decode(bad)) << bad;

@@ -44,6 +44,14 @@ void WorkerPool::run(std::size_t parts, const std::function<void(std::size_t)>& 
     part_ = nullptr;
 }
 
+void WorkerPool::warmUp() {
+    {
+        std::lock_guard lock(mutex_);
+        ++warmUps_;
+    }
+    wake_.notify_all();
+}
+
 void WorkerPool::takeParts(std::unique_lock<std::mutex>& lock) {
     while (next_ < parts_) {
         const std::size_t index = next_++;
@@ -57,13 +65,25 @@ void WorkerPool::takeParts(std::unique_lock<std::mutex>& lock) {
 
 void WorkerPool::work() {
     std::unique_lock lock(mutex_);
-    std::size_t seen = 0;
+    std::size_t seenJob = 0;
+    std::size_t seenWarmUp = 0;
     while (true) {
-        wake_.wait(lock, [&] { return stopping_ || (generation_ != seen && next_ < parts_); });
+        wake_.wait(lock, [&] { return stopping_ || jobWaiting(seenJob) || warmUps_ != seenWarmUp; });
         if (stopping_) return;
-        seen = generation_;
-        takeParts(lock);
+        seenWarmUp = warmUps_;
+        if (jobWaiting(seenJob)) {
+            seenJob = generation_;
+            takeParts(lock);
+        }
+        lock.unlock();
+        stayAwake(seenJob);
+        lock.lock();
     }
+}
+
+void WorkerPool::stayAwake(std::size_t seen) const {
+    const auto until = std::chrono::steady_clock::now() + kAwakeTime;
+    while (generation_ == seen && !stopping_ && std::chrono::steady_clock::now() < until) std::this_thread::yield();
 }
 
 }  // namespace orbel

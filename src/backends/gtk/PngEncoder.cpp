@@ -23,16 +23,19 @@ constexpr int kCompressionLevel = 2;
 constexpr std::size_t kLevelBufferSize = ISAL_DEF_LVL2_DEFAULT;
 // A zlib header for a 32 KiB window and the fastest level, its check bits included.
 constexpr std::array<unsigned char, 2> kZlibHeader = {0x78, 0x01};
-// Below this many filtered bytes a stripe costs more in thread start-up and lost matches than it saves.
-constexpr std::size_t kMinStripeBytes = 128 * 1024;
+// Below this many filtered bytes a stripe costs more in lost matches and hand-over than it saves.
+constexpr std::size_t kMinStripeBytes = 64 * 1024;
+// Enough stripes a thread for an even share when some threads start late, not so many that matches are lost.
+constexpr std::size_t kStripesPerThread = 4;
 // Keeps every count within zlib's 32 bits and the chunk, even incompressible, under the format's 2 GiB.
 constexpr std::size_t kMaxFilteredBytes = std::size_t(1) << 30;
 
 struct Layout {
     bool opaque;
-    std::size_t channels;
     std::size_t rowBytes;  // with the filter byte
 };
+
+Layout layoutFor(const Bitmap& image, bool opaque) { return {opaque, 1 + std::size_t(image.width) * (opaque ? 3 : 4)}; }
 
 // One horizontal band of the picture, compressed on its own into a byte-aligned piece of the deflate stream.
 struct Stripe {
@@ -42,12 +45,12 @@ struct Stripe {
     // Kept from one picture to the next, so that a capture does not map fresh pages for them.
     std::vector<std::uint8_t> filtered;
     std::vector<std::uint8_t> deflated;
-    std::vector<std::uint8_t> levelBuffer;  // the match finder's tables
     std::size_t deflatedSize = 0;
     uLong adler = 1;  // of the filtered bytes
     uLong crc = 0;    // of the deflated bytes
     std::size_t filteredSize = 0;
     bool ok = false;
+    bool translucent = false;  // a pixel of its rows is, so the picture needs RGBA
 };
 
 // The stripes of the last picture, with their buffers, for the next one.
@@ -78,20 +81,15 @@ void appendChunk(std::string& out, const char (&type)[5], const std::string& dat
     appendBigEndian(out, static_cast<std::uint32_t>(crc32(crc, bytes(data), static_cast<uInt>(data.size()))));
 }
 
-bool isOpaque(const Bitmap& image) {
-    // A branch-free reduction, so that the compiler can vectorise it.
-    std::uint32_t all = 0xFFFFFFFF;
-    for (const std::uint32_t p : image.pixels) all &= p;
-    return (all >> 24) == 0xFF;
-}
-
 unsigned char unpremultiplied(std::uint32_t component, std::uint32_t alpha) {
     return alpha == 0 ? 0
                       : static_cast<unsigned char>(std::min<std::uint32_t>(255, (component * 255 + alpha / 2) / alpha));
 }
 
-// Filtered scan lines: a filter byte, then each byte minus the same byte of the pixel to its left.
-void filterRows(const Bitmap& image, const Layout& layout, int firstRow, int endRow, unsigned char* out) {
+// Filtered scan lines: a filter byte, then each byte minus the same byte of the pixel to its left. False when the
+// layout is opaque and a pixel of the rows is not.
+bool filterRows(const Bitmap& image, const Layout& layout, int firstRow, int endRow, unsigned char* out) {
+    std::uint32_t all = 0xFFFFFFFF;  // a branch-free check of the alpha, taken in the same pass
     for (int y = firstRow; y < endRow; ++y) {
         const std::uint32_t* row = image.pixels.data() + std::size_t(y) * std::size_t(image.width);
         *out++ = kSubFilter;
@@ -99,6 +97,7 @@ void filterRows(const Bitmap& image, const Layout& layout, int firstRow, int end
             unsigned char pr = 0, pg = 0, pb = 0;
             for (int x = 0; x < image.width; ++x) {
                 const std::uint32_t p = row[x];
+                all &= p;
                 const auto r = static_cast<unsigned char>(p >> 16), g = static_cast<unsigned char>(p >> 8),
                            b = static_cast<unsigned char>(p);
                 out[0] = static_cast<unsigned char>(r - pr);
@@ -124,17 +123,21 @@ void filterRows(const Bitmap& image, const Layout& layout, int firstRow, int end
             }
         }
     }
+    return (all >> 24) == 0xFF || !layout.opaque;
 }
 
 // Raw deflate of one stripe. All but the last end on a full flush: an empty stored block that byte-aligns the
 // output and leaves the stream open, so the stripes can simply be laid end to end.
 bool deflateStripe(Stripe& stripe) {
-    stripe.levelBuffer.resize(kLevelBufferSize);
+    // The match finder's tables, one set a thread, kept so that a capture does not map fresh pages for them.
+    thread_local std::vector<std::uint8_t> levelBuffer(kLevelBufferSize);
     isal_zstream stream;
     isal_deflate_stateless_init(&stream);
+    // The init call leaves the window size unset: whatever the stack held there would shrink the window.
+    stream.hist_bits = 0;  // the full 32 KiB
     stream.level = kCompressionLevel;
-    stream.level_buf = stripe.levelBuffer.data();
-    stream.level_buf_size = static_cast<std::uint32_t>(stripe.levelBuffer.size());
+    stream.level_buf = levelBuffer.data();
+    stream.level_buf_size = static_cast<std::uint32_t>(levelBuffer.size());
     stream.flush = stripe.last ? NO_FLUSH : FULL_FLUSH;
     stream.end_of_stream = stripe.last ? 1 : 0;
     // Never more than the stored form: five header bytes a 64 KiB block, and the flush marker.
@@ -154,7 +157,8 @@ void encodeStripe(const Bitmap& image, const Layout& layout, Stripe& stripe) {
     try {
         stripe.filteredSize = layout.rowBytes * std::size_t(stripe.endRow - stripe.firstRow);
         if (stripe.filtered.size() < stripe.filteredSize) stripe.filtered.resize(stripe.filteredSize);
-        filterRows(image, layout, stripe.firstRow, stripe.endRow, stripe.filtered.data());
+        stripe.translucent = !filterRows(image, layout, stripe.firstRow, stripe.endRow, stripe.filtered.data());
+        if (stripe.translucent) return;
         stripe.adler = isal_adler32(1, stripe.filtered.data(), stripe.filteredSize);
         stripe.ok = deflateStripe(stripe);
         if (stripe.ok) stripe.crc = crc32_gzip_refl(0, stripe.deflated.data(), stripe.deflatedSize);
@@ -164,10 +168,10 @@ void encodeStripe(const Bitmap& image, const Layout& layout, Stripe& stripe) {
 }
 
 // Cuts the picture into as many stripes as are worth it, reusing the stripes of the last picture.
-void layOutStripes(const Bitmap& image, const Layout& layout, unsigned maxThreads, std::vector<Stripe>& stripes) {
+void layOutStripes(const Bitmap& image, const Layout& layout, unsigned maxStripes, std::vector<Stripe>& stripes) {
     const std::size_t filteredBytes = layout.rowBytes * std::size_t(image.height);
     const std::size_t count = std::max<std::size_t>(
-        1, std::min({std::size_t(maxThreads), std::size_t(WorkerPool::shared().workers() + 1),
+        1, std::min({std::size_t(maxStripes), kStripesPerThread * (WorkerPool::shared().workers() + 1),
                      std::size_t(image.height), filteredBytes / kMinStripeBytes}));
     stripes.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
@@ -175,7 +179,16 @@ void layOutStripes(const Bitmap& image, const Layout& layout, unsigned maxThread
         stripes[i].endRow = static_cast<int>(std::size_t(image.height) * (i + 1) / count);
         stripes[i].last = i + 1 == count;
         stripes[i].ok = false;
+        stripes[i].translucent = false;
     }
+}
+
+// Filters and compresses every stripe; false when one fails or, with an opaque layout, finds a translucent pixel.
+bool encodeStripes(const Bitmap& image, const Layout& layout, unsigned maxStripes, std::vector<Stripe>& stripes) {
+    layOutStripes(image, layout, maxStripes, stripes);
+    if (layout.rowBytes * std::size_t(image.height) > kMaxFilteredBytes) return false;
+    WorkerPool::shared().run(stripes.size(), [&](std::size_t i) { encodeStripe(image, layout, stripes[i]); });
+    return std::all_of(stripes.begin(), stripes.end(), [](const Stripe& stripe) { return stripe.ok; });
 }
 
 // The IDAT chunk: one zlib stream made of the stripes, with the checksum of all their filtered bytes. Its CRC is put
@@ -207,21 +220,21 @@ void appendIdat(std::string& png, const std::vector<Stripe>& stripes) {
 
 }  // namespace
 
-std::optional<std::string> encodePng(const Bitmap& image, unsigned maxThreads) {
+std::optional<std::string> encodePng(const Bitmap& image, unsigned maxStripes) {
     if (image.empty() || image.pixels.size() != std::size_t(image.width) * std::size_t(image.height))
         return std::nullopt;
-    const bool opaque = isOpaque(image);
-    const Layout layout{opaque, opaque ? 3u : 4u, 1 + std::size_t(image.width) * (opaque ? 3 : 4)};
-    if (layout.rowBytes * std::size_t(image.height) > kMaxFilteredBytes) return std::nullopt;
 
     Scratch& kept = scratch();
     std::lock_guard lock(kept.mutex);
     std::vector<Stripe>& stripes = kept.stripes;
-    layOutStripes(image, layout, maxThreads, stripes);
-    WorkerPool::shared().run(stripes.size(),
-                                               [&](std::size_t i) { encodeStripe(image, layout, stripes[i]); });
-    if (!std::all_of(stripes.begin(), stripes.end(), [](const Stripe& stripe) { return stripe.ok; }))
-        return std::nullopt;
+    // Captures are opaque: encode as RGB at once, and start again as RGBA only when a stripe finds a pixel that is not.
+    bool opaque = true;
+    if (!encodeStripes(image, layoutFor(image, true), maxStripes, stripes)) {
+        if (std::none_of(stripes.begin(), stripes.end(), [](const Stripe& stripe) { return stripe.translucent; }))
+            return std::nullopt;
+        opaque = false;
+        if (!encodeStripes(image, layoutFor(image, false), maxStripes, stripes)) return std::nullopt;
+    }
 
     std::string header;
     appendBigEndian(header, static_cast<std::uint32_t>(image.width));

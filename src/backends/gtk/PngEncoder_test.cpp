@@ -101,6 +101,41 @@ TEST(PngEncoder, LargePicturesEncodedInStripesOnManyThreadsDecodePixelExactWithL
     }
 }
 
+TEST(PngEncoder, OneTranslucentPixelInTheLastStripeMakesTheWholePictureRgba) {
+    Bitmap image = grainyPicture(1021, 997, false);
+    image.at(1020, 996) = 0x80402010;
+    const auto png = encodePng(image);
+    ASSERT_TRUE(png);
+    EXPECT_EQ(colourType(*png), 6);
+    int width = 0, height = 0;
+    const std::vector<std::uint8_t> rgba = decodeWithLibpng(*png, width, height);
+    ASSERT_EQ(rgba.size(), image.pixels.size() * 4);
+    std::size_t mismatches = 0;
+    for (std::size_t i = 0; i < image.pixels.size(); ++i) mismatches += premultipliedPixel(&rgba[4 * i]) != image.pixels[i];
+    EXPECT_EQ(mismatches, 0u);
+}
+
+// Leaves the given 16-bit word all over the stack below the caller, where the encoder's own frames will lie: a
+// compressor setting that nobody set then takes that value.
+[[gnu::noinline]] void litterTheStack(std::uint16_t word) {
+    volatile std::uint16_t litter[128 * 1024];
+    for (std::size_t i = 0; i < sizeof litter / sizeof litter[0]; ++i) litter[i] = word;
+}
+
+TEST(PngEncoder, ThePictureAloneDecidesTheBytes) {
+    const Bitmap image = grainyPicture(400, 300, false);
+    std::vector<std::string> encodings;
+    for (const std::uint16_t word : {0, 9, 12, 0xFFFF}) {
+        litterTheStack(word);
+        const auto png = encodePng(image, 1);  // on this thread, over the litter
+        ASSERT_TRUE(png);
+        encodings.push_back(*png);
+    }
+    for (const std::string& png : encodings) {
+        EXPECT_TRUE(png == encodings.front()) << png.size() << " bytes, not " << encodings.front().size();
+    }
+}
+
 TEST(PngEncoder, AnOpaquePictureRoundTripsExactlyAsRgb) {
     const Bitmap image = gradient(301, 97, 0xFF);
     const auto png = encodePng(image);

@@ -20,9 +20,8 @@ std::string lowerCase(std::string_view text) {
 }
 }  // namespace
 
-std::string SimCodecs::base64Encode(std::string_view bytes) const {
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
+void SimCodecs::appendBase64(std::string& out, std::string_view bytes) const {
+    out.reserve(out.size() + (bytes.size() + 2) / 3 * 4);
     for (std::size_t i = 0; i < bytes.size(); i += 3) {
         const std::size_t left = bytes.size() - i;
         unsigned value = static_cast<unsigned char>(bytes[i]) << 16;
@@ -33,7 +32,6 @@ std::string SimCodecs::base64Encode(std::string_view bytes) const {
         out += left > 1 ? kAlphabet[(value >> 6) & 63] : '=';
         out += left > 2 ? kAlphabet[value & 63] : '=';
     }
-    return out;
 }
 
 std::optional<std::string> SimCodecs::base64Decode(std::string_view text) const {

@@ -1,6 +1,7 @@
 #include "backends/x11/X11ScreenCapture.h"
 
 #include "backends/x11/CompositedWindowStack.h"
+#include "backends/freedesktop/WorkerPool.h"
 #include "backends/freedesktop/WorkerThread.h"
 
 #include <gdk/gdkx.h>
@@ -123,7 +124,7 @@ std::optional<std::variant<X11ScreenCapture::Source, PlatformError>> X11ScreenCa
     const auto [x, y, width, height] = std::get<RootRect>(rect);
     std::uint32_t* pixels = nullptr;
     Source source;
-    if (const auto lent = root->lend(x, y, width, height, {})) {
+    if (const auto lent = root->lend(x, y, width, height, [] { WorkerPool::shared().warmUp(); })) {
         pixels = lent->pixels;
         source = {pixels, width, height, nullptr};
     } else {
@@ -157,6 +158,7 @@ bool X11ScreenCapture::grabInPlace(const ScreenshotRequest& request, std::functi
     // mapped after the read, and while the server reads.
     bool reported = false;
     const auto pixels = root->lend(x, y, width, height, [&] {
+        WorkerPool::shared().warmUp();  // awake for the scaling once the pixels are in
         reported = true;
         taken();
     });
