@@ -219,21 +219,13 @@
   let picture = null;
 
   function showPicture() {
-    const shown = picture;
-    shown.dataUrl().then((url) => {
-      if (picture !== shown || document.hidden) return;
-      const image = byId("capture-image");
-      image.src = url;
-      image.hidden = false;
-    });
+    byId("capture-image").src = picture.dataUrl();
   }
 
   function packPicture() {
     if (!picture) return;
     picture.pack();
-    const image = byId("capture-image");
-    image.hidden = true;  // no alt text in the card until the picture is back
-    image.removeAttribute("src");
+    byId("capture-image").removeAttribute("src");
   }
 
   function beginAnswer(shown, question) {
@@ -306,7 +298,7 @@
       const response = await fetch(state.explainPath, {
         method: "POST",
         headers: { "content-type": "application/json" },
-        body: JSON.stringify({ imageBase64: await shown.dataUrl(), question }),
+        body: JSON.stringify({ imageBase64: shown.dataUrl(), question }),
         credentials: "same-origin",
         signal: abort.signal,
       });
@@ -472,7 +464,7 @@
         method: "POST",
         headers: { "content-type": "application/json" },
         body: JSON.stringify({
-          imageBase64: await conversation.picture.dataUrl(), question: turn.question, conversation: earlier, answerId: flight.answerId,
+          imageBase64: conversation.picture.dataUrl(), question: turn.question, conversation: earlier, answerId: flight.answerId,
         }),
         credentials: "same-origin",
         signal: flight.abort.signal,

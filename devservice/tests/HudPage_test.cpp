@@ -404,6 +404,34 @@ TEST_F(HudPageView, AHiddenPageStepsNoLoadingBarsAndKeepsNoFocus) {
     EXPECT_TRUE(spinUntil([&] { return phase() != hidden; }, 2)) << "the bars step again once shown";
 }
 
+// Packed, a picture holds its bytes and no text; asked for again, it is the very data URL it was made from.
+TEST_F(HudPageView, APackedPictureKeepsOnlyItsBytesAndComesBackTheSame) {
+    load("");
+    const struct {
+        const char* name;
+        std::string dataUrl;
+        bool packs;
+    } cases[] = {
+        {"capture", captureDataUrl(), true},
+        {"video frame", "data:image/jpeg;base64,/9j/4AAQSkZJRgABAQAAAQABAAD/2wBD", true},
+        {"no picture", "data:image/png;base64,", false},
+        {"not Base64", "data:image/png;base64,%%%", false},
+        {"no data URL", "about:blank", false},
+    };
+    for (const auto& c : cases) {
+        const json seen = json::parse(evaluateToText(
+            "(p => { p.pack(); const packed = [p.text === null, p.bytes ? p.bytes.length : 0]; "
+            "return JSON.stringify([...packed, p.dataUrl()]); })(new window.OrbelCapturePicture(" +
+            json(c.dataUrl).dump() + "))"), nullptr, false);
+        ASSERT_TRUE(seen.is_array()) << c.name;
+        const std::string base64 = c.dataUrl.substr(c.dataUrl.find(',') + 1);
+        const auto bytes = base64.size() * 3 / 4 - std::count(base64.begin(), base64.end(), '=');
+        EXPECT_EQ(seen[0], c.packs) << c.name << ": the text is gone";
+        EXPECT_EQ(seen[1], c.packs ? bytes : 0) << c.name << ": the bytes kept";
+        EXPECT_EQ(seen[2], c.dataUrl) << c.name;
+    }
+}
+
 TEST_F(HudPageView, CloseButtonAndEscapeAskToClose) {
     load(service.signIn("closer@example.org"));
     snapshot("hud-idle");
