@@ -46,15 +46,22 @@ void HudPssOverCircles(benchmark::State& state) {
             };
             return around(kCircles) - around(kSettledAfter);
         };
+        const auto atEnd = [](const std::vector<double>& values) {
+            return median({values.end() - kReadings, values.end()});
+        };
         state.counters["total_pss_MiB_after_first"] = total.front();
-        state.counters["total_pss_MiB_at_50"] = median({total.end() - kReadings, total.end()});
+        state.counters["total_pss_MiB_at_50"] = atEnd(total);
         state.counters["total_growth_10_to_50_MiB"] = growth(total);
         // What the processes allocated grows only with them; the libraries' shares in the total move with every
         // other program that maps them (another WebKit view on the machine, say).
         state.counters["allocated_MiB_after_first"] = allocated.front();
+        // What the processes hold at rest at the end, the last capture in whatever form the page keeps it.
+        state.counters["allocated_MiB_at_50"] = atEnd(allocated);
         state.counters["allocated_growth_10_to_50_MiB"] = growth(allocated);
-        for (std::size_t i = 0; i < processes.size(); ++i)
+        for (std::size_t i = 0; i < processes.size(); ++i) {
             state.counters[std::string(processes[i].first) + "_allocated_growth_10_to_50_MiB"] = growth(each[i]);
+            state.counters[std::string(processes[i].first) + "_allocated_MiB_at_50"] = atEnd(each[i]);
+        }
     }
 }
 BENCHMARK(HudPssOverCircles)->Iterations(1)->Unit(benchmark::kSecond);

@@ -45,7 +45,8 @@ void HudPage::install(httplib::Server& server) {
     server.Get("/translate/hud", [this](const auto& request, auto& response) { page(request, response); });
     for (const auto& [name, type] : {std::pair{"hud.css", "text/css; charset=utf-8"},
                                      std::pair{"hud.js", "text/javascript; charset=utf-8"},
-                                     std::pair{"markdown.js", "text/javascript; charset=utf-8"}}) {
+                                     std::pair{"markdown.js", "text/javascript; charset=utf-8"},
+                                     std::pair{"capture-picture.js", "text/javascript; charset=utf-8"}}) {
         const auto content = embeddedFile(name);
         server.Get(std::string("/translate/hud/") + name, [content, contentType = type](const auto&, auto& response) {
             response.set_header("Cache-Control", "no-cache");

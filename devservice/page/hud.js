@@ -214,10 +214,25 @@
     updateShimmer();
   }
 
-  function beginAnswer(imageDataUrl, question) {
+  // The picture of the answer on show. A hidden panel keeps it packed and its image element empty; shown again, the
+  // card gets it back.
+  let picture = null;
+
+  function showPicture() {
+    byId("capture-image").src = picture.dataUrl();
+  }
+
+  function packPicture() {
+    if (!picture) return;
+    picture.pack();
+    byId("capture-image").removeAttribute("src");
+  }
+
+  function beginAnswer(shown, question) {
     show("answer-view");
-    byId("capture-image").src = imageDataUrl;
-    byId("capture").hidden = !imageDataUrl;
+    picture = shown;
+    showPicture();
+    byId("capture").hidden = shown.empty;
     byId("question").textContent = question;
     for (const id of ["explanation", "notice", "error", "clips-block", "follow-up", "answer-note"]) byId(id).hidden = true;
     byId("sections").replaceChildren();
@@ -276,14 +291,14 @@
   }
 
   // The service's answer, or an AnswerFailure whose message says what went wrong.
-  async function fetchAnswer(imageDataUrl, question) {
+  async function fetchAnswer(shown, question) {
     const abort = new AbortController();
     const timer = setTimeout(() => abort.abort(), kAnswerTimeoutMs);
     try {
       const response = await fetch(state.explainPath, {
         method: "POST",
         headers: { "content-type": "application/json" },
-        body: JSON.stringify({ imageBase64: imageDataUrl, question }),
+        body: JSON.stringify({ imageBase64: shown.dataUrl(), question }),
         credentials: "same-origin",
         signal: abort.signal,
       });
@@ -298,15 +313,15 @@
     }
   }
 
-  async function explainFromCatalog(imageDataUrl, question) {
+  async function explainFromCatalog(shown, question) {
     const request = ++latestRequest;
     cancelAnswer("replaced");
     stopClip();
-    beginAnswer(imageDataUrl, question);
-    const retry = () => explainFromCatalog(imageDataUrl, question);
+    beginAnswer(shown, question);
+    const retry = () => explainFromCatalog(shown, question);
     let answer;
     try {
-      answer = await fetchAnswer(imageDataUrl, question);
+      answer = await fetchAnswer(shown, question);
     } catch (failure) {
       if (request !== latestRequest) return;
       showLoading(false);
@@ -345,7 +360,7 @@
   const kStreamSilenceMs = 20000;  // the service speaks at least every quarter second while an answer is on
   const kRenderEveryMs = 30;  // the text that came meanwhile is set at once
   let inFlight = null;  // {abort, stopped}
-  let conversation = null;  // {image, turns: [{question, text, finished, box, view}]}
+  let conversation = null;  // {picture, turns: [{question, text, finished, box, view}]}
 
   function cancelAnswer(reason) {
     if (!inFlight) return;
@@ -388,12 +403,12 @@
     document.head.append(sheet, script);
   }
 
-  function explainWithModel(imageDataUrl, question) {
+  function explainWithModel(shown, question) {
     ++latestRequest;
     cancelAnswer("replaced");
     stopClip();
-    beginAnswer(imageDataUrl, question);
-    conversation = { image: imageDataUrl, turns: [] };
+    beginAnswer(shown, question);
+    conversation = { picture: shown, turns: [] };
     askFollowUp(question);
   }
 
@@ -449,7 +464,7 @@
         method: "POST",
         headers: { "content-type": "application/json" },
         body: JSON.stringify({
-          imageBase64: conversation.image, question: turn.question, conversation: earlier, answerId: flight.answerId,
+          imageBase64: conversation.picture.dataUrl(), question: turn.question, conversation: earlier, answerId: flight.answerId,
         }),
         credentials: "same-origin",
         signal: flight.abort.signal,
@@ -529,16 +544,17 @@
     } else if (name === "failure") {
       const text = typeof data.error === "string" ? data.error : "The answer failed.";
       const question = conversation.turns[0].question;
-      const image = conversation.image;
-      failTurn(turn, text, { retry, catalog: data.catalog === true ? () => explainFromCatalog(image, question) : null });
+      const shown = conversation.picture;
+      failTurn(turn, text, { retry, catalog: data.catalog === true ? () => explainFromCatalog(shown, question) : null });
       return true;
     }
     return false;
   }
 
   function explain(imageDataUrl, question) {
-    if (state.streamPath) explainWithModel(imageDataUrl, question);
-    else explainFromCatalog(imageDataUrl, question);
+    const shown = new window.OrbelCapturePicture(imageDataUrl);
+    if (state.streamPath) explainWithModel(shown, question);
+    else explainFromCatalog(shown, question);
   }
 
   byId("follow-up").addEventListener("submit", (event) => {
@@ -593,7 +609,12 @@
   // pressed, the Super of a move say, rings it.
   document.addEventListener("visibilitychange", () => {
     if (document.hidden && document.activeElement instanceof HTMLElement) document.activeElement.blur();
-    if (document.hidden) cancelAnswer("hidden");
+    if (document.hidden) {
+      cancelAnswer("hidden");
+      packPicture();
+    } else if (picture) {
+      showPicture();
+    }
     updateShimmer();
   });
 

@@ -11,6 +11,7 @@
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,12 @@ namespace {
 
 using nlohmann::json;
 using orbel::testing::spinUntil;
+
+uint32_t pixelAt(cairo_surface_t* image, int x, int y) {
+    cairo_surface_flush(image);
+    const unsigned char* row = cairo_image_surface_get_data(image) + y * cairo_image_surface_get_stride(image);
+    return reinterpret_cast<const uint32_t*>(row)[x];
+}
 
 class HudPageView : public ::testing::Test {
 protected:
@@ -121,6 +128,33 @@ protected:
         return image;
     }
 
+    // How many of the four edges of a tall framedDataUrl picture show in the capture card, on the page as painted.
+    int frameEdgesInCard(const std::string& snapshotName) {
+        const json card = json::parse(evaluateToText(
+            "JSON.stringify((r => [r.left, r.top, r.right, r.bottom].map(Math.round))"
+            "(document.getElementById('capture').getBoundingClientRect()))"));
+        cairo_surface_t* image = snapshot(snapshotName);
+        if (image == nullptr) return 0;
+        const auto red = [&](int x, int y) {
+            const uint32_t p = pixelAt(image, x, y);
+            return (p >> 16 & 0xff) > 200 && (p >> 8 & 0xff) < 60 && (p & 0xff) < 60;
+        };
+        const int left = card[0].get<int>(), top = card[1].get<int>(), right = card[2].get<int>(),
+                  bottom = card[3].get<int>();
+        bool edges[4] = {};
+        for (int y = top; y < bottom; ++y) {
+            for (int x = left; x < right; ++x) {
+                if (!red(x, y)) continue;
+                edges[0] |= y < top + 8;
+                edges[1] |= y >= bottom - 8;
+                edges[2] |= x < (left + right) / 2;
+                edges[3] |= x >= (left + right) / 2;
+            }
+        }
+        cairo_surface_destroy(image);
+        return std::count(std::begin(edges), std::end(edges), true);
+    }
+
     static void startCall(HudPageView& test, const std::string& question) {
         const json payload = {{"imageBase64", slideDataUrl("d/dx f(g(x)) = f'(g(x)) g'(x)", 560, 150)}, {"question", question}};
         test.evaluate("window.__orbelTranslateStart && window.__orbelTranslateStart(" + payload.dump() + ");");
@@ -134,12 +168,6 @@ protected:
     GtkWidget* window = nullptr;
     std::vector<json> messages;
 };
-
-uint32_t pixelAt(cairo_surface_t* image, int x, int y) {
-    cairo_surface_flush(image);
-    const unsigned char* row = cairo_image_surface_get_data(image) + y * cairo_image_surface_get_stride(image);
-    return reinterpret_cast<const uint32_t*>(row)[x];
-}
 
 TEST_F(HudPageView, SignedInItExplainsThePayloadAndReportsClipsAndUsage) {
     load(service.signIn("viewer@example.org"));
@@ -192,31 +220,7 @@ TEST_F(HudPageView, TheCaptureShowsWholeInACardOfSteadyHeightAndFormulasKeepToOn
     EXPECT_EQ(evaluateToText("String(document.getElementById('capture').offsetHeight)"), tallCard)
         << "the card changed height when the picture arrived";
 
-    // All four edges of the red frame are in sight: nothing of the picture is cut off.
-    const json card = json::parse(evaluateToText(
-        "JSON.stringify((r => [r.left, r.top, r.right, r.bottom].map(Math.round))"
-        "(document.getElementById('capture').getBoundingClientRect()))"));
-    cairo_surface_t* image = snapshot("hud-capture-card");
-    ASSERT_NE(image, nullptr);
-    const auto red = [&](int x, int y) {
-        const uint32_t p = pixelAt(image, x, y);
-        return (p >> 16 & 0xff) > 200 && (p >> 8 & 0xff) < 60 && (p & 0xff) < 60;
-    };
-    int top = 0, bottom = 0, left = 0, right = 0;
-    for (int y = card[1].get<int>(); y < card[3].get<int>(); ++y) {
-        for (int x = card[0].get<int>(); x < card[2].get<int>(); ++x) {
-            if (!red(x, y)) continue;
-            top += y < card[1].get<int>() + 8;
-            bottom += y >= card[3].get<int>() - 8;
-            left += x < (card[0].get<int>() + card[2].get<int>()) / 2;
-            right += x >= (card[0].get<int>() + card[2].get<int>()) / 2;
-        }
-    }
-    EXPECT_GT(top, 0);
-    EXPECT_GT(bottom, 0);
-    EXPECT_GT(left, 0);
-    EXPECT_GT(right, 0);
-    cairo_surface_destroy(image);
+    EXPECT_EQ(frameEdgesInCard("hud-capture-card"), 4) << "the picture is cut off";
     EXPECT_EQ(start(framedDataUrl(600, 150)), tallCard) << "a wide picture gets a card of another height";
     ASSERT_TRUE(waitFor("usageUpdated", 1));
 
@@ -375,6 +379,34 @@ TEST_F(HudPageView, AHiddenPageStepsNoLoadingBarsAndKeepsNoFocus) {
     EXPECT_TRUE(spinUntil([&] { return phase() != hidden; }, 2)) << "the bars step again once shown";
 }
 
+// Packed, a picture holds its bytes and no text; asked for again, it is the very data URL it was made from.
+TEST_F(HudPageView, APackedPictureKeepsOnlyItsBytesAndComesBackTheSame) {
+    load("");
+    const struct {
+        const char* name;
+        std::string dataUrl;
+        bool packs;
+    } cases[] = {
+        {"capture", captureDataUrl(), true},
+        {"video frame", "data:image/jpeg;base64,/9j/4AAQSkZJRgABAQAAAQABAAD/2wBD", true},
+        {"no picture", "data:image/png;base64,", false},
+        {"not Base64", "data:image/png;base64,%%%", false},
+        {"no data URL", "about:blank", false},
+    };
+    for (const auto& c : cases) {
+        const json seen = json::parse(evaluateToText(
+            "(p => { p.pack(); const packed = [p.text === null, p.bytes ? p.bytes.length : 0]; "
+            "return JSON.stringify([...packed, p.dataUrl()]); })(new window.OrbelCapturePicture(" +
+            json(c.dataUrl).dump() + "))"), nullptr, false);
+        ASSERT_TRUE(seen.is_array()) << c.name;
+        const std::string base64 = c.dataUrl.substr(c.dataUrl.find(',') + 1);
+        const auto bytes = base64.size() * 3 / 4 - std::count(base64.begin(), base64.end(), '=');
+        EXPECT_EQ(seen[0], c.packs) << c.name << ": the text is gone";
+        EXPECT_EQ(seen[1], c.packs ? bytes : 0) << c.name << ": the bytes kept";
+        EXPECT_EQ(seen[2], c.dataUrl) << c.name;
+    }
+}
+
 TEST_F(HudPageView, CloseButtonAndEscapeAskToClose) {
     load(service.signIn("closer@example.org"));
     snapshot("hud-idle");
@@ -446,6 +478,42 @@ TEST_F(ModelPageView, TheAnswerShowsAsItIsWrittenWithFormulasSetAndNeverHalfAFor
     EXPECT_NE(asked[2].at("content").get<std::string>().find("$$\\frac{d}{dx}"), std::string::npos);
     EXPECT_EQ(asked[3].at("content"), "Why multiply?");
     EXPECT_NE(asked[1].at("content").dump().find("image_url"), std::string::npos);
+}
+
+// A hidden panel's page keeps the picture as its bytes only: no image in the card, no data URL in the document.
+// Shown again, the card shows it, and a follow-up asks about the very same picture.
+TEST_F(ModelPageView, AHiddenPanelLetsThePictureGoAndHasItBackWhenShown) {
+    load(service.signIn("revealer@example.org"));
+    const std::string picture = framedDataUrl(300, 600);
+    const auto answered = [&] {
+        return spinUntil([&] { return evaluateToText("String(document.getElementById('follow-up').hidden)") == "false"; }, 30);
+    };
+    ask("What is in the frame?", picture);
+    ASSERT_TRUE(answered());
+
+    gtk_widget_hide(window);
+    ASSERT_TRUE(spinUntil([&] { return evaluateToText("String(document.hidden)") == "true"; }));
+    EXPECT_EQ(evaluateToText("String(document.documentElement.outerHTML.includes('data:'))"), "false");
+    EXPECT_EQ(evaluateToText("String(document.getElementById('capture-image').naturalWidth)"), "0")
+        << "the card still holds the decoded picture";
+
+    gtk_widget_show(window);
+    ASSERT_TRUE(spinUntil([&] { return evaluateToText("String(document.getElementById('capture-image').naturalWidth)") == "300"; }));
+    EXPECT_EQ(frameEdgesInCard("hud-capture-shown-again"), 4);
+
+    ModelScript second;
+    second.pieces = {"Concept: A frame\n", "A red one."};
+    model.script(second);
+    evaluate("document.getElementById('follow-up-input').value = 'What colour?';"
+             "document.getElementById('follow-up').requestSubmit();");
+    ASSERT_TRUE(model.waitForRequests(2));
+    ASSERT_TRUE(answered());
+    for (size_t i = 0; i < 2; ++i) {
+        const json content = model.requests().at(i).body.at("messages").at(1).at("content");
+        const auto sent = std::find_if(content.begin(), content.end(), [](const json& part) { return part.value("type", "") == "image_url"; });
+        ASSERT_NE(sent, content.end()) << "request " << i << " sent no picture";
+        EXPECT_EQ(sent->at("image_url").at("url"), picture) << "request " << i;
+    }
 }
 
 TEST_F(ModelPageView, ANewQuestionClosingAndHidingStopTheAnswerUpToTheModelServer) {
