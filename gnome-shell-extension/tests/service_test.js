@@ -23,10 +23,10 @@ function spin(until) {
     return until();
 }
 
-function callAsync(connection, method, parameters) {
+function callAsync(connection, method, parameters, fds = null) {
     let answer = null;
     connection.call_with_unix_fd_list(kBusName, kObjectPath, kInterfaceName, method, parameters, null,
-        Gio.DBusCallFlags.NONE, 2000, null, null, (c, result) => {
+        Gio.DBusCallFlags.NONE, 2000, fds, null, (c, result) => {
             try {
                 answer = {reply: c.call_with_unix_fd_list_finish(result)};
             } catch (error) {
@@ -44,13 +44,11 @@ const shell = {
     activate: title => calls.push(`activate ${title}`),
     bindHotKey: accelerator => (calls.push(`bind ${accelerator}`), 7),
     unbindHotKey: id => calls.push(`unbind ${id}`),
-    screenshot: (x, y, width, height, pid) => {
+    screenshot: (x, y, width, height, fd, pid) => {
         calls.push(`screenshot ${x},${y} ${width}x${height} pid ${pid === new Gio.Credentials().get_unix_pid()}`);
-        const [fd, path] = GLib.file_open_tmp('service-test-XXXXXX');
-        GLib.unlink(path);
-        const out = new Gio.UnixOutputStream({fd, close_fd: false});
+        const out = new Gio.UnixOutputStream({fd, close_fd: true});
         out.write_all(new TextEncoder().encode('PNG bytes'), null);
-        return Promise.resolve(fd);
+        out.close(null);
     },
 };
 
@@ -75,7 +73,7 @@ run({
     'a stranger on the bus is refused every method and the shell does nothing'() {
         const requests = [['SetCircling', '(b)', [false]], ['Place', '(siib)', ['Orbel Zizeriv Ask', 1, 2, true]],
             ['Activate', '(s)', ['Orbel Zizeriv HUD']], ['BindHotKey', '(s)', ['<Super>backslash']],
-            ['UnbindHotKey', '(u)', [7]], ['Screenshot', '(iiii)', [0, 0, 10, 10]]];
+            ['UnbindHotKey', '(u)', [7]], ['Screenshot', '(iiiih)', [0, 0, 10, 10, 0]]];
         for (const [method, type, args] of requests) {
             const answer = callAsync(stranger, method, new GLib.Variant(type, args));
             equal(/AccessDenied/.test(answer.error ?? ''), true, `${method}: ${answer.error}`);
@@ -89,15 +87,21 @@ run({
         equal(bound.reply[0].deep_unpack(), [7], 'hot key id');
         equal(calls, ['circling false', 'place Orbel Zizeriv Ask 300,200 true', 'bind <Super>backslash'], 'calls');
     },
-    'the picture comes as a descriptor to a file without a name'() {
-        const answer = callAsync(application, 'Screenshot', new GLib.Variant('(iiii)', [5, 6, 40, 30]));
-        const fd = answer.reply[1].get(answer.reply[0].deep_unpack()[0]);
+    'the picture is written into the descriptor the application hands over'() {
+        const [fd, path] = GLib.file_open_tmp('service-test-XXXXXX');
+        const answer = callAsync(application, 'Screenshot', new GLib.Variant('(iiiih)', [5, 6, 40, 30, 0]),
+            Gio.UnixFDList.new_from_array([fd]));
+        equal(answer.error, undefined, 'answered');
         equal(calls.at(-1), 'screenshot 5,6 40x30 pid true', 'shell call');
-        equal(GLib.file_test(`/proc/self/fd/${fd}`, GLib.FileTest.EXISTS), true, 'descriptor open');
-        equal(GLib.file_read_link(`/proc/self/fd/${fd}`).endsWith('(deleted)'), true, 'no name left');
-        GLib.close(fd);
-        equal(callAsync(application, 'Screenshot', new GLib.Variant('(iiii)', [0, 0, 0, 9])).error.includes('InvalidArgs'),
-            true, 'empty region');
+        equal(new TextDecoder().decode(GLib.file_get_contents(path)[1]), 'PNG bytes', 'written');
+        GLib.unlink(path);
+        const asked = calls.length;
+        const refused = [['empty region', [0, 0, 0, 9, 0], Gio.UnixFDList.new()], ['no descriptor', [0, 0, 9, 9, 0], null]];
+        for (const [what, args, fds] of refused) {
+            equal(/InvalidArgs/.test(callAsync(application, 'Screenshot', new GLib.Variant('(iiiih)', args), fds).error),
+                true, what);
+        }
+        equal(calls.length, asked, 'the shell was not asked again');
     },
     'reports reach the application alone'() {
         service.emit({kind: 'began', x: 10, y: 20});

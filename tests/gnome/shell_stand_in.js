@@ -2,7 +2,7 @@
 
 // The extension's own D-Bus service with a scripted shell in place of GNOME Shell, for the application's client:
 // circling on plays one gesture, a bound key is pressed at once, and pictures are one colour (ARGB given as the
-// first argument) in a file without a name.
+// first argument) written into the caller's pipe.
 imports.searchPath.unshift(`${imports.system.programPath.replace(/\/tests\/gnome\/[^/]*$/, '')}` +
     '/gnome-shell-extension/zizeriv@orbel.com');
 const {GdkPixbuf, Gio, GLib} = imports.gi;
@@ -10,6 +10,7 @@ const {ShellService} = imports.service;
 
 const colour = Number(ARGV[0] ?? 0xff3366cc);
 let service = null;
+const kept = [];
 const later = report => GLib.idle_add(GLib.PRIORITY_DEFAULT, () => (service.emit(report), GLib.SOURCE_REMOVE));
 const shell = {
     setCircling(enabled) {
@@ -26,14 +27,25 @@ const shell = {
         return 7;
     },
     unbindHotKey() {},
-    screenshot(_x, _y, width, height) {
+    // Written after the answer, in two parts a moment apart, as the shell writes while it encodes. A region of
+    // width 13 gets a picture cut short, one of width 14 a pipe that stays open and silent.
+    screenshot(_x, _y, width, height, fd) {
         const pixbuf = GdkPixbuf.Pixbuf.new(GdkPixbuf.Colorspace.RGB, true, 8, width, height);
         pixbuf.fill(((colour << 8) | (colour >>> 24)) >>> 0);  // RGBA
         const [, png] = pixbuf.save_to_bufferv('png', [], []);
-        const [fd, path] = GLib.file_open_tmp('orbel-stand-in-XXXXXX.png');
-        GLib.unlink(path);
-        new Gio.UnixOutputStream({fd, close_fd: false}).write_all(png, null);
-        return Promise.resolve(fd);
+        const stream = new Gio.UnixOutputStream({fd, close_fd: true});
+        const half = png.length >> 1;
+        const parts = width === 13 ? [png.subarray(0, half)] : [png.subarray(0, half), png.subarray(half)];
+        kept.push(stream);
+        if (width === 14)
+            return;
+        GLib.timeout_add(GLib.PRIORITY_DEFAULT, 10, () => {
+            stream.write_all(parts.shift(), null);
+            if (parts.length)
+                return GLib.SOURCE_CONTINUE;
+            stream.close(null);
+            return GLib.SOURCE_REMOVE;
+        });
     },
 };
 service = new ShellService(Gio.DBus.session, shell);

@@ -1,6 +1,9 @@
 #include "backends/gnome/ShellExtension.h"
 
 #include <gio/gunixfdlist.h>
+#include <glib-unix.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <memory>
@@ -124,41 +127,40 @@ std::optional<std::uint32_t> ShellExtension::bindHotKey(const std::string& accel
 void ShellExtension::unbindHotKey(std::uint32_t id) { call("UnbindHotKey", g_variant_new("(u)", id)); }
 
 void ShellExtension::screenshot(const Rect& desktopRegion, std::function<void(std::variant<int, std::string>)> done) {
-    using Done = std::function<void(std::variant<int, std::string>)>;
-    if (!connection_) {
-        done(std::string("The session bus cannot be reached."));
+    struct Request {
+        std::function<void(std::variant<int, std::string>)> done;
+        int readEnd;
+    };
+    int pipe[2];
+    if (!connection_ || !g_unix_open_pipe(pipe, FD_CLOEXEC, nullptr)) {
+        done(std::string(connection_ ? "No pipe for the picture." : "The session bus cannot be reached."));
         return;
     }
+    // The list owns the write end from here and lets it go with the sent call: the pipe ends when the shell closes
+    // its copy.
+    GUnixFDList* fds = g_unix_fd_list_new_from_array(&pipe[1], 1);
     g_dbus_connection_call_with_unix_fd_list(
         connection_, kBusName, kObjectPath, kInterface, "Screenshot",
-        g_variant_new("(iiii)", int(desktopRegion.x), int(desktopRegion.y), int(desktopRegion.width),
-                      int(desktopRegion.height)),
-        G_VARIANT_TYPE("(h)"), kNoAutoStart, kScreenshotTimeoutMs, nullptr, cancellable_,
+        g_variant_new("(iiiih)", int(desktopRegion.x), int(desktopRegion.y), int(desktopRegion.width),
+                      int(desktopRegion.height), 0),
+        G_VARIANT_TYPE_UNIT, kNoAutoStart, kScreenshotTimeoutMs, fds, cancellable_,
         +[](GObject* source, GAsyncResult* result, gpointer data) {
-            std::unique_ptr<Done> finished(static_cast<Done*>(data));
-            GUnixFDList* fds = nullptr;
+            std::unique_ptr<Request> request(static_cast<Request*>(data));
             GError* error = nullptr;
-            GVariant* reply = g_dbus_connection_call_with_unix_fd_list_finish(G_DBUS_CONNECTION(source), &fds,
-                                                                              result, &error);
-            if (!reply) {
-                const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
-                std::string message = error->message;
-                g_error_free(error);
-                if (!cancelled) (*finished)(message);
-                return;
+            GVariant* reply =
+                g_dbus_connection_call_with_unix_fd_list_finish(G_DBUS_CONNECTION(source), nullptr, result, &error);
+            if (reply) {
+                g_variant_unref(reply);
+                return request->done(request->readEnd);
             }
-            gint32 handle = -1;
-            g_variant_get(reply, "(h)", &handle);
-            g_variant_unref(reply);
-            const int fd = fds ? g_unix_fd_list_get(fds, handle, nullptr) : -1;
-            if (fds) g_object_unref(fds);
-            if (fd < 0) {
-                (*finished)(std::string("The shell sent no picture."));
-                return;
-            }
-            (*finished)(fd);
+            close(request->readEnd);
+            const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+            std::string message = error->message;
+            g_error_free(error);
+            if (!cancelled) request->done(message);
         },
-        new Done(std::move(done)));
+        new Request{std::move(done), pipe[0]});
+    g_object_unref(fds);
 }
 
 void ShellExtension::signalArrived(GDBusConnection*, const char*, const char*, const char*, const char* name,

@@ -22,7 +22,7 @@ public:
     static constexpr const char* kBusName = "com.orbel.Zizeriv.Shell";
     static constexpr const char* kObjectPath = "/com/orbel/Zizeriv/Shell";
     static constexpr const char* kInterface = "com.orbel.Zizeriv.Shell1";
-    static constexpr std::uint32_t kVersion = 1;
+    static constexpr std::uint32_t kVersion = 2;
     static constexpr int kCallTimeoutMs = 500;
     static constexpr int kScreenshotTimeoutMs = 2000;
 
@@ -44,7 +44,8 @@ public:
     void activate(const char* title);
     std::optional<std::uint32_t> bindHotKey(const std::string& accelerator);
     void unbindHotKey(std::uint32_t id);
-    // The PNG of a desktop region as a descriptor this process owns, or why there is none.
+    // A desktop region's picture, or why there is none. The answer comes as soon as the shell has the pixels: a
+    // pipe's read end, owned by the caller, that the PNG is written into afterwards and that ends with it.
     void screenshot(const Rect& desktopRegion, std::function<void(std::variant<int, std::string>)> done);
 
     // Where the extension last saw the pointer, in desktop coordinates.

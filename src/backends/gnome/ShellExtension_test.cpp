@@ -2,6 +2,7 @@
 #include "backends/gnome/ShellExtension.h"
 #include "backends/gnome/ShellHotKeys.h"
 #include "backends/gnome/ShellPermissions.h"
+#include "backends/gnome/ShellPictureStream.h"
 #include "backends/gnome/ShellScreenCapture.h"
 #include "platform/Keyboard.h"
 
@@ -148,18 +149,38 @@ TEST_F(ShellExtensionTest, HotKeysAndPicturesGoThroughTheExtension) {
     ASSERT_TRUE(spinUntil([&] { return pressed.has_value(); }));
     EXPECT_EQ(*pressed, (HotKeyId{42, 3}));
 
-    std::optional<std::variant<int, std::string>> answer;
-    extension.screenshot({100, 50, 40, 30}, [&](std::variant<int, std::string> got) { answer = got; });
-    ASSERT_TRUE(spinUntil([&] { return answer.has_value(); }));
-    ASSERT_TRUE(std::holds_alternative<int>(*answer)) << std::get<std::string>(*answer);
-    // Scaled to the size asked for, as a capture of a scaled display is.
-    const auto image = ShellScreenCapture::decode(std::get<int>(*answer), 80, 60);
-    ASSERT_TRUE(std::holds_alternative<Bitmap>(image));
-    const Bitmap& bitmap = std::get<Bitmap>(image);
-    EXPECT_EQ(bitmap.width, 80);
-    EXPECT_EQ(bitmap.height, 60);
-    EXPECT_EQ(bitmap.at(0, 0), kColour);
-    EXPECT_EQ(bitmap.at(79, 59), kColour);
+    // The picture is read from the pipe as it comes, after the answer; the stand-in's region width picks its end.
+    const struct {
+        const char* name;
+        double regionWidth;
+        const char* error;
+    } cases[] = {
+        {"whole, scaled to the size asked for, as a capture of a scaled display is", 40, nullptr},
+        {"cut short", 13, "could not be read"},
+        {"never ended", 14, "in time"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<std::variant<int, std::string>> answer;
+        extension.screenshot({100, 50, c.regionWidth, 30}, [&](std::variant<int, std::string> got) { answer = got; });
+        ASSERT_TRUE(spinUntil([&] { return answer.has_value(); }));
+        ASSERT_TRUE(std::holds_alternative<int>(*answer)) << std::get<std::string>(*answer);
+        std::optional<std::variant<Bitmap, PlatformError>> image;
+        ShellPictureStream::read(std::get<int>(*answer), 80, 60, 500,
+                                 [&](std::variant<Bitmap, PlatformError> got) { image = std::move(got); });
+        ASSERT_TRUE(spinUntil([&] { return image.has_value(); }));
+        if (c.error) {
+            ASSERT_TRUE(std::holds_alternative<PlatformError>(*image));
+            EXPECT_NE(std::get<PlatformError>(*image).description.find(c.error), std::string::npos);
+            continue;
+        }
+        ASSERT_TRUE(std::holds_alternative<Bitmap>(*image)) << std::get<PlatformError>(*image).description;
+        const Bitmap& bitmap = std::get<Bitmap>(*image);
+        EXPECT_EQ(bitmap.width, 80);
+        EXPECT_EQ(bitmap.height, 60);
+        EXPECT_EQ(bitmap.at(0, 0), kColour);
+        EXPECT_EQ(bitmap.at(79, 59), kColour);
+    }
 }
 
 // A picture of a desktop of two displays side by side, at twice its points: the right half green, the left red.
