@@ -1,7 +1,7 @@
 'use strict';
 
 // Inside a headless GNOME Shell with the extension enabled: the interface answers the running application only,
-// the picture of a region arrives as a descriptor, and the held Alt gesture is reported to the application alone,
+// the picture of a region arrives through the caller's pipe, and the held Alt gesture is reported to the application alone,
 // driven by the keyboard and pointer of a Mutter remote-desktop session; the key or click that spoils a hold still
 // reaches the focused window, Alt with it, and the shell's own Alt bindings still work.
 imports.searchPath.unshift(imports.system.programPath.replace(/\/[^/]*$/, ''));
@@ -45,18 +45,40 @@ check(/AccessDenied/.test(call(stranger, 'Place', '(siib)', ['Orbel Zizeriv Ask'
     'a stranger is refused while the application runs');
 check(!call(application, 'Place', '(siib)', ['Orbel Zizeriv Ask', 10, 10, true]).error, 'the application is served');
 
-const shot = call(application, 'Screenshot', '(iiii)', [100, 50, 1040, 720]);
+// The picture goes into a pipe the caller hands over (here the input of a cat, whose output the test reads), and
+// the answer comes before it is written.
+const cat = Gio.Subprocess.new(['cat'], Gio.SubprocessFlags.STDIN_PIPE | Gio.SubprocessFlags.STDOUT_PIPE);
+const pipe = Gio.UnixFDList.new();
+pipe.append(cat.get_stdin_pipe().get_fd());
+let shot = null;
+application.call_with_unix_fd_list(kBusName, kPath, kInterface, 'Screenshot',
+    new GLib.Variant('(iiiih)', [100, 50, 1040, 720, 0]), null, Gio.DBusCallFlags.NONE, 5000, pipe, null,
+    (c, result) => {
+        try {
+            shot = {reply: c.call_with_unix_fd_list_finish(result)};
+        } catch (error) {
+            shot = {error: error.message};
+        }
+    });
+cat.get_stdin_pipe().close(null);
+spin(() => shot !== null);
+pipe.steal_fds().forEach(fd => GLib.close(fd));  // the call has gone: only the shell holds the pipe now
 check(!shot.error, `a picture is taken ${shot.error ?? ''}`);
-if (!shot.error) {
-    const fd = shot.reply[1].get(shot.reply[0].deep_unpack()[0]);
-    const link = GLib.file_read_link(`/proc/self/fd/${fd}`);
-    check(link.endsWith('(deleted)'), `the picture's file has no name (${link})`);
-    const stat = Gio.File.new_for_path(`/proc/self/fd/${fd}`).query_info('unix::mode', 0, null);
-    check((stat.get_attribute_uint32('unix::mode') & 0o077) === 0, 'only its user could read it');
-    const pixbuf = GdkPixbuf.Pixbuf.new_from_file(`/proc/self/fd/${fd}`);
+let png = null;
+const read = Gio.MemoryOutputStream.new_resizable();
+read.splice_async(cat.get_stdout_pipe(), Gio.OutputStreamSpliceFlags.CLOSE_SOURCE |
+    Gio.OutputStreamSpliceFlags.CLOSE_TARGET, GLib.PRIORITY_DEFAULT, null, (_s, result) => {
+    read.splice_finish(result);
+    png = read.steal_as_bytes();
+});
+check(spin(() => png !== null, 10), 'the pipe ends with the picture');
+if (png) {
+    const loader = new GdkPixbuf.PixbufLoader();
+    loader.write_bytes(png);
+    loader.close();
+    const pixbuf = loader.get_pixbuf();
     check(pixbuf.get_width() === 1040 && pixbuf.get_height() === 720,
         `it is the region's size (${pixbuf.get_width()}×${pixbuf.get_height()})`);
-    GLib.close(fd);
 }
 const bound = call(application, 'BindHotKey', '(s)', ['<Super>backslash']);
 check(!bound.error && bound.reply[0].deep_unpack()[0] > 0, `Super+\\ is bound ${bound.error ?? ''}`);
