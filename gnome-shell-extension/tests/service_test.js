@@ -44,11 +44,13 @@ const shell = {
     activate: title => calls.push(`activate ${title}`),
     bindHotKey: accelerator => (calls.push(`bind ${accelerator}`), 7),
     unbindHotKey: id => calls.push(`unbind ${id}`),
-    screenshot: (x, y, width, height, fd, pid) => {
+    screenshot: (x, y, width, height, fds, pid) => {
         calls.push(`screenshot ${x},${y} ${width}x${height} pid ${pid === new Gio.Credentials().get_unix_pid()}`);
-        const out = new Gio.UnixOutputStream({fd, close_fd: true});
-        out.write_all(new TextEncoder().encode('PNG bytes'), null);
-        out.close(null);
+        fds.forEach((fd, i) => {
+            const out = new Gio.UnixOutputStream({fd, close_fd: true});
+            out.write_all(new TextEncoder().encode(`stripe ${i}`), null);
+            out.close(null);
+        });
     },
 };
 
@@ -73,7 +75,7 @@ run({
     'a stranger on the bus is refused every method and the shell does nothing'() {
         const requests = [['SetCircling', '(b)', [false]], ['Place', '(siib)', ['Orbel Zizeriv Ask', 1, 2, true]],
             ['Activate', '(s)', ['Orbel Zizeriv HUD']], ['BindHotKey', '(s)', ['<Super>backslash']],
-            ['UnbindHotKey', '(u)', [7]], ['Screenshot', '(iiiih)', [0, 0, 10, 10, 0]]];
+            ['UnbindHotKey', '(u)', [7]], ['Screenshot', '(iiiiah)', [0, 0, 10, 10, [0]]]];
         for (const [method, type, args] of requests) {
             const answer = callAsync(stranger, method, new GLib.Variant(type, args));
             equal(/AccessDenied/.test(answer.error ?? ''), true, `${method}: ${answer.error}`);
@@ -87,18 +89,22 @@ run({
         equal(bound.reply[0].deep_unpack(), [7], 'hot key id');
         equal(calls, ['circling false', 'place Orbel Zizeriv Ask 300,200 true', 'bind <Super>backslash'], 'calls');
     },
-    'the picture is written into the descriptor the application hands over'() {
-        const [fd, path] = GLib.file_open_tmp('service-test-XXXXXX');
-        const answer = callAsync(application, 'Screenshot', new GLib.Variant('(iiiih)', [5, 6, 40, 30, 0]),
-            Gio.UnixFDList.new_from_array([fd]));
+    'the picture is written into the pipes the application hands over, a stripe in each, in their order'() {
+        const files = [0, 1].map(() => GLib.file_open_tmp('service-test-XXXXXX'));
+        const answer = callAsync(application, 'Screenshot', new GLib.Variant('(iiiiah)', [5, 6, 40, 30, [1, 0]]),
+            Gio.UnixFDList.new_from_array(files.map(([fd]) => fd)));
         equal(answer.error, undefined, 'answered');
         equal(calls.at(-1), 'screenshot 5,6 40x30 pid true', 'shell call');
-        equal(new TextDecoder().decode(GLib.file_get_contents(path)[1]), 'PNG bytes', 'written');
-        GLib.unlink(path);
+        equal(files.map(([, path]) => new TextDecoder().decode(GLib.file_get_contents(path)[1])),
+            ['stripe 1', 'stripe 0'], 'written');
+        files.forEach(([, path]) => GLib.unlink(path));
         const asked = calls.length;
-        const refused = [['empty region', [0, 0, 0, 9, 0], Gio.UnixFDList.new()], ['no descriptor', [0, 0, 9, 9, 0], null]];
+        const pipes = () => Gio.UnixFDList.new_from_array([0, 1].map(() => GLib.file_open_tmp(null)[0]));
+        const refused = [['empty region', [0, 0, 0, 9, [0]], pipes()], ['no descriptor', [0, 0, 9, 9, [0]], null],
+            ['no stripes', [0, 0, 9, 9, []], pipes()], ['one pipe twice', [0, 0, 9, 9, [1, 1]], pipes()],
+            ['more stripes than rows', [0, 0, 9, 1, [0, 1]], pipes()]];
         for (const [what, args, fds] of refused) {
-            equal(/InvalidArgs/.test(callAsync(application, 'Screenshot', new GLib.Variant('(iiiih)', args), fds).error),
+            equal(/InvalidArgs/.test(callAsync(application, 'Screenshot', new GLib.Variant('(iiiiah)', args), fds).error),
                 true, what);
         }
         equal(calls.length, asked, 'the shell was not asked again');

@@ -8,6 +8,8 @@ var kObjectPath = '/com/orbel/Zizeriv/Shell';
 var kInterfaceName = 'com.orbel.Zizeriv.Shell1';
 var kApplicationName = 'com.orbel.Zizeriv';
 var kVersion = 2;
+// Each stripe is a thread of the shell's encoding it.
+const kMostStripes = 16;
 
 const kInterface = `<node>
   <interface name="${kInterfaceName}">
@@ -16,7 +18,7 @@ const kInterface = `<node>
     <method name="Screenshot">
       <arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/>
       <arg name="width" type="i" direction="in"/><arg name="height" type="i" direction="in"/>
-      <arg name="png" type="h" direction="in"/>
+      <arg name="stripes" type="ah" direction="in"/>
     </method>
     <method name="Place">
       <arg name="title" type="s" direction="in"/>
@@ -43,8 +45,9 @@ function callerAllowed(sender, applicationOwner) {
 }
 
 // Our interface on the session bus. `shell` does the work: setCircling(enabled), screenshot(x, y, width, height,
-// fd, callerPid), which takes the pixels now (or throws) and writes their PNG into the caller's pipe `fd` later,
-// closing it at the end, so that the answer need not wait for the encoding; place(title, x, y, above, callerPid) and
+// fds, callerPid), which takes the pixels now (or throws) and later writes the PNG of one horizontal stripe, from
+// the top, into each of the caller's pipes `fds`, closing each at its end, so that the answer need not wait for
+// the encoding; place(title, x, y, above, callerPid) and
 // activate(title, callerPid) for the caller's windows of that title, bindHotKey(accelerator) → id or 0,
 // unbindHotKey(id). Signals go to the application alone, never broadcast.
 var ShellService = class {
@@ -105,20 +108,22 @@ var ShellService = class {
         invocation.return_value(null);
     }
 
-    ScreenshotAsync([x, y, width, height, handle], invocation) {
+    ScreenshotAsync([x, y, width, height, handles], invocation) {
         if (this._refused(invocation))
             return;
-        // Taken out of the message, which would hold a copy of the pipe's end, and keep the pipe open, until the
+        // Taken out of the message, which would hold a copy of each pipe's end, and keep the pipe open, until the
         // garbage collector came for it.
         const fds = invocation.get_message().get_unix_fd_list()?.steal_fds() ?? [];
-        const fd = width > 0 && height > 0 ? fds[handle] : undefined;
-        fds.filter(other => other !== fd).forEach(other => GLib.close(other));
-        if (fd === undefined) {
-            invocation.return_dbus_error('org.freedesktop.DBus.Error.InvalidArgs', 'An empty region or no pipe');
+        const stripes = handles.map(handle => fds[handle]);
+        const usable = width > 0 && height > 0 && stripes.length > 0 && stripes.length <= Math.min(kMostStripes, height) &&
+            stripes.every(fd => fd !== undefined) && new Set(stripes).size === stripes.length;
+        fds.filter(fd => !usable || !stripes.includes(fd)).forEach(fd => GLib.close(fd));
+        if (!usable) {
+            invocation.return_dbus_error('org.freedesktop.DBus.Error.InvalidArgs', 'An empty region or no pipes');
             return;
         }
         try {
-            this._shell.screenshot(x, y, width, height, fd, this._callerPid(invocation));
+            this._shell.screenshot(x, y, width, height, stripes, this._callerPid(invocation));
             invocation.return_value(null);
         } catch (error) {
             invocation.return_dbus_error('org.freedesktop.DBus.Error.Failed', String(error.message ?? error));

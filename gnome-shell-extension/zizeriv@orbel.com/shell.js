@@ -8,6 +8,7 @@ const {GestureTracker} = Me.imports.gesture;
 const {frameOrigin} = Me.imports.placement;
 const {InputReplay} = Me.imports.replay;
 const {ShellService} = Me.imports.service;
+const {stripesOf} = Me.imports.stripes;
 
 // What the shell does for the application, written against the shell's API as GNOME 43 to 49 share it; only the
 // way an extension is loaded differs between them (extension.js).
@@ -154,10 +155,11 @@ var ZizerivShell = class {
     }
 
     // The region painted afresh into a texture, without the cursor and without the caller's windows, which are
-    // hidden for that paint alone, so that no frame on the screen lacks them. The PNG is made and written into the
-    // caller's pipe after the answer has gone, and the pipe closed: at its end, or early if anything fails.
-    screenshot(x, y, width, height, fd, callerPid) {
-        const stream = new Gio.UnixOutputStream({fd, close_fd: true});
+    // hidden for that paint alone, so that no frame on the screen lacks them. The PNGs are made after the answer
+    // has gone, one stripe per pipe, each encoded on a thread of its own, and each pipe closed at its end or early
+    // if anything fails. They wait for the shell's own work (the windows just shown, the next frame) to go first.
+    screenshot(x, y, width, height, fds, callerPid) {
+        const streams = fds.map(fd => new Gio.UnixOutputStream({fd, close_fd: true}));
         const region = new cairo.RectangleInt({x, y, width, height});
         const [, , , scale] = global.stage.get_capture_final_size(region);
         const hidden = global.get_window_actors().filter(actor =>
@@ -167,22 +169,25 @@ var ZizerivShell = class {
         try {
             content = global.stage.paint_to_content(region, scale, Clutter.PaintFlag.NO_CURSORS);
         } catch (error) {
-            stream.close(null);
+            streams.forEach(stream => stream.close(null));
             throw error;
         } finally {
             hidden.forEach(actor => actor.show());
         }
-        GLib.idle_add(GLib.PRIORITY_HIGH, () => {
+        GLib.idle_add(GLib.PRIORITY_DEFAULT_IDLE, () => {
             const texture = content.get_texture();
-            Shell.Screenshot.composite_to_stream(texture, 0, 0, texture.get_width(), texture.get_height(), scale,
-                null, 0, 0, 1, stream, (_source, result) => {
-                    try {
-                        Shell.Screenshot.composite_to_stream_finish(result);
-                    } catch (error) {
-                        // The caller may have gone, or given up: it sees a picture without its end.
-                    }
-                    stream.close(null);
-                });
+            const stripes = stripesOf(texture.get_height(), streams.length);
+            streams.forEach((stream, i) => {
+                Shell.Screenshot.composite_to_stream(texture, 0, stripes[i].y, texture.get_width(), stripes[i].height,
+                    scale, null, 0, 0, 1, stream, (_source, result) => {
+                        try {
+                            Shell.Screenshot.composite_to_stream_finish(result);
+                        } catch (error) {
+                            // The caller may have gone, or given up: it sees a picture without its end.
+                        }
+                        stream.close(null);
+                    });
+            });
             return GLib.SOURCE_REMOVE;
         });
     }

@@ -45,14 +45,14 @@ check(/AccessDenied/.test(call(stranger, 'Place', '(siib)', ['Orbel Zizeriv Ask'
     'a stranger is refused while the application runs');
 check(!call(application, 'Place', '(siib)', ['Orbel Zizeriv Ask', 10, 10, true]).error, 'the application is served');
 
-// The picture goes into a pipe the caller hands over (here the input of a cat, whose output the test reads), and
-// the answer comes before it is written.
-const cat = Gio.Subprocess.new(['cat'], Gio.SubprocessFlags.STDIN_PIPE | Gio.SubprocessFlags.STDOUT_PIPE);
-const pipe = Gio.UnixFDList.new();
-pipe.append(cat.get_stdin_pipe().get_fd());
+// The picture goes into pipes the caller hands over, a stripe in each (here the inputs of two cats, whose outputs
+// the test reads), and the answer comes before it is written.
+const cats = [0, 1].map(() => Gio.Subprocess.new(['cat'], Gio.SubprocessFlags.STDIN_PIPE | Gio.SubprocessFlags.STDOUT_PIPE));
+const pipes = Gio.UnixFDList.new();
+const handles = cats.map(cat => pipes.append(cat.get_stdin_pipe().get_fd()));
 let shot = null;
 application.call_with_unix_fd_list(kBusName, kPath, kInterface, 'Screenshot',
-    new GLib.Variant('(iiiih)', [100, 50, 1040, 720, 0]), null, Gio.DBusCallFlags.NONE, 5000, pipe, null,
+    new GLib.Variant('(iiiiah)', [100, 50, 1040, 720, handles]), null, Gio.DBusCallFlags.NONE, 5000, pipes, null,
     (c, result) => {
         try {
             shot = {reply: c.call_with_unix_fd_list_finish(result)};
@@ -60,26 +60,27 @@ application.call_with_unix_fd_list(kBusName, kPath, kInterface, 'Screenshot',
             shot = {error: error.message};
         }
     });
-cat.get_stdin_pipe().close(null);
+cats.forEach(cat => cat.get_stdin_pipe().close(null));
 spin(() => shot !== null);
-pipe.steal_fds().forEach(fd => GLib.close(fd));  // the call has gone: only the shell holds the pipe now
+pipes.steal_fds().forEach(fd => GLib.close(fd));  // the call has gone: only the shell holds the pipes now
 check(!shot.error, `a picture is taken ${shot.error ?? ''}`);
-let png = null;
-const read = Gio.MemoryOutputStream.new_resizable();
-read.splice_async(cat.get_stdout_pipe(), Gio.OutputStreamSpliceFlags.CLOSE_SOURCE |
-    Gio.OutputStreamSpliceFlags.CLOSE_TARGET, GLib.PRIORITY_DEFAULT, null, (_s, result) => {
-    read.splice_finish(result);
-    png = read.steal_as_bytes();
+const pngs = cats.map(cat => {
+    const read = {png: null, into: Gio.MemoryOutputStream.new_resizable()};
+    read.into.splice_async(cat.get_stdout_pipe(), Gio.OutputStreamSpliceFlags.CLOSE_SOURCE |
+        Gio.OutputStreamSpliceFlags.CLOSE_TARGET, GLib.PRIORITY_DEFAULT, null, (_s, result) => {
+        read.into.splice_finish(result);
+        read.png = read.into.steal_as_bytes();
+    });
+    return read;
 });
-check(spin(() => png !== null, 10), 'the pipe ends with the picture');
-if (png) {
+check(spin(() => pngs.every(read => read.png !== null), 10), 'every pipe ends with its stripe');
+const sizes = pngs.filter(read => read.png).map(read => {
     const loader = new GdkPixbuf.PixbufLoader();
-    loader.write_bytes(png);
+    loader.write_bytes(read.png);
     loader.close();
-    const pixbuf = loader.get_pixbuf();
-    check(pixbuf.get_width() === 1040 && pixbuf.get_height() === 720,
-        `it is the region's size (${pixbuf.get_width()}×${pixbuf.get_height()})`);
-}
+    return [loader.get_pixbuf().get_width(), loader.get_pixbuf().get_height()];
+});
+check(JSON.stringify(sizes) === '[[1040,360],[1040,360]]', `the stripes make up the region (${JSON.stringify(sizes)})`);
 const bound = call(application, 'BindHotKey', '(s)', ['<Super>backslash']);
 check(!bound.error && bound.reply[0].deep_unpack()[0] > 0, `Super+\\ is bound ${bound.error ?? ''}`);
 

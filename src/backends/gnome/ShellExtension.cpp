@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace orbel {
 
@@ -126,40 +127,49 @@ std::optional<std::uint32_t> ShellExtension::bindHotKey(const std::string& accel
 
 void ShellExtension::unbindHotKey(std::uint32_t id) { call("UnbindHotKey", g_variant_new("(u)", id)); }
 
-void ShellExtension::screenshot(const Rect& desktopRegion, std::function<void(std::variant<int, std::string>)> done) {
+void ShellExtension::screenshot(const Rect& desktopRegion, int stripes, std::function<void(Picture)> done) {
     struct Request {
-        std::function<void(std::variant<int, std::string>)> done;
-        int readEnd;
+        std::function<void(Picture)> done;
+        std::vector<int> readEnds;
     };
-    int pipe[2];
-    if (!connection_ || !g_unix_open_pipe(pipe, FD_CLOEXEC, nullptr)) {
-        done(std::string(connection_ ? "No pipe for the picture." : "The session bus cannot be reached."));
+    if (!connection_) {
+        done(std::string("The session bus cannot be reached."));
         return;
     }
-    // The list owns the write end from here and lets it go with the sent call: the pipe ends when the shell closes
-    // its copy.
-    GUnixFDList* fds = g_unix_fd_list_new_from_array(&pipe[1], 1);
+    auto request = std::make_unique<Request>(Request{std::move(done), {}});
+    // The list owns the write ends from here and lets them go with the sent call: each pipe ends when the shell
+    // closes its copy.
+    GUnixFDList* fds = g_unix_fd_list_new();
+    GVariantBuilder handles;
+    g_variant_builder_init(&handles, G_VARIANT_TYPE("ah"));
+    for (int i = 0; i < stripes; ++i) {
+        int pipe[2];
+        if (!g_unix_open_pipe(pipe, FD_CLOEXEC, nullptr)) break;
+        request->readEnds.push_back(pipe[0]);
+        g_variant_builder_add(&handles, "h", g_unix_fd_list_append(fds, pipe[1], nullptr));
+        close(pipe[1]);
+    }
     g_dbus_connection_call_with_unix_fd_list(
         connection_, kBusName, kObjectPath, kInterface, "Screenshot",
-        g_variant_new("(iiiih)", int(desktopRegion.x), int(desktopRegion.y), int(desktopRegion.width),
-                      int(desktopRegion.height), 0),
+        g_variant_new("(iiiiah)", int(desktopRegion.x), int(desktopRegion.y), int(desktopRegion.width),
+                      int(desktopRegion.height), &handles),
         G_VARIANT_TYPE_UNIT, kNoAutoStart, kScreenshotTimeoutMs, fds, cancellable_,
         +[](GObject* source, GAsyncResult* result, gpointer data) {
-            std::unique_ptr<Request> request(static_cast<Request*>(data));
+            std::unique_ptr<Request> asked(static_cast<Request*>(data));
             GError* error = nullptr;
             GVariant* reply =
                 g_dbus_connection_call_with_unix_fd_list_finish(G_DBUS_CONNECTION(source), nullptr, result, &error);
             if (reply) {
                 g_variant_unref(reply);
-                return request->done(request->readEnd);
+                return asked->done(std::move(asked->readEnds));
             }
-            close(request->readEnd);
+            for (int fd : asked->readEnds) close(fd);
             const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
             std::string message = error->message;
             g_error_free(error);
-            if (!cancelled) request->done(message);
+            if (!cancelled) asked->done(message);
         },
-        new Request{std::move(done), pipe[0]});
+        request.release());
     g_object_unref(fds);
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace orbel {
 
@@ -44,9 +45,11 @@ public:
     void activate(const char* title);
     std::optional<std::uint32_t> bindHotKey(const std::string& accelerator);
     void unbindHotKey(std::uint32_t id);
-    // A desktop region's picture, or why there is none. The answer comes as soon as the shell has the pixels: a
-    // pipe's read end, owned by the caller, that the PNG is written into afterwards and that ends with it.
-    void screenshot(const Rect& desktopRegion, std::function<void(std::variant<int, std::string>)> done);
+    // The read ends of a region's picture, or why there is none. The answer comes as soon as the shell has the
+    // pixels; the shell then writes the PNG of each of `stripes` horizontal stripes, from the top, into a pipe of
+    // its own, which ends with it. The caller owns the descriptors.
+    using Picture = std::variant<std::vector<int>, std::string>;
+    void screenshot(const Rect& desktopRegion, int stripes, std::function<void(Picture)> done);
 
     // Where the extension last saw the pointer, in desktop coordinates.
     Point lastPointer() const { return lastPointer_; }

@@ -5,6 +5,7 @@
 #include <glib-unix.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 
@@ -18,25 +19,28 @@ constexpr std::size_t kReadBytes = 64 * 1024;  // a pipe's whole buffer
 
 }  // namespace
 
-void ShellPictureStream::read(int fd, int width, int height, int timeoutMs, Done done) {
-    auto* self = new ShellPictureStream(fd, width, height, std::move(done));
-    self->watch_ = g_unix_fd_add(fd, GIOCondition(G_IO_IN | G_IO_HUP | G_IO_ERR), &readable, self);
+void ShellPictureStream::read(std::vector<int> fds, int width, int height, int timeoutMs, Done done) {
+    auto* self = new ShellPictureStream(width, height, std::move(done));
+    for (int fd : fds) {
+        g_unix_set_fd_nonblocking(fd, TRUE, nullptr);
+        auto& stripe = self->stripes_.emplace_back(new Stripe{self, fd, 0, false, {}});
+        stripe->watch = g_unix_fd_add(fd, GIOCondition(G_IO_IN | G_IO_HUP | G_IO_ERR), &readable, stripe.get());
+    }
     self->timeout_ = g_timeout_add(guint(timeoutMs), &timedOut, self);
-}
-
-ShellPictureStream::ShellPictureStream(int fd, int width, int height, Done done)
-    : fd_(fd), width_(width), height_(height), done_(std::move(done)) {
-    g_unix_set_fd_nonblocking(fd_, TRUE, nullptr);
+    if (fds.empty()) self->finish(kUnreadable);
 }
 
 ShellPictureStream::~ShellPictureStream() {
-    if (watch_) g_source_remove(watch_);
+    for (const auto& stripe : stripes_) {
+        if (stripe->watch) g_source_remove(stripe->watch);
+        close(stripe->fd);
+    }
     if (timeout_) g_source_remove(timeout_);
-    close(fd_);
 }
 
 gboolean ShellPictureStream::readable(gint, GIOCondition, gpointer data) {
-    return static_cast<ShellPictureStream*>(data)->readAvailable() ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
+    auto& stripe = *static_cast<Stripe*>(data);
+    return stripe.picture->readAvailable(stripe) ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
 }
 
 gboolean ShellPictureStream::timedOut(gpointer data) {
@@ -46,26 +50,38 @@ gboolean ShellPictureStream::timedOut(gpointer data) {
     return G_SOURCE_REMOVE;
 }
 
-// Everything in the pipe now; false once the stream has ended and the picture is handed on (this is gone).
-bool ShellPictureStream::readAvailable() {
+// Everything in the stripe's pipe now; false once it has ended (and, with the last stripe, this is gone).
+bool ShellPictureStream::readAvailable(Stripe& stripe) {
     std::uint8_t buffer[kReadBytes];
     for (;;) {
-        const ssize_t got = ::read(fd_, buffer, sizeof buffer);
-        if (got > 0) {
-            if (decoder_.feed(buffer, std::size_t(got))) continue;
-        } else if (got < 0 && errno == EINTR) {
-            continue;
-        } else if (got < 0 && errno == EAGAIN) {
-            return true;
-        } else if (got == 0 && decoder_.complete()) {
-            watch_ = 0;
-            finish(ShellScreenCapture::resize(decoder_.take(), width_, height_));
-            return false;
+        const ssize_t got = ::read(stripe.fd, buffer, sizeof buffer);
+        if (got > 0 && stripe.decoder.feed(buffer, std::size_t(got))) continue;
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && errno == EAGAIN) return true;
+        stripe.watch = 0;
+        stripe.ended = true;
+        if (got != 0 || !stripe.decoder.complete()) {
+            finish(kUnreadable);
+        } else if (std::all_of(stripes_.begin(), stripes_.end(), [](const auto& s) { return s->ended; })) {
+            finish(stacked());
         }
-        watch_ = 0;
-        finish(kUnreadable);
         return false;
     }
+}
+
+std::variant<Bitmap, PlatformError> ShellPictureStream::stacked() {
+    if (stripes_.size() == 1) return ShellScreenCapture::resize(stripes_[0]->decoder.take(), width_, height_);
+    std::vector<Bitmap> parts;
+    int rows = 0;
+    for (const auto& stripe : stripes_) {
+        parts.push_back(stripe->decoder.take());
+        if (parts.back().width != parts.front().width) return kUnreadable;
+        rows += parts.back().height;
+    }
+    Bitmap whole(parts.front().width, rows);
+    auto at = whole.pixels.begin();
+    for (const Bitmap& part : parts) at = std::copy(part.pixels.begin(), part.pixels.end(), at);
+    return ShellScreenCapture::resize(std::move(whole), width_, height_);
 }
 
 void ShellPictureStream::finish(std::variant<Bitmap, PlatformError> picture) {

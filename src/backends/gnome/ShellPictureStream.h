@@ -6,34 +6,44 @@
 #include <glib.h>
 
 #include <functional>
+#include <memory>
 #include <variant>
+#include <vector>
 
 namespace orbel {
 
-// The PNG the shell writes into our pipe once it has answered, read on the main loop as it arrives and decoded
-// row by row, so that the picture is ready a moment after the shell's last write. It is drawn at exactly
-// width × height; the descriptor is closed at the end. No end within the time-out is a failure.
+// The picture the shell writes into our pipes once it has answered: one PNG per pipe, horizontal stripes from the
+// top, encoded side by side on the shell's threads. Each is read on the main loop as it arrives and decoded row
+// by row, so that the picture is ready a moment after the shell's last write. It is drawn at exactly
+// width × height; the descriptors are closed at the end. No end within the time-out is a failure.
 class ShellPictureStream {
 public:
     using Done = std::function<void(std::variant<Bitmap, PlatformError>)>;
 
-    static void read(int fd, int width, int height, int timeoutMs, Done done);
+    static void read(std::vector<int> fds, int width, int height, int timeoutMs, Done done);
 
 private:
-    ShellPictureStream(int fd, int width, int height, Done done);
+    struct Stripe {
+        ShellPictureStream* picture;
+        int fd;
+        guint watch = 0;
+        bool ended = false;
+        PngDecoder decoder;
+    };
+
+    ShellPictureStream(int width, int height, Done done) : width_(width), height_(height), done_(std::move(done)) {}
     ~ShellPictureStream();
 
-    static gboolean readable(gint fd, GIOCondition condition, gpointer self);
+    static gboolean readable(gint fd, GIOCondition condition, gpointer stripe);
     static gboolean timedOut(gpointer self);
-    bool readAvailable();
+    bool readAvailable(Stripe& stripe);
+    std::variant<Bitmap, PlatformError> stacked();
     void finish(std::variant<Bitmap, PlatformError> picture);
 
-    int fd_;
     int width_;
     int height_;
     Done done_;
-    PngDecoder decoder_;
-    guint watch_ = 0;
+    std::vector<std::unique_ptr<Stripe>> stripes_;
     guint timeout_ = 0;
 };
 

@@ -13,6 +13,10 @@ namespace {
 
 const PlatformError kNoMonitor{"That display is not connected."};
 const PlatformError kUnreadable{"The picture of the screen could not be read."};
+// The shell's PNG encoder is slow (about 50 ms for 1040 × 720 of a plain desktop, far more for a busy one) and runs
+// on a thread per picture: stripes are encoded side by side. Below this many rows one costs more than it saves.
+constexpr int kStripeRows = 90;
+constexpr int kMostStripes = 8;
 
 // The picture's part `source` (its pixels) drawn at exactly width × height.
 Bitmap draw(cairo_surface_t* picture, const Rect& source, int width, int height) {
@@ -88,11 +92,13 @@ void ShellScreenCapture::captureImage(const ScreenshotRequest& request, std::fun
         return;
     }
     // The answer comes once the shell has the pixels: the panel may go up while they are encoded and read.
-    extension_.screenshot(region, [width = request.width, height = request.height, taken = std::move(taken),
-                                   done = std::move(done)](std::variant<int, std::string> answer) {
+    const int stripes = std::clamp(int(region.height) / kStripeRows, 1, kMostStripes);
+    extension_.screenshot(region, stripes, [width = request.width, height = request.height, taken = std::move(taken),
+                                            done = std::move(done)](ShellExtension::Picture answer) {
         if (auto* message = std::get_if<std::string>(&answer)) return done(PlatformError{*message});
         taken();
-        ShellPictureStream::read(std::get<int>(answer), width, height, ShellExtension::kScreenshotTimeoutMs, done);
+        ShellPictureStream::read(std::move(std::get<std::vector<int>>(answer)), width, height,
+                                 ShellExtension::kScreenshotTimeoutMs, done);
     });
 }
 
