@@ -45,9 +45,9 @@ function callerAllowed(sender, applicationOwner) {
 }
 
 // Our interface on the session bus. `shell` does the work: setCircling(enabled), screenshot(x, y, width, height,
-// fds, callerPid), which takes the pixels now (or throws) and later writes the PNG of one horizontal stripe, from
-// the top, into each of the caller's pipes `fds`, closing each at its end, so that the answer need not wait for
-// the encoding; place(title, x, y, above, callerPid) and
+// fds, callerPid), which paints the region at once (or throws) and later writes the PNG of one horizontal stripe,
+// from the top, into each of the caller's pipes `fds`, closing each at its end, so that the answer need wait
+// neither for the paint nor for the encoding; place(title, x, y, above, callerPid) and
 // activate(title, callerPid) for the caller's windows of that title, bindHotKey(accelerator) → id or 0,
 // unbindHotKey(id). Signals go to the application alone, never broadcast.
 var ShellService = class {
@@ -122,11 +122,15 @@ var ShellService = class {
             invocation.return_dbus_error('org.freedesktop.DBus.Error.InvalidArgs', 'An empty region or no pipes');
             return;
         }
+        // The answer goes out from the bus's own thread while the shell paints in this same turn of its main loop:
+        // nothing the caller shows once answered can reach the screen before that paint. A paint that fails ends
+        // the pipes early, which the caller reads as no picture.
+        const pid = this._callerPid(invocation);
+        invocation.return_value(null);
         try {
-            this._shell.screenshot(x, y, width, height, stripes, this._callerPid(invocation));
-            invocation.return_value(null);
+            this._shell.screenshot(x, y, width, height, stripes, pid);
         } catch (error) {
-            invocation.return_dbus_error('org.freedesktop.DBus.Error.Failed', String(error.message ?? error));
+            logError(error, 'Orbel Zizeriv: no picture');
         }
     }
 
