@@ -19,6 +19,8 @@ constexpr std::size_t kCheckBytes = 4;  // a chunk's CRC: the zlib stream's own 
 // A screen of 8K at twice its points is well inside; a broken stream cannot make us map gigabytes.
 constexpr std::uint32_t kMaxSide = 32768;
 constexpr std::size_t kMaxPixels = std::size_t(1) << 27;
+// Rows inflated at a time: a few hundred KiB for a screen, kept in the cache, rather than the whole picture.
+constexpr std::size_t kBatchRows = 32;
 
 std::uint32_t bigEndian(const std::uint8_t* bytes) {
     return std::uint32_t(bytes[0]) << 24 | std::uint32_t(bytes[1]) << 16 | std::uint32_t(bytes[2]) << 8 | bytes[3];
@@ -32,31 +34,37 @@ std::uint32_t premultiplied(std::uint32_t c, std::uint32_t a) {
     return ((t >> 8) + t) >> 8;
 }
 
-std::uint8_t paeth(int left, int up, int upLeft) {
-    const int estimate = left + up - upLeft;
-    const int toLeft = std::abs(estimate - left), toUp = std::abs(estimate - up), toUpLeft = std::abs(estimate - upLeft);
-    if (toLeft <= toUp && toLeft <= toUpLeft) return std::uint8_t(left);
-    return std::uint8_t(toUp <= toUpLeft ? up : upLeft);
+// Branch-free, so that the compiler keeps a pixel's channels side by side.
+inline std::uint8_t paeth(int left, int up, int upLeft) {
+    const int toLeft = std::abs(up - upLeft), toUp = std::abs(left - upLeft), toUpLeft = std::abs(left + up - 2 * upLeft);
+    const int upOrCorner = toUp <= toUpLeft ? up : upLeft;
+    return std::uint8_t(toLeft <= toUp && toLeft <= toUpLeft ? left : upOrCorner);
 }
 
 // One row's pixels, its filter undone in place; `up` is the row above, already unfiltered (zeros above the first).
-bool unfilter(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* up, std::size_t size, std::size_t bpp) {
+// Pixels of 3 or 4 bytes: the loops run over a pixel's bytes as an inner loop of fixed length.
+template <std::size_t bpp>
+bool unfilter(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* up, std::size_t size) {
     switch (filter) {
     case 0: return true;
     case 1:
-        for (std::size_t i = bpp; i < size; ++i) row[i] = std::uint8_t(row[i] + row[i - bpp]);
+        for (std::size_t i = bpp; i < size; i += bpp)
+            for (std::size_t c = 0; c < bpp; ++c) row[i + c] = std::uint8_t(row[i + c] + row[i + c - bpp]);
         return true;
     case 2:
         for (std::size_t i = 0; i < size; ++i) row[i] = std::uint8_t(row[i] + up[i]);
         return true;
     case 3:
-        for (std::size_t i = 0; i < bpp; ++i) row[i] = std::uint8_t(row[i] + (up[i] >> 1));
-        for (std::size_t i = bpp; i < size; ++i) row[i] = std::uint8_t(row[i] + ((row[i - bpp] + up[i]) >> 1));
+        for (std::size_t c = 0; c < bpp; ++c) row[c] = std::uint8_t(row[c] + (up[c] >> 1));
+        for (std::size_t i = bpp; i < size; i += bpp)
+            for (std::size_t c = 0; c < bpp; ++c)
+                row[i + c] = std::uint8_t(row[i + c] + ((row[i + c - bpp] + up[i + c]) >> 1));
         return true;
     case 4:
-        for (std::size_t i = 0; i < bpp; ++i) row[i] = std::uint8_t(row[i] + up[i]);
-        for (std::size_t i = bpp; i < size; ++i)
-            row[i] = std::uint8_t(row[i] + paeth(row[i - bpp], up[i], up[i - bpp]));
+        for (std::size_t c = 0; c < bpp; ++c) row[c] = std::uint8_t(row[c] + up[c]);
+        for (std::size_t i = bpp; i < size; i += bpp)
+            for (std::size_t c = 0; c < bpp; ++c)
+                row[i + c] = std::uint8_t(row[i + c] + paeth(row[i + c - bpp], up[i + c], up[i + c - bpp]));
         return true;
     default: return false;
     }
@@ -154,32 +162,39 @@ bool PngDecoder::readHeader() {
         return fail("a PNG other than 8-bit RGB or RGBA, not interlaced");
     channels_ = colour == 6 ? 4 : 3;
     rowBytes_ = 1 + width * channels_;
-    rows_.resize(rowBytes_ * height);
+    rows_.resize(rowBytes_ * std::min<std::size_t>(height, kBatchRows));
+    above_.assign(rowBytes_ - 1, 0);
     bitmap_ = Bitmap(int(width), int(height));
     return true;
 }
 
 bool PngDecoder::inflate(const std::uint8_t* data, std::size_t size) {
     inflate_state& state = inflater_->state;
-    if (state.block_state == ISAL_BLOCK_FINISH) return fail("more image data than the picture holds");
     state.next_in = const_cast<std::uint8_t*>(data);
     state.avail_in = std::uint32_t(size);
-    state.next_out = rows_.data() + state.total_out;
-    state.avail_out = std::uint32_t(rows_.size() - state.total_out);
-    if (isal_inflate(&state) < 0) return fail("broken image data");
-    if (state.avail_in > 0) return fail("more image data than the picture holds");
-    return unfilterRows();
+    do {
+        if (state.block_state == ISAL_BLOCK_FINISH) return fail("more image data than the picture holds");
+        state.next_out = rows_.data() + filled_;
+        state.avail_out = std::uint32_t(rows_.size() - filled_);
+        if (isal_inflate(&state) < 0) return fail("broken image data");
+        filled_ = rows_.size() - state.avail_out;
+        if (!unfilterRows()) return false;
+    } while (state.avail_in > 0 || (state.avail_out == 0 && state.block_state != ISAL_BLOCK_FINISH));
+    return true;
 }
 
 bool PngDecoder::unfilterRows() {
-    const int arrived = int(inflater_->state.total_out / rowBytes_);
     const std::size_t pixelBytes = rowBytes_ - 1;
-    const std::vector<std::uint8_t> zeros(rowsDone_ == 0 ? pixelBytes : 0);
-    for (; rowsDone_ < arrived; ++rowsDone_) {
-        std::uint8_t* row = rows_.data() + std::size_t(rowsDone_) * rowBytes_;
-        const std::uint8_t* up = rowsDone_ == 0 ? zeros.data() : row - rowBytes_ + 1;
-        if (!unfilter(row[0], row + 1, up, pixelBytes, channels_)) return fail("an unknown row filter");
+    const int arrived = int(filled_ / rowBytes_);
+    if (arrived > bitmap_.height - rowsDone_) return fail("more image data than the picture holds");
+    const std::uint8_t* up = above_.data();
+    for (int r = 0; r < arrived; ++r, ++rowsDone_) {
+        std::uint8_t* row = rows_.data() + std::size_t(r) * rowBytes_;
+        const bool known = channels_ == 4 ? unfilter<4>(row[0], row + 1, up, pixelBytes)
+                                          : unfilter<3>(row[0], row + 1, up, pixelBytes);
+        if (!known) return fail("an unknown row filter");
         const std::uint8_t* p = row + 1;
+        up = p;
         std::uint32_t* out = &bitmap_.at(0, rowsDone_);
         if (channels_ == 3) {
             for (int x = 0; x < bitmap_.width; ++x, p += 3)
@@ -193,6 +208,12 @@ bool PngDecoder::unfilterRows() {
             }
         }
     }
+    if (arrived == 0) return true;
+    // The last whole row is the next one's row above; the start of the next row moves to the front.
+    std::copy_n(up, pixelBytes, above_.begin());
+    const std::size_t used = std::size_t(arrived) * rowBytes_;
+    std::copy(rows_.begin() + long(used), rows_.begin() + long(filled_), rows_.begin());
+    filled_ -= used;
     return true;
 }
 

@@ -52,7 +52,9 @@ private:
 
     std::size_t channels_ = 0;
     std::size_t rowBytes_ = 0;  // with the filter byte
-    std::vector<std::uint8_t> rows_;  // the inflated rows, unfiltered in place
+    std::vector<std::uint8_t> rows_;   // inflated rows not yet drawn, unfiltered in place
+    std::size_t filled_ = 0;           // bytes of them
+    std::vector<std::uint8_t> above_;  // the last row drawn, unfiltered
     int rowsDone_ = 0;
     Bitmap bitmap_;
 };
