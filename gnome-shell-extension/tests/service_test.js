@@ -104,8 +104,8 @@ run({
             ['no stripes', [0, 0, 9, 9, []], pipes()], ['one pipe twice', [0, 0, 9, 9, [1, 1]], pipes()],
             ['more stripes than rows', [0, 0, 9, 1, [0, 1]], pipes()]];
         for (const [what, args, fds] of refused) {
-            equal(/InvalidArgs/.test(callAsync(application, 'Screenshot', new GLib.Variant('(iiiiah)', args), fds).error),
-                true, what);
+            const answer = callAsync(application, 'Screenshot', new GLib.Variant('(iiiiah)', args), fds);
+            equal(/InvalidArgs/.test(answer.error), true, what);
         }
         equal(calls.length, asked, 'the shell was not asked again');
     },

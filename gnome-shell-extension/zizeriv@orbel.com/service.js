@@ -115,8 +115,9 @@ var ShellService = class {
         // garbage collector came for it.
         const fds = invocation.get_message().get_unix_fd_list()?.steal_fds() ?? [];
         const stripes = handles.map(handle => fds[handle]);
-        const usable = width > 0 && height > 0 && stripes.length > 0 && stripes.length <= Math.min(kMostStripes, height) &&
-            stripes.every(fd => fd !== undefined) && new Set(stripes).size === stripes.length;
+        const usable = width > 0 && height > 0 && stripes.length > 0 &&
+            stripes.length <= Math.min(kMostStripes, height) && stripes.every(fd => fd !== undefined) &&
+            new Set(stripes).size === stripes.length;
         fds.filter(fd => !usable || !stripes.includes(fd)).forEach(fd => GLib.close(fd));
         if (!usable) {
             invocation.return_dbus_error('org.freedesktop.DBus.Error.InvalidArgs', 'An empty region or no pipes');

@@ -1,9 +1,9 @@
 'use strict';
 
 // Inside a headless GNOME Shell with the extension enabled: the interface answers the running application only,
-// the picture of a region arrives through the caller's pipe, and the held Alt gesture is reported to the application alone,
-// driven by the keyboard and pointer of a Mutter remote-desktop session; the key or click that spoils a hold still
-// reaches the focused window, Alt with it, and the shell's own Alt bindings still work.
+// the picture of a region arrives through the caller's pipes, and the held Alt gesture is reported to the
+// application alone, driven by the keyboard and pointer of a Mutter remote-desktop session; the key or click that
+// spoils a hold still reaches the focused window, Alt with it, and the shell's own Alt bindings still work.
 imports.searchPath.unshift(imports.system.programPath.replace(/\/[^/]*$/, ''));
 const {Gio, GLib, GdkPixbuf} = imports.gi;
 const {check, finish, kKeys, owned, RemoteInput, shellEval, showDesktop, spin, windowFrames} = imports.shell_session;
@@ -47,7 +47,8 @@ check(!call(application, 'Place', '(siib)', ['Orbel Zizeriv Ask', 10, 10, true])
 
 // The picture goes into pipes the caller hands over, a stripe in each (here the inputs of two cats, whose outputs
 // the test reads), and the answer comes before it is written.
-const cats = [0, 1].map(() => Gio.Subprocess.new(['cat'], Gio.SubprocessFlags.STDIN_PIPE | Gio.SubprocessFlags.STDOUT_PIPE));
+const cats = [0, 1].map(() =>
+    Gio.Subprocess.new(['cat'], Gio.SubprocessFlags.STDIN_PIPE | Gio.SubprocessFlags.STDOUT_PIPE));
 const pipes = Gio.UnixFDList.new();
 const handles = cats.map(cat => pipes.append(cat.get_stdin_pipe().get_fd()));
 let shot = null;

@@ -165,7 +165,8 @@ TEST_F(ShellExtensionTest, HotKeysAndPicturesGoThroughTheExtension) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::optional<ShellExtension::Picture> answer;
-        extension.screenshot({100, 50, c.regionWidth, 30}, c.stripes, [&](ShellExtension::Picture got) { answer = got; });
+        extension.screenshot({100, 50, c.regionWidth, 30}, c.stripes,
+                             [&](ShellExtension::Picture got) { answer = got; });
         ASSERT_TRUE(spinUntil([&] { return answer.has_value(); }));
         ASSERT_TRUE(std::holds_alternative<std::vector<int>>(*answer)) << std::get<std::string>(*answer);
         ASSERT_EQ(std::get<std::vector<int>>(*answer).size(), std::size_t(c.stripes));

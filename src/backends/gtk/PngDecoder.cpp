@@ -36,7 +36,8 @@ std::uint32_t premultiplied(std::uint32_t c, std::uint32_t a) {
 
 // Branch-free, so that the compiler keeps a pixel's channels side by side.
 inline std::uint8_t paeth(int left, int up, int upLeft) {
-    const int toLeft = std::abs(up - upLeft), toUp = std::abs(left - upLeft), toUpLeft = std::abs(left + up - 2 * upLeft);
+    const int toLeft = std::abs(up - upLeft), toUp = std::abs(left - upLeft);
+    const int toUpLeft = std::abs(left + up - 2 * upLeft);
     const int upOrCorner = toUp <= toUpLeft ? up : upLeft;
     return std::uint8_t(toLeft <= toUp && toLeft <= toUpLeft ? left : upOrCorner);
 }
