@@ -14,6 +14,7 @@ namespace orbel {
 namespace {
 
 constexpr auto kNoAutoStart = G_DBUS_CALL_FLAGS_NO_AUTO_START;
+constexpr int kPipeBytes = 1 << 20;  // what Linux grants an unprivileged process by default
 
 }  // namespace
 
@@ -145,6 +146,9 @@ void ShellExtension::screenshot(const Rect& desktopRegion, int stripes, std::fun
     for (int i = 0; i < stripes; ++i) {
         int pipe[2];
         if (!g_unix_open_pipe(pipe, FD_CLOEXEC, nullptr)) break;
+        // Room for a whole stripe as a rule, so that the shell's threads write it out without waiting for our main
+        // loop to read; a smaller pipe only makes them wait.
+        fcntl(pipe[1], F_SETPIPE_SZ, kPipeBytes);
         request->readEnds.push_back(pipe[0]);
         g_variant_builder_add(&handles, "h", g_unix_fd_list_append(fds, pipe[1], nullptr));
         close(pipe[1]);

@@ -15,7 +15,7 @@ namespace {
 
 const PlatformError kUnreadable{"The picture of the screen could not be read."};
 const PlatformError kTooLate{"The shell did not finish the picture in time."};
-constexpr std::size_t kReadBytes = 64 * 1024;  // a pipe's whole buffer
+constexpr std::size_t kReadBytes = 64 * 1024;  // at a time, until the pipe is empty
 
 }  // namespace
 
