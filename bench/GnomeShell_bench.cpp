@@ -194,4 +194,48 @@ BENCHMARK(ShellScreenshotArea)->Unit(benchmark::kMillisecond)->UseRealTime()->Mi
 }  // namespace
 }  // namespace orbel
 
-int main(int argc, char** argv) { return orbel::bench::runOnDesktop(argc, argv); }
+namespace {
+
+// with-gnome-shell starts the command beside the shell: it waits until the shell serves our extension, and then
+// out of the overview the shell starts in, as a user goes to work (its Eval is open to tests there).
+bool shellReady() {
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (!bus) return false;
+    auto owned = [bus](const char* name) {
+        GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                      "org.freedesktop.DBus", "NameHasOwner", g_variant_new("(s)", name),
+                                                      G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 1000, nullptr,
+                                                      nullptr);
+        gboolean has = FALSE;
+        if (reply) g_variant_get(reply, "(b)", &has);
+        if (reply) g_variant_unref(reply);
+        return has == TRUE;
+    };
+    bool ready = false;
+    for (int i = 0; i < 300 && !ready; ++i) {
+        ready = owned(orbel::ShellExtension::kBusName) && owned("org.gnome.Shell");
+        if (!ready) g_usleep(100000);
+    }
+    for (int i = 0; ready && i < 20; ++i) {
+        GVariant* reply = g_dbus_connection_call_sync(
+            bus, "org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell", "Eval",
+            g_variant_new("(s)", "Main.overview.hide(), Main.overview.visible || Main.overview.animationInProgress"),
+            G_VARIANT_TYPE("(bs)"), G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, nullptr);
+        const char* text = "";
+        if (reply) g_variant_get(reply, "(b&s)", nullptr, &text);
+        const bool out = std::string(text) == "false";
+        if (reply) g_variant_unref(reply);
+        if (out) break;
+        g_usleep(100000);
+    }
+    g_object_unref(bus);
+    return ready;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!shellReady()) return 1;
+    g_setenv("WAYLAND_DISPLAY", "wayland-0", FALSE);
+    return orbel::bench::runOnDesktop(argc, argv);
+}

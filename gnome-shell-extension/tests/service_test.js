@@ -23,10 +23,10 @@ function spin(until) {
     return until();
 }
 
-function callAsync(connection, method, parameters) {
+function callAsync(connection, method, parameters, fds = null) {
     let answer = null;
     connection.call_with_unix_fd_list(kBusName, kObjectPath, kInterfaceName, method, parameters, null,
-        Gio.DBusCallFlags.NONE, 2000, null, null, (c, result) => {
+        Gio.DBusCallFlags.NONE, 2000, fds, null, (c, result) => {
             try {
                 answer = {reply: c.call_with_unix_fd_list_finish(result)};
             } catch (error) {
@@ -44,13 +44,13 @@ const shell = {
     activate: title => calls.push(`activate ${title}`),
     bindHotKey: accelerator => (calls.push(`bind ${accelerator}`), 7),
     unbindHotKey: id => calls.push(`unbind ${id}`),
-    screenshot: (x, y, width, height, pid) => {
+    screenshot: (x, y, width, height, fds, pid) => {
         calls.push(`screenshot ${x},${y} ${width}x${height} pid ${pid === new Gio.Credentials().get_unix_pid()}`);
-        const [fd, path] = GLib.file_open_tmp('service-test-XXXXXX');
-        GLib.unlink(path);
-        const out = new Gio.UnixOutputStream({fd, close_fd: false});
-        out.write_all(new TextEncoder().encode('PNG bytes'), null);
-        return Promise.resolve(fd);
+        fds.forEach((fd, i) => {
+            const out = new Gio.UnixOutputStream({fd, close_fd: true});
+            out.write_all(new TextEncoder().encode(`stripe ${i}`), null);
+            out.close(null);
+        });
     },
 };
 
@@ -75,7 +75,7 @@ run({
     'a stranger on the bus is refused every method and the shell does nothing'() {
         const requests = [['SetCircling', '(b)', [false]], ['Place', '(siib)', ['Orbel Zizeriv Ask', 1, 2, true]],
             ['Activate', '(s)', ['Orbel Zizeriv HUD']], ['BindHotKey', '(s)', ['<Super>backslash']],
-            ['UnbindHotKey', '(u)', [7]], ['Screenshot', '(iiii)', [0, 0, 10, 10]]];
+            ['UnbindHotKey', '(u)', [7]], ['Screenshot', '(iiiiah)', [0, 0, 10, 10, [0]]]];
         for (const [method, type, args] of requests) {
             const answer = callAsync(stranger, method, new GLib.Variant(type, args));
             equal(/AccessDenied/.test(answer.error ?? ''), true, `${method}: ${answer.error}`);
@@ -89,15 +89,25 @@ run({
         equal(bound.reply[0].deep_unpack(), [7], 'hot key id');
         equal(calls, ['circling false', 'place Orbel Zizeriv Ask 300,200 true', 'bind <Super>backslash'], 'calls');
     },
-    'the picture comes as a descriptor to a file without a name'() {
-        const answer = callAsync(application, 'Screenshot', new GLib.Variant('(iiii)', [5, 6, 40, 30]));
-        const fd = answer.reply[1].get(answer.reply[0].deep_unpack()[0]);
+    'the picture is written into the pipes the application hands over, a stripe in each, in their order'() {
+        const files = [0, 1].map(() => GLib.file_open_tmp('service-test-XXXXXX'));
+        const answer = callAsync(application, 'Screenshot', new GLib.Variant('(iiiiah)', [5, 6, 40, 30, [1, 0]]),
+            Gio.UnixFDList.new_from_array(files.map(([fd]) => fd)));
+        equal(answer.error, undefined, 'answered');
         equal(calls.at(-1), 'screenshot 5,6 40x30 pid true', 'shell call');
-        equal(GLib.file_test(`/proc/self/fd/${fd}`, GLib.FileTest.EXISTS), true, 'descriptor open');
-        equal(GLib.file_read_link(`/proc/self/fd/${fd}`).endsWith('(deleted)'), true, 'no name left');
-        GLib.close(fd);
-        equal(callAsync(application, 'Screenshot', new GLib.Variant('(iiii)', [0, 0, 0, 9])).error.includes('InvalidArgs'),
-            true, 'empty region');
+        equal(files.map(([, path]) => new TextDecoder().decode(GLib.file_get_contents(path)[1])),
+            ['stripe 1', 'stripe 0'], 'written');
+        files.forEach(([, path]) => GLib.unlink(path));
+        const asked = calls.length;
+        const pipes = () => Gio.UnixFDList.new_from_array([0, 1].map(() => GLib.file_open_tmp(null)[0]));
+        const refused = [['empty region', [0, 0, 0, 9, [0]], pipes()], ['no descriptor', [0, 0, 9, 9, [0]], null],
+            ['no stripes', [0, 0, 9, 9, []], pipes()], ['one pipe twice', [0, 0, 9, 9, [1, 1]], pipes()],
+            ['more stripes than rows', [0, 0, 9, 1, [0, 1]], pipes()]];
+        for (const [what, args, fds] of refused) {
+            const answer = callAsync(application, 'Screenshot', new GLib.Variant('(iiiiah)', args), fds);
+            equal(/InvalidArgs/.test(answer.error), true, what);
+        }
+        equal(calls.length, asked, 'the shell was not asked again');
     },
     'reports reach the application alone'() {
         service.emit({kind: 'began', x: 10, y: 20});

@@ -7,7 +7,9 @@ var kBusName = 'com.orbel.Zizeriv.Shell';
 var kObjectPath = '/com/orbel/Zizeriv/Shell';
 var kInterfaceName = 'com.orbel.Zizeriv.Shell1';
 var kApplicationName = 'com.orbel.Zizeriv';
-var kVersion = 1;
+var kVersion = 2;
+// Each stripe is a thread of the shell's encoding it.
+const kMostStripes = 16;
 
 const kInterface = `<node>
   <interface name="${kInterfaceName}">
@@ -16,7 +18,7 @@ const kInterface = `<node>
     <method name="Screenshot">
       <arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/>
       <arg name="width" type="i" direction="in"/><arg name="height" type="i" direction="in"/>
-      <arg name="png" type="h" direction="out"/>
+      <arg name="stripes" type="ah" direction="in"/>
     </method>
     <method name="Place">
       <arg name="title" type="s" direction="in"/>
@@ -43,18 +45,20 @@ function callerAllowed(sender, applicationOwner) {
 }
 
 // Our interface on the session bus. `shell` does the work: setCircling(enabled), screenshot(x, y, width, height,
-// callerPid) → Promise of a readable file descriptor holding the PNG, place(title, x, y, above, callerPid) and
+// fds, callerPid), which paints the region at once (or throws) and later writes the PNG of one horizontal stripe,
+// from the top, into each of the caller's pipes `fds`, closing each at its end, so that the answer need wait
+// neither for the paint nor for the encoding; place(title, x, y, above, callerPid) and
 // activate(title, callerPid) for the caller's windows of that title, bindHotKey(accelerator) → id or 0,
 // unbindHotKey(id). Signals go to the application alone, never broadcast.
 var ShellService = class {
     constructor(connection, shell) {
         this._connection = connection;
         this._shell = shell;
-        this._owner = null;
+        this._ownedBy(null);
         this._object = Gio.DBusExportedObject.wrapJSObject(kInterface, this);
         this._object.export(connection, kObjectPath);
         this._watch = Gio.bus_watch_name_on_connection(connection, kApplicationName, Gio.BusNameWatcherFlags.NONE,
-            (_c, _name, owner) => (this._owner = owner), () => (this._owner = null));
+            (_c, _name, owner) => this._ownedBy(owner), () => this._ownedBy(null));
         this._nameId = Gio.bus_own_name_on_connection(connection, kBusName, Gio.BusNameOwnerFlags.NONE, null, null);
     }
 
@@ -62,6 +66,11 @@ var ShellService = class {
         Gio.bus_unown_name(this._nameId);
         Gio.bus_unwatch_name(this._watch);
         this._object.unexport();
+    }
+
+    _ownedBy(owner) {
+        this._owner = owner;
+        this._ownerPid = null;
     }
 
     get Version() {
@@ -99,19 +108,31 @@ var ShellService = class {
         invocation.return_value(null);
     }
 
-    ScreenshotAsync([x, y, width, height], invocation) {
+    ScreenshotAsync([x, y, width, height, handles], invocation) {
         if (this._refused(invocation))
             return;
-        if (width <= 0 || height <= 0) {
-            invocation.return_dbus_error('org.freedesktop.DBus.Error.InvalidArgs', 'The region is empty');
+        // Taken out of the message, which would hold a copy of each pipe's end, and keep the pipe open, until the
+        // garbage collector came for it.
+        const fds = invocation.get_message().get_unix_fd_list()?.steal_fds() ?? [];
+        const stripes = handles.map(handle => fds[handle]);
+        const usable = width > 0 && height > 0 && stripes.length > 0 &&
+            stripes.length <= Math.min(kMostStripes, height) && stripes.every(fd => fd !== undefined) &&
+            new Set(stripes).size === stripes.length;
+        fds.filter(fd => !usable || !stripes.includes(fd)).forEach(fd => GLib.close(fd));
+        if (!usable) {
+            invocation.return_dbus_error('org.freedesktop.DBus.Error.InvalidArgs', 'An empty region or no pipes');
             return;
         }
-        this._shell.screenshot(x, y, width, height, this._callerPid(invocation)).then(fd => {
-            const fds = Gio.UnixFDList.new_from_array([fd]);
-            invocation.return_value_with_unix_fd_list(new GLib.Variant('(h)', [0]), fds);
-        }).catch(error => {
-            invocation.return_dbus_error('org.freedesktop.DBus.Error.Failed', String(error.message ?? error));
-        });
+        // The answer goes out from the bus's own thread while the shell paints in this same turn of its main loop:
+        // nothing the caller shows once answered can reach the screen before that paint. A paint that fails ends
+        // the pipes early, which the caller reads as no picture.
+        const pid = this._callerPid(invocation);
+        invocation.return_value(null);
+        try {
+            this._shell.screenshot(x, y, width, height, stripes, pid);
+        } catch (error) {
+            logError(error, 'Orbel Zizeriv: no picture');
+        }
     }
 
     PlaceAsync([title, x, y, above], invocation) {
@@ -141,10 +162,15 @@ var ShellService = class {
         invocation.return_value(null);
     }
 
+    // Only the owner is served, so its process is asked of the bus once, not on every call (a blocking round trip
+    // in the shell).
     _callerPid(invocation) {
-        const reply = this._connection.call_sync('org.freedesktop.DBus', '/org/freedesktop/DBus',
-            'org.freedesktop.DBus', 'GetConnectionUnixProcessID', new GLib.Variant('(s)', [invocation.get_sender()]),
-            null, Gio.DBusCallFlags.NONE, 500, null);
-        return reply.deep_unpack()[0];
+        if (this._ownerPid === null) {
+            const reply = this._connection.call_sync('org.freedesktop.DBus', '/org/freedesktop/DBus',
+                'org.freedesktop.DBus', 'GetConnectionUnixProcessID',
+                new GLib.Variant('(s)', [invocation.get_sender()]), null, Gio.DBusCallFlags.NONE, 500, null);
+            this._ownerPid = reply.deep_unpack()[0];
+        }
+        return this._ownerPid;
     }
 };

@@ -1,13 +1,14 @@
 /* exported ZizerivShell */
 'use strict';
 
-const {Clutter, Gio, GLib, Meta, Shell} = imports.gi;
+const {Clutter, Gio, GLib, Meta, Shell, cairo} = imports.gi;
 const Main = imports.ui.main;
 const Me = imports.misc.extensionUtils.getCurrentExtension();
 const {GestureTracker} = Me.imports.gesture;
 const {frameOrigin} = Me.imports.placement;
 const {InputReplay} = Me.imports.replay;
 const {ShellService} = Me.imports.service;
+const {stripesOf} = Me.imports.stripes;
 
 // What the shell does for the application, written against the shell's API as GNOME 43 to 49 share it; only the
 // way an extension is loaded differs between them (extension.js).
@@ -99,8 +100,8 @@ var ZizerivShell = class {
         this._grabbed = Main.pushModal(global.stage, {actionMode: Shell.ActionMode.ALL});
         this._captured = global.stage.connect('captured-event', (_stage, event) => {
             const input = inputOf(event);
+            const type = event.type();
             if (input) {
-                const type = event.type();
                 const down = type === Clutter.EventType.KEY_PRESS || type === Clutter.EventType.BUTTON_PRESS;
                 const {spoils, replay} = down ? this._replay.pressed(input, GLib.get_monotonic_time() / 1000)
                     : this._replay.released(input);
@@ -110,6 +111,9 @@ var ZizerivShell = class {
                     this._tracker.buttonPressed();
                 if (replay)
                     this._handBack.push(replay);
+            } else if (type === Clutter.EventType.KEY_RELEASE) {
+                // Alt going up ends the hold now, not at the next look at the modifiers.
+                this._read();
             }
             this._holdInput();
             return Clutter.EVENT_PROPAGATE;
@@ -150,27 +154,41 @@ var ZizerivShell = class {
         return this._devices[type];
     }
 
-    // The region as the shell paints it, without the cursor and without the caller's windows, in a file that only
-    // this user can read and that has no name once the descriptor is handed over.
-    screenshot(x, y, width, height, callerPid) {
+    // The region painted afresh into a texture, without the cursor and without the caller's windows, which are
+    // hidden for that paint alone, so that no frame on the screen lacks them. The PNGs are made after the answer
+    // has gone, one stripe per pipe, each encoded on a thread of its own, and each pipe closed at its end or early
+    // if anything fails. They wait for the shell's own work (the windows just shown, the next frame) to go first.
+    screenshot(x, y, width, height, fds, callerPid) {
+        const streams = fds.map(fd => new Gio.UnixOutputStream({fd, close_fd: true}));
+        const region = new cairo.RectangleInt({x, y, width, height});
+        const [, , , scale] = global.stage.get_capture_final_size(region);
         const hidden = global.get_window_actors().filter(actor =>
             actor.visible && actor.get_meta_window().get_pid() === callerPid);
         hidden.forEach(actor => actor.hide());
-        const [fd, path] = GLib.file_open_tmp('orbel-zizeriv-XXXXXX.png');
-        GLib.unlink(path);
-        const stream = new Gio.UnixOutputStream({fd, close_fd: false});
-        return new Promise((resolve, reject) => {
-            new Shell.Screenshot().screenshot_area(x, y, width, height, stream, (shot, result) => {
-                hidden.forEach(actor => actor.show());
-                try {
-                    shot.screenshot_area_finish(result);
-                    stream.flush(null);
-                    resolve(fd);  // the reply's descriptor list owns it from here
-                } catch (error) {
-                    GLib.close(fd);
-                    reject(error);
-                }
+        let content;
+        try {
+            content = global.stage.paint_to_content(region, scale, Clutter.PaintFlag.NO_CURSORS);
+        } catch (error) {
+            streams.forEach(stream => stream.close(null));
+            throw error;
+        } finally {
+            hidden.forEach(actor => actor.show());
+        }
+        GLib.idle_add(GLib.PRIORITY_DEFAULT_IDLE, () => {
+            const texture = content.get_texture();
+            const stripes = stripesOf(texture.get_height(), streams.length);
+            streams.forEach((stream, i) => {
+                Shell.Screenshot.composite_to_stream(texture, 0, stripes[i].y, texture.get_width(), stripes[i].height,
+                    scale, null, 0, 0, 1, stream, (_source, result) => {
+                        try {
+                            Shell.Screenshot.composite_to_stream_finish(result);
+                        } catch (error) {
+                            // The caller may have gone, or given up: it sees a picture without its end.
+                        }
+                        stream.close(null);
+                    });
             });
+            return GLib.SOURCE_REMOVE;
         });
     }
 

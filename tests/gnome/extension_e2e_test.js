@@ -1,9 +1,9 @@
 'use strict';
 
 // Inside a headless GNOME Shell with the extension enabled: the interface answers the running application only,
-// the picture of a region arrives as a descriptor, and the held Alt gesture is reported to the application alone,
-// driven by the keyboard and pointer of a Mutter remote-desktop session; the key or click that spoils a hold still
-// reaches the focused window, Alt with it, and the shell's own Alt bindings still work.
+// the picture of a region arrives through the caller's pipes, and the held Alt gesture is reported to the
+// application alone, driven by the keyboard and pointer of a Mutter remote-desktop session; the key or click that
+// spoils a hold still reaches the focused window, Alt with it, and the shell's own Alt bindings still work.
 imports.searchPath.unshift(imports.system.programPath.replace(/\/[^/]*$/, ''));
 const {Gio, GLib, GdkPixbuf} = imports.gi;
 const {check, finish, kKeys, owned, RemoteInput, shellEval, showDesktop, spin, windowFrames} = imports.shell_session;
@@ -45,19 +45,43 @@ check(/AccessDenied/.test(call(stranger, 'Place', '(siib)', ['Orbel Zizeriv Ask'
     'a stranger is refused while the application runs');
 check(!call(application, 'Place', '(siib)', ['Orbel Zizeriv Ask', 10, 10, true]).error, 'the application is served');
 
-const shot = call(application, 'Screenshot', '(iiii)', [100, 50, 1040, 720]);
+// The picture goes into pipes the caller hands over, a stripe in each (here the inputs of two cats, whose outputs
+// the test reads), and the answer comes before it is written.
+const cats = [0, 1].map(() =>
+    Gio.Subprocess.new(['cat'], Gio.SubprocessFlags.STDIN_PIPE | Gio.SubprocessFlags.STDOUT_PIPE));
+const pipes = Gio.UnixFDList.new();
+const handles = cats.map(cat => pipes.append(cat.get_stdin_pipe().get_fd()));
+let shot = null;
+application.call_with_unix_fd_list(kBusName, kPath, kInterface, 'Screenshot',
+    new GLib.Variant('(iiiiah)', [100, 50, 1040, 720, handles]), null, Gio.DBusCallFlags.NONE, 5000, pipes, null,
+    (c, result) => {
+        try {
+            shot = {reply: c.call_with_unix_fd_list_finish(result)};
+        } catch (error) {
+            shot = {error: error.message};
+        }
+    });
+cats.forEach(cat => cat.get_stdin_pipe().close(null));
+spin(() => shot !== null);
+pipes.steal_fds().forEach(fd => GLib.close(fd));  // the call has gone: only the shell holds the pipes now
 check(!shot.error, `a picture is taken ${shot.error ?? ''}`);
-if (!shot.error) {
-    const fd = shot.reply[1].get(shot.reply[0].deep_unpack()[0]);
-    const link = GLib.file_read_link(`/proc/self/fd/${fd}`);
-    check(link.endsWith('(deleted)'), `the picture's file has no name (${link})`);
-    const stat = Gio.File.new_for_path(`/proc/self/fd/${fd}`).query_info('unix::mode', 0, null);
-    check((stat.get_attribute_uint32('unix::mode') & 0o077) === 0, 'only its user could read it');
-    const pixbuf = GdkPixbuf.Pixbuf.new_from_file(`/proc/self/fd/${fd}`);
-    check(pixbuf.get_width() === 1040 && pixbuf.get_height() === 720,
-        `it is the region's size (${pixbuf.get_width()}×${pixbuf.get_height()})`);
-    GLib.close(fd);
-}
+const pngs = cats.map(cat => {
+    const read = {png: null, into: Gio.MemoryOutputStream.new_resizable()};
+    read.into.splice_async(cat.get_stdout_pipe(), Gio.OutputStreamSpliceFlags.CLOSE_SOURCE |
+        Gio.OutputStreamSpliceFlags.CLOSE_TARGET, GLib.PRIORITY_DEFAULT, null, (_s, result) => {
+        read.into.splice_finish(result);
+        read.png = read.into.steal_as_bytes();
+    });
+    return read;
+});
+check(spin(() => pngs.every(read => read.png !== null), 10), 'every pipe ends with its stripe');
+const sizes = pngs.filter(read => read.png).map(read => {
+    const loader = new GdkPixbuf.PixbufLoader();
+    loader.write_bytes(read.png);
+    loader.close();
+    return [loader.get_pixbuf().get_width(), loader.get_pixbuf().get_height()];
+});
+check(JSON.stringify(sizes) === '[[1040,360],[1040,360]]', `the stripes make up the region (${JSON.stringify(sizes)})`);
 const bound = call(application, 'BindHotKey', '(s)', ['<Super>backslash']);
 check(!bound.error && bound.reply[0].deep_unpack()[0] > 0, `Super+\\ is bound ${bound.error ?? ''}`);
 

@@ -1,15 +1,20 @@
 #include "backends/gnome/ShellExtension.h"
 
 #include <gio/gunixfdlist.h>
+#include <glib-unix.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace orbel {
 
 namespace {
 
 constexpr auto kNoAutoStart = G_DBUS_CALL_FLAGS_NO_AUTO_START;
+constexpr int kPipeBytes = 1 << 20;  // what Linux grants an unprivileged process by default
 
 }  // namespace
 
@@ -123,42 +128,53 @@ std::optional<std::uint32_t> ShellExtension::bindHotKey(const std::string& accel
 
 void ShellExtension::unbindHotKey(std::uint32_t id) { call("UnbindHotKey", g_variant_new("(u)", id)); }
 
-void ShellExtension::screenshot(const Rect& desktopRegion, std::function<void(std::variant<int, std::string>)> done) {
-    using Done = std::function<void(std::variant<int, std::string>)>;
+void ShellExtension::screenshot(const Rect& desktopRegion, int stripes, std::function<void(Picture)> done) {
+    struct Request {
+        std::function<void(Picture)> done;
+        std::vector<int> readEnds;
+    };
     if (!connection_) {
         done(std::string("The session bus cannot be reached."));
         return;
     }
+    auto request = std::make_unique<Request>(Request{std::move(done), {}});
+    // The list owns the write ends from here and lets them go with the sent call: each pipe ends when the shell
+    // closes its copy.
+    GUnixFDList* fds = g_unix_fd_list_new();
+    GVariantBuilder handles;
+    g_variant_builder_init(&handles, G_VARIANT_TYPE("ah"));
+    for (int i = 0; i < stripes; ++i) {
+        int pipe[2];
+        if (!g_unix_open_pipe(pipe, FD_CLOEXEC, nullptr)) break;
+        // Room for a whole stripe as a rule, so that the shell's threads write it out without waiting for our main
+        // loop to read; a smaller pipe only makes them wait.
+        fcntl(pipe[1], F_SETPIPE_SZ, kPipeBytes);
+        request->readEnds.push_back(pipe[0]);
+        g_variant_builder_add(&handles, "h", g_unix_fd_list_append(fds, pipe[1], nullptr));
+        close(pipe[1]);
+    }
     g_dbus_connection_call_with_unix_fd_list(
         connection_, kBusName, kObjectPath, kInterface, "Screenshot",
-        g_variant_new("(iiii)", int(desktopRegion.x), int(desktopRegion.y), int(desktopRegion.width),
-                      int(desktopRegion.height)),
-        G_VARIANT_TYPE("(h)"), kNoAutoStart, kScreenshotTimeoutMs, nullptr, cancellable_,
+        g_variant_new("(iiiiah)", int(desktopRegion.x), int(desktopRegion.y), int(desktopRegion.width),
+                      int(desktopRegion.height), &handles),
+        G_VARIANT_TYPE_UNIT, kNoAutoStart, kScreenshotTimeoutMs, fds, cancellable_,
         +[](GObject* source, GAsyncResult* result, gpointer data) {
-            std::unique_ptr<Done> finished(static_cast<Done*>(data));
-            GUnixFDList* fds = nullptr;
+            std::unique_ptr<Request> asked(static_cast<Request*>(data));
             GError* error = nullptr;
-            GVariant* reply = g_dbus_connection_call_with_unix_fd_list_finish(G_DBUS_CONNECTION(source), &fds,
-                                                                              result, &error);
-            if (!reply) {
-                const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
-                std::string message = error->message;
-                g_error_free(error);
-                if (!cancelled) (*finished)(message);
-                return;
+            GVariant* reply =
+                g_dbus_connection_call_with_unix_fd_list_finish(G_DBUS_CONNECTION(source), nullptr, result, &error);
+            if (reply) {
+                g_variant_unref(reply);
+                return asked->done(std::move(asked->readEnds));
             }
-            gint32 handle = -1;
-            g_variant_get(reply, "(h)", &handle);
-            g_variant_unref(reply);
-            const int fd = fds ? g_unix_fd_list_get(fds, handle, nullptr) : -1;
-            if (fds) g_object_unref(fds);
-            if (fd < 0) {
-                (*finished)(std::string("The shell sent no picture."));
-                return;
-            }
-            (*finished)(fd);
+            for (int fd : asked->readEnds) close(fd);
+            const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+            std::string message = error->message;
+            g_error_free(error);
+            if (!cancelled) asked->done(message);
         },
-        new Done(std::move(done)));
+        request.release());
+    g_object_unref(fds);
 }
 
 void ShellExtension::signalArrived(GDBusConnection*, const char*, const char*, const char*, const char* name,

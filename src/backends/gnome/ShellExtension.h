@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace orbel {
 
@@ -22,7 +23,7 @@ public:
     static constexpr const char* kBusName = "com.orbel.Zizeriv.Shell";
     static constexpr const char* kObjectPath = "/com/orbel/Zizeriv/Shell";
     static constexpr const char* kInterface = "com.orbel.Zizeriv.Shell1";
-    static constexpr std::uint32_t kVersion = 1;
+    static constexpr std::uint32_t kVersion = 2;
     static constexpr int kCallTimeoutMs = 500;
     static constexpr int kScreenshotTimeoutMs = 2000;
 
@@ -44,8 +45,11 @@ public:
     void activate(const char* title);
     std::optional<std::uint32_t> bindHotKey(const std::string& accelerator);
     void unbindHotKey(std::uint32_t id);
-    // The PNG of a desktop region as a descriptor this process owns, or why there is none.
-    void screenshot(const Rect& desktopRegion, std::function<void(std::variant<int, std::string>)> done);
+    // The read ends of a region's picture, or why there is none. The answer comes as soon as the shell has the
+    // pixels; the shell then writes the PNG of each of `stripes` horizontal stripes, from the top, into a pipe of
+    // its own, which ends with it. The caller owns the descriptors.
+    using Picture = std::variant<std::vector<int>, std::string>;
+    void screenshot(const Rect& desktopRegion, int stripes, std::function<void(Picture)> done);
 
     // Where the extension last saw the pointer, in desktop coordinates.
     Point lastPointer() const { return lastPointer_; }

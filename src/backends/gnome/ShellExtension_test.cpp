@@ -2,6 +2,7 @@
 #include "backends/gnome/ShellExtension.h"
 #include "backends/gnome/ShellHotKeys.h"
 #include "backends/gnome/ShellPermissions.h"
+#include "backends/gnome/ShellPictureStream.h"
 #include "backends/gnome/ShellScreenCapture.h"
 #include "platform/Keyboard.h"
 
@@ -62,8 +63,8 @@ TEST_F(ShellExtensionTest, WithoutTheExtensionEverythingAnswersAtOnceThatItIsNot
     EXPECT_FALSE(permissions.accessibilityTrusted());
     EXPECT_FALSE(permissions.screenCapturePreflight());
     EXPECT_FALSE(hotKeys.registerHotKey(KeyCode::backslash, HotKeyModifier::command, {1, 1}));
-    std::optional<std::variant<int, std::string>> answer;
-    extension.screenshot({0, 0, 10, 10}, [&](std::variant<int, std::string> got) { answer = got; });
+    std::optional<ShellExtension::Picture> answer;
+    extension.screenshot({0, 0, 10, 10}, 1, [&](ShellExtension::Picture got) { answer = got; });
     // Nothing is started for the missing name: the bus says so long before any time-out.
     ASSERT_TRUE(spinUntil([&] { return answer.has_value(); }, std::chrono::seconds(1)));
     EXPECT_TRUE(std::holds_alternative<std::string>(*answer));
@@ -148,18 +149,47 @@ TEST_F(ShellExtensionTest, HotKeysAndPicturesGoThroughTheExtension) {
     ASSERT_TRUE(spinUntil([&] { return pressed.has_value(); }));
     EXPECT_EQ(*pressed, (HotKeyId{42, 3}));
 
-    std::optional<std::variant<int, std::string>> answer;
-    extension.screenshot({100, 50, 40, 30}, [&](std::variant<int, std::string> got) { answer = got; });
-    ASSERT_TRUE(spinUntil([&] { return answer.has_value(); }));
-    ASSERT_TRUE(std::holds_alternative<int>(*answer)) << std::get<std::string>(*answer);
-    // Scaled to the size asked for, as a capture of a scaled display is.
-    const auto image = ShellScreenCapture::decode(std::get<int>(*answer), 80, 60);
-    ASSERT_TRUE(std::holds_alternative<Bitmap>(image));
-    const Bitmap& bitmap = std::get<Bitmap>(image);
-    EXPECT_EQ(bitmap.width, 80);
-    EXPECT_EQ(bitmap.height, 60);
-    EXPECT_EQ(bitmap.at(0, 0), kColour);
-    EXPECT_EQ(bitmap.at(79, 59), kColour);
+    // The picture is read from the pipes as it comes, after the answer; the stand-in's region width picks its end.
+    const struct {
+        const char* name;
+        double regionWidth;
+        int stripes;
+        int width;  // asked for; the region is 30 high, drawn at half the width's height
+        const char* error;
+    } cases[] = {
+        {"in three stripes, stacked from the top", 40, 3, 40, nullptr},
+        {"scaled to the size asked for, as a capture of a scaled display is", 40, 1, 80, nullptr},
+        {"cut short", 13, 2, 13, "could not be read"},
+        {"never ended", 14, 2, 14, "in time"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<ShellExtension::Picture> answer;
+        extension.screenshot({100, 50, c.regionWidth, 30}, c.stripes,
+                             [&](ShellExtension::Picture got) { answer = got; });
+        ASSERT_TRUE(spinUntil([&] { return answer.has_value(); }));
+        ASSERT_TRUE(std::holds_alternative<std::vector<int>>(*answer)) << std::get<std::string>(*answer);
+        ASSERT_EQ(std::get<std::vector<int>>(*answer).size(), std::size_t(c.stripes));
+        std::optional<std::variant<Bitmap, PlatformError>> image;
+        const int height = c.width * 30 / int(c.regionWidth);
+        ShellPictureStream::read(std::get<std::vector<int>>(*answer), c.width, height, 500,
+                                 [&](std::variant<Bitmap, PlatformError> got) { image = std::move(got); });
+        ASSERT_TRUE(spinUntil([&] { return image.has_value(); }));
+        if (c.error) {
+            ASSERT_TRUE(std::holds_alternative<PlatformError>(*image));
+            EXPECT_NE(std::get<PlatformError>(*image).description.find(c.error), std::string::npos);
+            continue;
+        }
+        ASSERT_TRUE(std::holds_alternative<Bitmap>(*image)) << std::get<PlatformError>(*image).description;
+        const Bitmap& bitmap = std::get<Bitmap>(*image);
+        EXPECT_EQ(bitmap.width, c.width);
+        EXPECT_EQ(bitmap.height, height);
+        EXPECT_EQ(bitmap.at(c.width - 1, height - 1), kColour);
+        if (c.stripes == 3) {
+            for (std::uint32_t i = 0; i < 3; ++i) EXPECT_EQ(bitmap.at(3, int(i) * 10), 0xff000000u | i) << i;
+            EXPECT_EQ(bitmap.at(3, 11), kColour);
+        }
+    }
 }
 
 // A picture of a desktop of two displays side by side, at twice its points: the right half green, the left red.

@@ -1,7 +1,8 @@
 #include "backends/gnome/ShellScreenCapture.h"
 
+#include "backends/gnome/ShellPictureStream.h"
+
 #include <gdk/gdk.h>
-#include <gio/gunixinputstream.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,15 +13,19 @@ namespace {
 
 const PlatformError kNoMonitor{"That display is not connected."};
 const PlatformError kUnreadable{"The picture of the screen could not be read."};
+// The shell's PNG encoder is slow (about 50 ms for 1040 × 720 of a plain desktop, far more for a busy one) and runs
+// on a thread per picture: stripes are encoded side by side. Below this many rows one costs more than it saves.
+constexpr int kStripeRows = 90;
+constexpr int kMostStripes = 8;
 
 // The picture's part `source` (its pixels) drawn at exactly width × height.
-Bitmap draw(GdkPixbuf* pixbuf, const Rect& source, int width, int height) {
+Bitmap draw(cairo_surface_t* picture, const Rect& source, int width, int height) {
     Bitmap bitmap(width, height);
     cairo_surface_t* surface = cairo_image_surface_create_for_data(
         reinterpret_cast<unsigned char*>(bitmap.pixels.data()), CAIRO_FORMAT_ARGB32, width, height, width * 4);
     cairo_t* cr = cairo_create(surface);
     cairo_scale(cr, width / source.width, height / source.height);
-    gdk_cairo_set_source_pixbuf(cr, pixbuf, -source.x, -source.y);
+    cairo_set_source_surface(cr, picture, -source.x, -source.y);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_paint(cr);
@@ -86,25 +91,24 @@ void ShellScreenCapture::captureImage(const ScreenshotRequest& request, std::fun
         });
         return;
     }
-    extension_.screenshot(region, [width = request.width, height = request.height, taken = std::move(taken),
-                                   done = std::move(done)](std::variant<int, std::string> answer) {
+    // The answer comes once the shell has the pixels: the panel may go up while they are encoded and read.
+    const int stripes = std::clamp(int(region.height) / kStripeRows, 1, kMostStripes);
+    extension_.screenshot(region, stripes, [width = request.width, height = request.height, taken = std::move(taken),
+                                            done = std::move(done)](ShellExtension::Picture answer) {
         if (auto* message = std::get_if<std::string>(&answer)) return done(PlatformError{*message});
-        auto image = decode(std::get<int>(answer), width, height);
-        if (std::holds_alternative<Bitmap>(image)) taken();
-        done(std::move(image));
+        taken();
+        ShellPictureStream::read(std::move(std::get<std::vector<int>>(answer)), width, height,
+                                 ShellExtension::kScreenshotTimeoutMs, done);
     });
 }
 
-std::variant<Bitmap, PlatformError> ShellScreenCapture::decode(int fd, int width, int height) {
-    // The shell wrote through a descriptor that shares this one's offset: read from the start.
-    lseek(fd, 0, SEEK_SET);
-    GInputStream* stream = g_unix_input_stream_new(fd, TRUE);
-    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_stream(stream, nullptr, nullptr);
-    g_object_unref(stream);
-    if (!pixbuf) return kUnreadable;
-    Bitmap bitmap = draw(pixbuf, {0, 0, double(gdk_pixbuf_get_width(pixbuf)), double(gdk_pixbuf_get_height(pixbuf))},
-                         width, height);
-    g_object_unref(pixbuf);
+Bitmap ShellScreenCapture::resize(Bitmap picture, int width, int height) {
+    if (picture.width == width && picture.height == height) return picture;
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(picture.pixels.data()), CAIRO_FORMAT_ARGB32, picture.width, picture.height,
+        picture.width * 4);
+    Bitmap bitmap = draw(surface, {0, 0, double(picture.width), double(picture.height)}, width, height);
+    cairo_surface_destroy(surface);
     return bitmap;
 }
 
@@ -122,9 +126,16 @@ std::variant<Bitmap, PlatformError> ShellScreenCapture::crop(const std::vector<s
     // The portal's picture is in the screen's pixels: more than points on a scaled display.
     const double sx = gdk_pixbuf_get_width(pixbuf) / desktop.width;
     const double sy = gdk_pixbuf_get_height(pixbuf) / desktop.height;
-    Bitmap bitmap = draw(pixbuf, {(region.x - desktop.x) * sx, (region.y - desktop.y) * sy, region.width * sx,
-                                  region.height * sy}, width, height);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, gdk_pixbuf_get_width(pixbuf),
+                                                          gdk_pixbuf_get_height(pixbuf));
+    cairo_t* cr = cairo_create(surface);
+    gdk_cairo_set_source_pixbuf(cr, pixbuf, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
     g_object_unref(pixbuf);
+    Bitmap bitmap = draw(surface, {(region.x - desktop.x) * sx, (region.y - desktop.y) * sy, region.width * sx,
+                                   region.height * sy}, width, height);
+    cairo_surface_destroy(surface);
     return bitmap;
 }
 

@@ -8,7 +8,8 @@
 namespace orbel {
 
 // Screenshots by the shell extension: the shell paints the region without the cursor and without any window of
-// this process, and hands the PNG over as a descriptor to a file without a name. Without the extension, the
+// this process, answers, and then writes the PNG into a pipe of ours, so that our windows may show again while it
+// is encoded. Without the extension, the
 // desktop portal's picture of the whole screen, cropped (our windows and the cursor may be in it). Displays are
 // GDK's monitors (display ID = monitor index, sizes in points); the windows left out are always all of ours, so
 // none is listed.
@@ -20,8 +21,8 @@ public:
     void captureImage(const ScreenshotRequest& request, std::function<void()> taken, ImageCompletion done) override;
     std::int64_t processIdentifier() const override;
 
-    // The PNG behind the descriptor, drawn at exactly width × height (the descriptor is closed).
-    static std::variant<Bitmap, PlatformError> decode(int fd, int width, int height);
+    // The picture drawn at exactly width × height.
+    static Bitmap resize(Bitmap picture, int width, int height);
     // The part `region` of a picture of the whole desktop `desktop` (both in desktop points), drawn at exactly
     // width × height.
     static std::variant<Bitmap, PlatformError> crop(const std::vector<std::uint8_t>& png, const Rect& desktop,
