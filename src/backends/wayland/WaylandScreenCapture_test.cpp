@@ -318,8 +318,12 @@ TEST_F(WaylandCaptureOnScreen, GestureOverlaysHoldThePointerUntilTheEndsCaptureI
         seen = {};
         bool started = false;
         overlays.begin([&] { started = true; });
-        ASSERT_TRUE(testing::movePointer(700, 340));
-        ASSERT_TRUE(testing::spinUntil([&] { return started; })) << "the overlay did not take the pointer";
+        // A hand keeps moving: a busy sway may see the first motion before the overlay's new input region.
+        for (int motion = 0; motion < 10 && !started; ++motion) {
+            ASSERT_TRUE(testing::movePointer(700 + motion % 2, 340));
+            testing::spinUntil([&] { return started; }, 0.5);
+        }
+        ASSERT_TRUE(started) << "the overlay did not take the pointer";
         overlays.end(0);
         if (withCapture) {
             ASSERT_TRUE(testing::spinUntil([&] { return seen.image.has_value(); }));
