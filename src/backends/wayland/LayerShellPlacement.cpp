@@ -71,10 +71,10 @@ private:
     GtkWidget* window_;
 };
 
-// All our surfaces share the overlay layer, stacked as the window levels order them: the trail beneath the HUD,
-// the ask panel and the island, and the gesture's overlays, which must see the pointer first, above them all.
 constexpr int kOverlayRank = 4;
 
+// All our surfaces share the overlay layer, stacked as the window levels order them: the trail beneath the HUD,
+// the ask panel and the island, and the gesture's overlays, which must see the pointer first, above them all.
 int rankInLayer(GtkWidget* window) {
     if (g_object_get_data(G_OBJECT(window), kOverlayKey)) return kOverlayRank;
     const auto kind = kindOf(window);
