@@ -45,6 +45,11 @@ class CircleOnKWin(unittest.TestCase):
         self.addCleanup(stop_orbel, self.orbel)
         self.assertTrue(wait_for(lambda: owns_bus_name(APPLICATION_ID), timeout=20), "the application took its name")
         self.assertTrue(wait_for(lambda: self.keys().get("circle"), timeout=20), "the portal bound the gesture")
+        # KWin's shortcut daemon keeps the keys of the copy before, so they are here before this copy's are bound.
+        self.assertTrue(wait_for(self.trail_drawn, timeout=20), "Alt+Z draws")
+        # Its ask panel may come after the Escape that was to close it.
+        wait_for(lambda: self.card() is not None, timeout=2)
+        self.assertTrue(wait_for(lambda: self.card() is None or self.hands.step("key Escape")), "the ask panel goes")
 
     @staticmethod
     def keys():
@@ -116,23 +121,41 @@ class CircleOnKWin(unittest.TestCase):
         if release:
             self.hands.step("keyup z", "keyup Alt_L")
 
-    # KWin 5.27 stacks the surfaces of one layer in the order they were mapped, the newest on top, and the trail is
-    # mapped anew for each loop: it is drawn over the HUD and the island. sway's remapping would reorder the
-    # gesture's overlays too, which must keep the pointer over our windows while a loop is drawn.
-    @unittest.expectedFailure
-    def test_the_live_trail_is_drawn_beneath_the_hud_and_the_island(self):
+    def open_hud(self):
+        """The first loop asked about, once the HUD shows beside it; the HUD's left edge."""
         self.circle()
         self.assertTrue(wait_for(lambda: self.settled_card() is not None, timeout=10), "the ask panel appears")
         self.hands.step("key Return")
         hud_left = CENTRE[0] + RADIUS + 14
         hud_shown = lambda: first_dark_run(screenshot(), CENTRE[1], CENTRE[0] + RADIUS + 4, length=200) is not None
         self.assertTrue(wait_for(hud_shown, timeout=30), "the HUD appears")
+        return hud_left
+
+    def captured_size(self, payload):
+        _, width, height = rgb_pixels(png_from_data_url(payload["imageBase64"]))
+        return width, height
+
+    # KWin stacks the surface mapped last on top of its layer, and the trail is mapped anew for each loop.
+    def test_the_live_trail_is_drawn_beneath_the_hud_and_the_island(self):
+        hud_left = self.open_hud()
         # A loop across the HUD's left edge, and one whose top runs across the island's pill, each held open.
         self.assert_trail_beneath((hud_left, 450), 60, "the HUD", over=lambda x, y: x > hud_left + 6,
                                   beside=lambda x, y: x < hud_left - 6)
         self.hands.step("key Escape")
         self.assert_trail_beneath((WIDTH // 2, 60), 45, "the island", over=lambda x, y: y <= 30,
                                   beside=lambda x, y: False)
+
+    def test_a_loop_begun_over_the_hud_is_seen_whole(self):
+        hud_left = self.open_hud()
+        self.assertTrue(wait_for(lambda: self.service.payloads, timeout=30), "the page was handed the capture")
+        whole = self.captured_size(self.service.payloads[0])
+        # The same loop again, begun over the HUD and running off its left edge: the gesture's overlays must lie
+        # above the HUD, or the HUD takes the pointer and the loop's start is lost.
+        self.circle((hud_left, CENTRE[1]))
+        self.assertTrue(wait_for(lambda: self.settled_card() is not None, timeout=10), "the ask panel appears")
+        self.hands.step("key Return")
+        self.assertTrue(wait_for(lambda: len(self.service.payloads) > 1, timeout=30), "the loop was asked about")
+        self.assertEqual(self.captured_size(self.service.payloads[1]), whole)
 
     def assert_trail_beneath(self, centre, radius, where, over, beside):
         """Holding Alt+Z round the circle, the trail shows where `beside` holds and not where `over` holds: there

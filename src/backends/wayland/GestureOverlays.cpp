@@ -15,6 +15,8 @@ namespace {
 // A copy that the compositor never answers must not keep the desktop's input.
 constexpr guint kLingerLimitMs = 500;
 
+constexpr const char* kFrozenKey = "orbel-overlay-frozen";
+
 constexpr GdkEventMask kOverlayEvents = static_cast<GdkEventMask>(
     GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_KEY_PRESS_MASK | GDK_FOCUS_CHANGE_MASK | GDK_ENTER_NOTIFY_MASK);
 
@@ -42,9 +44,14 @@ void commitNow(GtkWidget* overlay, bool takesPointer) {
 
 GestureOverlays::GestureOverlays(LayerShellPlacement& placement, std::function<void(const InputEvent&)> deliver,
                                  AfterCopies afterCopies)
-    : placement_(placement), deliver_(std::move(deliver)), afterCopies_(std::move(afterCopies)) {}
+    : placement_(placement), deliver_(std::move(deliver)), afterCopies_(std::move(afterCopies)) {
+    placement_.onPanelsRestacked([this] { rise(); });
+}
 
-GestureOverlays::~GestureOverlays() { hide(); }
+GestureOverlays::~GestureOverlays() {
+    placement_.onPanelsRestacked(nullptr);
+    hide();
+}
 
 void GestureOverlays::show() {
     if (shown()) return;
@@ -63,6 +70,7 @@ void GestureOverlays::show() {
                              // Clear it stays: a repaint would only send the whole output's pixels again, and the
                              // compositor would redraw the whole output.
                              gdk_window_freeze_updates(gtk_widget_get_window(widget));
+                             g_object_set_data(G_OBJECT(widget), kFrozenKey, GINT_TO_POINTER(1));
                              return TRUE;
                          }),
                          nullptr);
@@ -101,6 +109,7 @@ void GestureOverlays::show() {
 
 void GestureOverlays::hide() {
     if (!shown()) return;
+    riseWhenIdle_ = false;
     if (holding_) end(0);
     if (lingering_) letGo();
     GdkDisplay* display = gdk_display_get_default();
@@ -192,6 +201,23 @@ void GestureOverlays::letGo() {
         setIdle(overlay, true);
     }
     keyboardTaken_ = keyboardFocused_ = false;
+    if (std::exchange(riseWhenIdle_, false)) rise();
+}
+
+// Mapped anew, each overlay goes above our panels again; while a gesture holds the input it waits for its end.
+void GestureOverlays::rise() {
+    if (holding_ || lingering_) {
+        riseWhenIdle_ = true;
+        return;
+    }
+    for (GtkWidget* overlay : overlays_) {
+        gtk_widget_unmap(overlay);
+        // The new surface needs its one frame painted.
+        if (g_object_steal_data(G_OBJECT(overlay), kFrozenKey))
+            gdk_window_thaw_updates(gtk_widget_get_window(overlay));
+        gtk_widget_map(overlay);
+        setIdle(overlay, true);
+    }
 }
 
 bool GestureOverlays::isOverlay(GdkWindow* window) const {

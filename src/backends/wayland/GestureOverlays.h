@@ -46,6 +46,7 @@ private:
     void takeKeyboard();
     void linger();
     void letGo();
+    void rise();
     void setIdle(GtkWidget* overlay, bool idle);
     void pointerArrived();
     static gboolean onMotion(GtkWidget* overlay, GdkEventMotion* event, gpointer self);
@@ -60,6 +61,8 @@ private:
     bool holding_ = false;
     std::function<void()> started_;
     bool keyboardTaken_ = false;
+    // Our panels went over the overlays while they held the input.
+    bool riseWhenIdle_ = false;
     // Until the keyboard arrives, the modifier state a client sees does not hold Alt.
     bool keyboardFocused_ = false;
     unsigned long keymapHandler_ = 0;

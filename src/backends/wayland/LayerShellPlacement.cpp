@@ -1,5 +1,7 @@
 #include "backends/wayland/LayerShellPlacement.h"
 
+#include "backends/wayland/WaylandDesktop.h"
+
 #include <gtk-layer-shell.h>
 
 #include <cmath>
@@ -11,6 +13,7 @@ namespace {
 constexpr const char* kOriginKey = "orbel-desktop-origin";
 constexpr const char* kKindKey = "orbel-panel-kind";
 constexpr const char* kOverlayKey = "orbel-overlay";
+constexpr const char* kAwaitingFrameKey = "orbel-awaiting-first-frame";
 
 bool isLayer(GtkWidget* window) { return gtk_layer_is_layer_window(GTK_WINDOW(window)); }
 
@@ -68,10 +71,12 @@ private:
     GtkWidget* window_;
 };
 
+constexpr int kOverlayRank = 4;
+
 // All our surfaces share the overlay layer, stacked as the window levels order them: the trail beneath the HUD,
 // the ask panel and the island, and the gesture's overlays, which must see the pointer first, above them all.
 int rankInLayer(GtkWidget* window) {
-    if (g_object_get_data(G_OBJECT(window), kOverlayKey)) return 4;
+    if (g_object_get_data(G_OBJECT(window), kOverlayKey)) return kOverlayRank;
     const auto kind = kindOf(window);
     if (!kind) return -1;
     switch (*kind) {
@@ -84,31 +89,84 @@ int rankInLayer(GtkWidget* window) {
     return -1;
 }
 
-// sway stacks a surface beneath the others of its layer when it is mapped: the next of ours beneath it is mapped
-// anew after it, and that one's own map does the same for the next.
-void keepLayerOrder(GtkWidget* mapped, gpointer) {
-    if (!g_getenv("SWAYSOCK")) return;
+}  // namespace
+
+LayerShellPlacement::LayerShellPlacement()
+    : stacking_(g_getenv("SWAYSOCK")           ? Stacking::newestBeneath
+                : WaylandDesktop::isKdeSession() ? Stacking::newestOnTop
+                                                 : Stacking::unknown) {}
+
+bool LayerShellPlacement::supported() { return gtk_layer_is_supported(); }
+
+// A window whose first frame has gone, waiting for the next of ours to be mapped after it.
+struct LayerShellPlacement::FramedWindow {
+    LayerShellPlacement* placement;
+    GtkWidget* window;
+
+    static gboolean restack(gpointer data) {
+        const auto* framed = static_cast<const FramedWindow*>(data);
+        if (gtk_widget_get_mapped(framed->window)) framed->placement->keepLayerOrder(framed->window);
+        return G_SOURCE_REMOVE;
+    }
+    static void release(gpointer data) {
+        const auto* framed = static_cast<const FramedWindow*>(data);
+        g_object_unref(framed->window);
+        delete framed;
+    }
+};
+
+// Connected before any draw handler of the window's own, which may end the signal's emission.
+void LayerShellPlacement::connectOrder(GtkWidget* window) {
+    g_signal_connect_after(window, "map", G_CALLBACK(+[](GtkWidget* mapped, gpointer self) {
+                               auto* placement = static_cast<LayerShellPlacement*>(self);
+                               if (placement->stacking_ == Stacking::newestBeneath) placement->keepLayerOrder(mapped);
+                               if (placement->stacking_ == Stacking::newestOnTop)
+                                   g_object_set_data(G_OBJECT(mapped), kAwaitingFrameKey, GINT_TO_POINTER(1));
+                           }),
+                           this);
+    // KWin stacks a surface when its first frame arrives: the next is mapped once this one's frame has gone, after
+    // the painting that sends it.
+    g_signal_connect(window, "draw", G_CALLBACK(+[](GtkWidget* drawn, cairo_t*, gpointer self) {
+                         if (!g_object_steal_data(G_OBJECT(drawn), kAwaitingFrameKey)) return FALSE;
+                         g_idle_add_full(G_PRIORITY_DEFAULT, &FramedWindow::restack,
+                                         new FramedWindow{static_cast<LayerShellPlacement*>(self),
+                                                          GTK_WIDGET(g_object_ref(drawn))},
+                                         &FramedWindow::release);
+                         return FALSE;
+                     }),
+                     this);
+}
+
+// A compositor stacks a surface that is mapped either beneath the others of its layer (sway) or above them (KWin):
+// the next of ours on the far side of it is mapped anew after it, and that one's own map does the same for the
+// next. On KWin the gesture's overlays come last, and only when they hold no input: mapped anew they would lose
+// the pointer and the keyboard in the middle of a loop.
+void LayerShellPlacement::keepLayerOrder(GtkWidget* mapped) {
+    const bool onTop = stacking_ == Stacking::newestOnTop;
     const int rank = rankInLayer(mapped);
+    const auto beyond = [onTop](int a, int b) { return onTop ? a > b : a < b; };
     GtkWidget* next = nullptr;
+    int nextRank = -1;
     GList* toplevels = gtk_window_list_toplevels();
     for (GList* item = toplevels; item; item = item->next) {
         auto* other = GTK_WIDGET(item->data);
         const int otherRank = rankInLayer(other);
-        if (other == mapped || otherRank < 0 || otherRank >= rank || !gtk_widget_get_mapped(other) ||
-            !isLayer(other) || (next && otherRank <= rankInLayer(next))) {
+        if (other == mapped || otherRank < 0 || (onTop && otherRank == kOverlayRank) || !beyond(otherRank, rank) ||
+            !gtk_widget_get_mapped(other) || !isLayer(other) || (next && !beyond(nextRank, otherRank))) {
             continue;
         }
         next = other;
+        nextRank = otherRank;
     }
     g_list_free(toplevels);
-    if (!next) return;
-    gtk_widget_unmap(next);
-    gtk_widget_map(next);
+    if (next) {
+        gtk_widget_unmap(next);
+        gtk_widget_map(next);
+    } else if (onTop && rank > 0 && rank < kOverlayRank && panelsRestacked_) {
+        // A panel now lies over the overlays, and would take the pointer from a gesture drawn across it.
+        panelsRestacked_();
+    }
 }
-
-}  // namespace
-
-bool LayerShellPlacement::supported() { return gtk_layer_is_supported(); }
 
 GtkWidget* LayerShellPlacement::createWindow(PanelKind kind) {
     GtkWidget* widget = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -145,7 +203,7 @@ GtkWidget* LayerShellPlacement::createWindow(PanelKind kind) {
             break;
         case PanelKind::onboarding: break;
     }
-    g_signal_connect_after(widget, "map", G_CALLBACK(keepLayerOrder), nullptr);
+    connectOrder(widget);
     return widget;
 }
 
@@ -165,7 +223,7 @@ GtkWidget* LayerShellPlacement::createOverlay(GdkMonitor* monitor) {
     gtk_layer_set_keyboard_mode(window, GTK_LAYER_SHELL_KEYBOARD_MODE_NONE);
     const GdkRectangle geometry = geometryOf(monitor);
     remember(widget, {double(geometry.x), double(geometry.y)});
-    g_signal_connect_after(widget, "map", G_CALLBACK(keepLayerOrder), nullptr);
+    connectOrder(widget);
     return widget;
 }
 

@@ -2,6 +2,9 @@
 
 #include "backends/gtk/WindowPlacement.h"
 
+#include <functional>
+#include <utility>
+
 namespace orbel {
 
 // Our windows on a Wayland compositor that offers layer shell: surfaces anchored to an output's top-left corner,
@@ -12,6 +15,8 @@ namespace orbel {
 // ordinary one.
 class LayerShellPlacement final : public WindowPlacement {
 public:
+    LayerShellPlacement();
+
     static bool supported();
 
     GtkWidget* createWindow(PanelKind kind) override;
@@ -38,7 +43,19 @@ public:
     // clear throughout; unknown for an ordinary window, which the compositor places, and for one never placed.
     std::optional<Rect> paintedFrame(GtkWidget* window) const;
 
+    // Runs when one of our panels has been mapped over the gesture's overlays, where the compositor stacks the
+    // newest surface on top.
+    void onPanelsRestacked(std::function<void()> handler) { panelsRestacked_ = std::move(handler); }
+
 private:
+    enum class Stacking { newestBeneath, newestOnTop, unknown };
+    struct FramedWindow;
+
+    void connectOrder(GtkWidget* window);
+    void keepLayerOrder(GtkWidget* mapped);
+
+    const Stacking stacking_;
+    std::function<void()> panelsRestacked_;
     mutable Point lastPointer_;
 };
 
