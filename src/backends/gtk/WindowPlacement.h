@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backends/gtk/KeyboardFocus.h"
+#include "backends/gtk/WindowPixels.h"
 #include "platform/Geometry.h"
 #include "platform/Observable.h"
 
@@ -48,6 +49,9 @@ public:
     // Until the observation ends, the window goes back on top whenever another window comes over it.
     [[nodiscard]] virtual Observation stayOnTop(GtkWidget* window) = 0;
     virtual std::unique_ptr<KeyboardFocus> keyboardFocus(GtkWidget* window) = 0;
+    // A way to put ready pixels into the window without the toolkit's repaint; null where the toolkit's repaint is
+    // the cheaper or the only way.
+    virtual std::unique_ptr<WindowPixels> pixels(GtkWidget* window) = 0;
 
     // Whether the desktop blurs what lies behind a translucent window, and asking for it over `region` (window
     // coordinates; null for none).

@@ -3,6 +3,7 @@
 #include "backends/x11/BlurBehind.h"
 #include "backends/x11/TrailStacking.h"
 #include "backends/x11/UnmanagedKeyboardFocus.h"
+#include "backends/x11/X11WindowPixels.h"
 
 #include <X11/Xlib.h>
 #include <gdk/gdkx.h>
@@ -151,6 +152,10 @@ Observation X11WindowPlacement::stayOnTop(GtkWidget* window) {
 
 std::unique_ptr<KeyboardFocus> X11WindowPlacement::keyboardFocus(GtkWidget* window) {
     return std::make_unique<UnmanagedKeyboardFocus>(window);
+}
+
+std::unique_ptr<WindowPixels> X11WindowPlacement::pixels(GtkWidget* window) {
+    return std::make_unique<X11WindowPixels>(window);
 }
 
 bool X11WindowPlacement::blurOffered(GdkScreen* screen) const { return BlurBehind::offered(screen); }

@@ -20,6 +20,7 @@ public:
     void setKeptAbove(GtkWidget* window, bool above) override;
     Observation stayOnTop(GtkWidget* window) override;
     std::unique_ptr<KeyboardFocus> keyboardFocus(GtkWidget* window) override;
+    std::unique_ptr<WindowPixels> pixels(GtkWidget* window) override;
     bool blurOffered(GdkScreen* screen) const override;
     void requestBlur(GtkWidget* window, const cairo_region_t* region) override;
     // The desktop's panels announce the room they take in the root window's _NET_WORKAREA.
