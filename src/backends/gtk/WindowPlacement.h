@@ -32,6 +32,13 @@ public:
     virtual GtkWidget* createWindow(PanelKind kind) = 0;
     // Puts the window's top-left corner at a desktop point.
     virtual void move(GtkWidget* window, Point desktopOrigin) = 0;
+    // The same, and the window's size (desktop pixels) with it.
+    virtual void moveResize(GtkWidget* window, Point desktopOrigin, int width, int height) {
+        move(window, desktopOrigin);
+        // A layer surface takes its size from the request.
+        gtk_widget_set_size_request(window, width, height);
+        gtk_window_resize(GTK_WINDOW(window), width, height);
+    }
     // Where the window's top-left corner is, as the desktop last said or as it was last placed.
     virtual Point origin(GtkWidget* window) const = 0;
     // Where a pointer event on the window happened, in desktop coordinates.

@@ -103,6 +103,16 @@ void X11WindowPlacement::move(GtkWidget* window, Point desktopOrigin) {
     gtk_window_move(GTK_WINDOW(window), int(std::lround(desktopOrigin.x)), int(std::lround(desktopOrigin.y)));
 }
 
+void X11WindowPlacement::moveResize(GtkWidget* window, Point desktopOrigin, int width, int height) {
+    // GTK moves a shown window at once and resizes it at its next layout: two configurations, and so two repaints
+    // of the window by us and by a compositor. One request does both; GTK's own then change nothing.
+    if (gtk_widget_get_mapped(window)) {
+        gdk_window_move_resize(gtk_widget_get_window(window), int(std::lround(desktopOrigin.x)),
+                               int(std::lround(desktopOrigin.y)), width, height);
+    }
+    WindowPlacement::moveResize(window, desktopOrigin, width, height);
+}
+
 Point X11WindowPlacement::origin(GtkWidget* window) const {
     int left = 0, top = 0;
     gtk_window_get_position(GTK_WINDOW(window), &left, &top);

@@ -11,6 +11,7 @@ class X11WindowPlacement final : public WindowPlacement {
 public:
     GtkWidget* createWindow(PanelKind kind) override;
     void move(GtkWidget* window, Point desktopOrigin) override;
+    void moveResize(GtkWidget* window, Point desktopOrigin, int width, int height) override;
     Point origin(GtkWidget* window) const override;
     Point pointerOnDesktop(GtkWidget* window, const GdkEvent* event) const override;
     Point pointerLocation() const override;

@@ -262,10 +262,8 @@ void GtkTrailSurface::placeWindow(const Extent& extent) {
     if (clipped.empty()) clipped = {0, 0, 1, 1};
     windowExtent_ = clipped;
     const Rect desktop = desktopFromGlobal(frame_, GdkScreens::primaryDesktopFrame());
-    placement_.move(window_, {std::round(desktop.x) + clipped.x, std::round(desktop.y) + clipped.y});
-    // A layer surface takes its size from the request.
-    gtk_widget_set_size_request(window_, clipped.width, clipped.height);
-    gtk_window_resize(GTK_WINDOW(window_), clipped.width, clipped.height);
+    placement_.moveResize(window_, {std::round(desktop.x) + clipped.x, std::round(desktop.y) + clipped.y},
+                          clipped.width, clipped.height);
 }
 
 void GtkTrailSurface::updateShape() {
