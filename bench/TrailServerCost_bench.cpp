@@ -1,7 +1,8 @@
 // What drawing the trail costs the X server and the compositor per pointer move (run under
 // scripts/with-test-desktop, which names their processes): a loop drawn move by move at the pace of a hand, shown,
 // then hidden and shown again as around a capture. Side by side with a whole-screen overlay repainted whole on every
-// move, as the trail once was.
+// move, as the trail once was. The loop keeps its size on any screen: ORBEL_TEST_X11_SIZE=1920x1080 measures it on a
+// larger one.
 #include "ProcessUsage.h"
 #include "gesture/CircleTrailView.h"
 #include "backends/gtk/trail/CairoTrailPainter.h"
@@ -21,7 +22,13 @@ namespace {
 
 constexpr int kMoves = 90;
 constexpr double kMoveSeconds = 0.01;  // about the pace of pointer events from a hand
-const Rect kScreen{0, 0, 1440, 900};
+
+// The test screen, in GDK's pixels and the trail's points alike (scale 1).
+Rect screenFrame() {
+    GdkRectangle area{};
+    gdk_monitor_get_geometry(gdk_display_get_primary_monitor(gdk_display_get_default()), &area);
+    return {0, 0, double(area.width), double(area.height)};
+}
 
 pid_t pidFrom(const char* variable) {
     const char* value = std::getenv(variable);
@@ -31,20 +38,21 @@ pid_t pidFrom(const char* variable) {
 // The overlay as it was: one window over the whole screen, repainted whole for each drawing.
 class WholeScreenOverlay final : public TrailSurface {
 public:
-    WholeScreenOverlay() : window_(gtk_window_new(GTK_WINDOW_POPUP)) {
+    WholeScreenOverlay() : window_(gtk_window_new(GTK_WINDOW_POPUP)), screen_(screenFrame()) {
         gtk_widget_set_app_paintable(window_, TRUE);
         if (GdkVisual* rgba = gdk_screen_get_rgba_visual(gtk_widget_get_screen(window_)))
             gtk_widget_set_visual(window_, rgba);
         gtk_window_move(GTK_WINDOW(window_), 0, 0);
-        gtk_window_resize(GTK_WINDOW(window_), int(kScreen.width), int(kScreen.height));
+        gtk_window_resize(GTK_WINDOW(window_), int(screen_.width), int(screen_.height));
         g_signal_connect(window_, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t* cr, gpointer data) {
-                             paintTrail(cr, static_cast<WholeScreenOverlay*>(data)->drawing_, kScreen.height);
+                             auto* overlay = static_cast<WholeScreenOverlay*>(data);
+                             paintTrail(cr, overlay->drawing_, overlay->screen_.height);
                              return TRUE;
                          }),
                          this);
     }
     ~WholeScreenOverlay() override { gtk_widget_destroy(window_); }
-    Rect frame() const override { return kScreen; }
+    Rect frame() const override { return screen_; }
     void setFrame(const Rect&) override {}
     bool isVisible() const override { return gtk_widget_get_visible(window_); }
     void orderFrontRegardless() override { gtk_widget_show(window_); }
@@ -56,16 +64,19 @@ public:
 
 private:
     GtkWidget* window_;
+    Rect screen_;
     TrailDrawing drawing_;
 };
 
 void settle(double seconds) { testing::spinUntil([] { return false; }, seconds); }
 
 void drawLoop(TrailSurface& surface) {
+    const Rect screen = surface.frame();
     CircleTrailView view;
     for (int i = 0; i <= kMoves; ++i) {
         const double angle = 2 * std::numbers::pi * i / kMoves;
-        view.points.push_back({720 + 274 * std::cos(angle), 450 + 172 * std::sin(angle)});
+        view.points.push_back(
+            {screen.width / 2 + 274 * std::cos(angle), screen.height / 2 + 172 * std::sin(angle)});
         if (view.points.size() < 2) continue;
         surface.display(view.drawing());
         if (!surface.isVisible()) surface.orderFrontRegardless();
@@ -96,7 +107,7 @@ void TrailCostPerMove(benchmark::State& state, bool wholeScreen) {
     if (wholeScreen) {
         surface = std::make_unique<WholeScreenOverlay>();
     } else {
-        surface = std::make_unique<GtkTrailSurface>(testing::windowPlacement(), kScreen);
+        surface = std::make_unique<GtkTrailSurface>(testing::windowPlacement(), screenFrame());
     }
     double serverSeconds = 0, compositorSeconds = 0;
     int moves = 0;

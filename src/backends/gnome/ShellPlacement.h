@@ -24,6 +24,8 @@ public:
     void setKeptAbove(GtkWidget* window, bool above) override;
     Observation stayOnTop(GtkWidget* window) override;
     std::unique_ptr<KeyboardFocus> keyboardFocus(GtkWidget* window) override;
+    // A Wayland surface takes whole buffers that the toolkit already keeps.
+    std::unique_ptr<WindowPixels> pixels(GtkWidget*) override { return nullptr; }
     bool blurOffered(GdkScreen*) const override { return false; }
     void requestBlur(GtkWidget*, const cairo_region_t*) override {}
     // GDK's work area on Wayland is the whole monitor; the shell keeps its panel clear of ours.

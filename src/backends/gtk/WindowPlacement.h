@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backends/gtk/KeyboardFocus.h"
+#include "backends/gtk/WindowPixels.h"
 #include "platform/Geometry.h"
 #include "platform/Observable.h"
 
@@ -31,6 +32,13 @@ public:
     virtual GtkWidget* createWindow(PanelKind kind) = 0;
     // Puts the window's top-left corner at a desktop point.
     virtual void move(GtkWidget* window, Point desktopOrigin) = 0;
+    // The same, and the window's size (desktop pixels) with it.
+    virtual void moveResize(GtkWidget* window, Point desktopOrigin, int width, int height) {
+        move(window, desktopOrigin);
+        // A layer surface takes its size from the request.
+        gtk_widget_set_size_request(window, width, height);
+        gtk_window_resize(GTK_WINDOW(window), width, height);
+    }
     // Where the window's top-left corner is, as the desktop last said or as it was last placed.
     virtual Point origin(GtkWidget* window) const = 0;
     // Where a pointer event on the window happened, in desktop coordinates.
@@ -48,6 +56,9 @@ public:
     // Until the observation ends, the window goes back on top whenever another window comes over it.
     [[nodiscard]] virtual Observation stayOnTop(GtkWidget* window) = 0;
     virtual std::unique_ptr<KeyboardFocus> keyboardFocus(GtkWidget* window) = 0;
+    // A way to put ready pixels into the window without the toolkit's repaint; null where the toolkit's repaint is
+    // the cheaper or the only way.
+    virtual std::unique_ptr<WindowPixels> pixels(GtkWidget* window) = 0;
 
     // Whether the desktop blurs what lies behind a translucent window, and asking for it over `region` (window
     // coordinates; null for none).

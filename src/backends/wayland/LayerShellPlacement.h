@@ -32,6 +32,8 @@ public:
     void setKeptAbove(GtkWidget* window, bool above) override;
     Observation stayOnTop(GtkWidget* window) override;
     std::unique_ptr<KeyboardFocus> keyboardFocus(GtkWidget* window) override;
+    // A Wayland surface takes whole buffers that the toolkit already keeps.
+    std::unique_ptr<WindowPixels> pixels(GtkWidget*) override { return nullptr; }
     bool blurOffered(GdkScreen* screen) const override;
     void requestBlur(GtkWidget* window, const cairo_region_t* region) override;
     Observation observeWorkArea(std::function<void()> handler) override;

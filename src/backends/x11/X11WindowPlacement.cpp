@@ -3,6 +3,7 @@
 #include "backends/x11/BlurBehind.h"
 #include "backends/x11/TrailStacking.h"
 #include "backends/x11/UnmanagedKeyboardFocus.h"
+#include "backends/x11/X11WindowPixels.h"
 
 #include <X11/Xlib.h>
 #include <gdk/gdkx.h>
@@ -102,6 +103,16 @@ void X11WindowPlacement::move(GtkWidget* window, Point desktopOrigin) {
     gtk_window_move(GTK_WINDOW(window), int(std::lround(desktopOrigin.x)), int(std::lround(desktopOrigin.y)));
 }
 
+void X11WindowPlacement::moveResize(GtkWidget* window, Point desktopOrigin, int width, int height) {
+    // GTK moves a shown window at once and resizes it at its next layout: two configurations, and so two repaints
+    // of the window by us and by a compositor. One request does both; GTK's own then change nothing.
+    if (gtk_widget_get_mapped(window)) {
+        gdk_window_move_resize(gtk_widget_get_window(window), int(std::lround(desktopOrigin.x)),
+                               int(std::lround(desktopOrigin.y)), width, height);
+    }
+    WindowPlacement::moveResize(window, desktopOrigin, width, height);
+}
+
 Point X11WindowPlacement::origin(GtkWidget* window) const {
     int left = 0, top = 0;
     gtk_window_get_position(GTK_WINDOW(window), &left, &top);
@@ -151,6 +162,10 @@ Observation X11WindowPlacement::stayOnTop(GtkWidget* window) {
 
 std::unique_ptr<KeyboardFocus> X11WindowPlacement::keyboardFocus(GtkWidget* window) {
     return std::make_unique<UnmanagedKeyboardFocus>(window);
+}
+
+std::unique_ptr<WindowPixels> X11WindowPlacement::pixels(GtkWidget* window) {
+    return std::make_unique<X11WindowPixels>(window);
 }
 
 bool X11WindowPlacement::blurOffered(GdkScreen* screen) const { return BlurBehind::offered(screen); }

@@ -11,6 +11,7 @@ class X11WindowPlacement final : public WindowPlacement {
 public:
     GtkWidget* createWindow(PanelKind kind) override;
     void move(GtkWidget* window, Point desktopOrigin) override;
+    void moveResize(GtkWidget* window, Point desktopOrigin, int width, int height) override;
     Point origin(GtkWidget* window) const override;
     Point pointerOnDesktop(GtkWidget* window, const GdkEvent* event) const override;
     Point pointerLocation() const override;
@@ -20,6 +21,7 @@ public:
     void setKeptAbove(GtkWidget* window, bool above) override;
     Observation stayOnTop(GtkWidget* window) override;
     std::unique_ptr<KeyboardFocus> keyboardFocus(GtkWidget* window) override;
+    std::unique_ptr<WindowPixels> pixels(GtkWidget* window) override;
     bool blurOffered(GdkScreen* screen) const override;
     void requestBlur(GtkWidget* window, const cairo_region_t* region) override;
     // The desktop's panels announce the room they take in the root window's _NET_WORKAREA.

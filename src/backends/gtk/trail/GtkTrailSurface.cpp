@@ -15,6 +15,8 @@ namespace {
 
 // Room the window keeps around the drawing, so that a growing trail resizes it only now and then.
 constexpr int kGrowthRoom = 96;
+// Updates go in no more often than a screen shows frames.
+constexpr long long kFrameMicros = 1000000 / 60;
 // Antialiasing reaches a pixel beyond the geometry.
 constexpr double kAntialiasMargin = 2;
 
@@ -148,9 +150,11 @@ GtkTrailSurface::GtkTrailSurface(WindowPlacement& placement, const Rect& frame)
         G_CALLBACK(+[](gpointer data) { static_cast<GtkTrailSurface*>(data)->updateShape(); }), this);
     frame_ = frame;
     placeWindow({0, 0, 1, 1});
+    pixels_ = placement.pixels(window_);
 }
 
 GtkTrailSurface::~GtkTrailSurface() {
+    dropPending();
     g_signal_handler_disconnect(gtk_widget_get_screen(window_), compositedHandler_);
     gtk_widget_destroy(window_);
 }
@@ -168,7 +172,10 @@ void GtkTrailSurface::orderFrontRegardless() {
     placement_.raise(window_);
 }
 
-void GtkTrailSurface::orderOut() { gtk_widget_hide(window_); }
+void GtkTrailSurface::orderOut() {
+    dropPending();
+    gtk_widget_hide(window_);
+}
 
 void GtkTrailSurface::display(TrailDrawing drawing) {
     const Extent changed = changedExtent(drawing_, drawing, frame_.height);
@@ -179,10 +186,10 @@ void GtkTrailSurface::display(TrailDrawing drawing) {
         // A hidden window starts afresh around the new drawing; a shown one only grows while the trail lasts.
         const Extent roomy = needed.grown(kGrowthRoom);
         placeWindow(shown ? windowExtent_.united(roomy) : roomy);
+        dropPending();  // repainted whole
         gtk_widget_queue_draw(window_);
     } else if (!changed.empty()) {
-        gtk_widget_queue_draw_area(window_, changed.x - windowExtent_.x, changed.y - windowExtent_.y, changed.width,
-                                   changed.height);
+        putChanged(changed);
     }
     if (!composited()) updateShape();
 }
@@ -192,15 +199,59 @@ void GtkTrailSurface::paint(cairo_t* cr) const {
     // again for every small repaint.
     GdkRectangle clip;
     if (!gdk_cairo_get_clip_rectangle(cr, &clip)) return;
-    cairo_surface_t* pixels = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, clip.width, clip.height);
-    cairo_t* local = cairo_create(pixels);
-    cairo_translate(local, -clip.x - windowExtent_.x, -clip.y - windowExtent_.y);
-    paintTrail(local, composited() ? drawing_ : opaqueRendition(drawing_), frame_.height);
-    cairo_destroy(local);
+    cairo_surface_t* pixels = rendered({clip.x + windowExtent_.x, clip.y + windowExtent_.y, clip.width, clip.height});
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_surface(cr, pixels, clip.x, clip.y);
     cairo_paint(cr);
     cairo_surface_destroy(pixels);
+}
+
+cairo_surface_t* GtkTrailSurface::rendered(const Extent& part) const {
+    cairo_surface_t* pixels = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, part.width, part.height);
+    cairo_t* local = cairo_create(pixels);
+    cairo_translate(local, -part.x, -part.y);
+    paintTrail(local, composited() ? drawing_ : opaqueRendition(drawing_), frame_.height);
+    cairo_destroy(local);
+    return pixels;
+}
+
+void GtkTrailSurface::putChanged(const Extent& changed) {
+    if (!pixels_ || !gtk_widget_get_mapped(window_)) {
+        gtk_widget_queue_draw_area(window_, changed.x - windowExtent_.x, changed.y - windowExtent_.y, changed.width,
+                                   changed.height);
+        return;
+    }
+    pending_ = pending_.united(changed);
+    if (pendingSource_) return;
+    const long long wait = lastPutMicros_ + kFrameMicros - g_get_monotonic_time();
+    if (wait <= 0) {
+        putPending();
+        return;
+    }
+    pendingSource_ = g_timeout_add(guint((wait + 999) / 1000), G_SOURCE_FUNC(+[](gpointer data) {
+                                       auto* surface = static_cast<GtkTrailSurface*>(data);
+                                       surface->pendingSource_ = 0;
+                                       surface->putPending();
+                                       return G_SOURCE_REMOVE;
+                                   }),
+                                   this);
+}
+
+void GtkTrailSurface::putPending() {
+    const Extent part = pending_.clippedTo(int(std::ceil(frame_.width)), int(std::ceil(frame_.height)));
+    pending_ = {};
+    if (part.empty()) return;
+    lastPutMicros_ = g_get_monotonic_time();
+    cairo_surface_t* pixels = rendered(part);
+    const int x = part.x - windowExtent_.x, y = part.y - windowExtent_.y;
+    if (!pixels_->put(pixels, x, y)) gtk_widget_queue_draw_area(window_, x, y, part.width, part.height);
+    cairo_surface_destroy(pixels);
+}
+
+void GtkTrailSurface::dropPending() {
+    pending_ = {};
+    if (pendingSource_) g_source_remove(pendingSource_);
+    pendingSource_ = 0;
 }
 
 bool GtkTrailSurface::composited() const { return gdk_screen_is_composited(gtk_widget_get_screen(window_)); }
@@ -211,10 +262,8 @@ void GtkTrailSurface::placeWindow(const Extent& extent) {
     if (clipped.empty()) clipped = {0, 0, 1, 1};
     windowExtent_ = clipped;
     const Rect desktop = desktopFromGlobal(frame_, GdkScreens::primaryDesktopFrame());
-    placement_.move(window_, {std::round(desktop.x) + clipped.x, std::round(desktop.y) + clipped.y});
-    // A layer surface takes its size from the request.
-    gtk_widget_set_size_request(window_, clipped.width, clipped.height);
-    gtk_window_resize(GTK_WINDOW(window_), clipped.width, clipped.height);
+    placement_.moveResize(window_, {std::round(desktop.x) + clipped.x, std::round(desktop.y) + clipped.y},
+                          clipped.width, clipped.height);
 }
 
 void GtkTrailSurface::updateShape() {

@@ -17,7 +17,8 @@ namespace orbel {
 //
 // The surface stands for the whole screen, but its window only spans what the drawing covers (with some room to
 // grow), and each new drawing repaints only what changed: a compositor then recomposites a small area on every
-// pointer move, and on showing and hiding, instead of the whole screen.
+// pointer move, and on showing and hiding, instead of the whole screen. Where the display server lets us, what a
+// move changes goes straight into the window, at most once a frame: the moves of one frame become one update.
 class GtkTrailSurface final : public TrailSurface {
 public:
     // Integer pixels, top-left origin, relative to the surface's frame.
@@ -56,6 +57,11 @@ public:
 private:
     bool composited() const;
     void paint(cairo_t* cr) const;
+    // The drawing over a part of the frame, as an image of that part.
+    cairo_surface_t* rendered(const Extent& part) const;
+    void putChanged(const Extent& changed);
+    void putPending();
+    void dropPending();
     void placeWindow(const Extent& extent);
     void updateShape();
 
@@ -65,6 +71,10 @@ private:
     TrailDrawing drawing_;
     Extent windowExtent_;
     unsigned long compositedHandler_ = 0;
+    std::unique_ptr<WindowPixels> pixels_;
+    Extent pending_;  // changed since the last update, waiting for the next frame
+    unsigned pendingSource_ = 0;
+    long long lastPutMicros_ = 0;
 };
 
 class GtkTrailSurfaces final : public TrailSurfaces {
