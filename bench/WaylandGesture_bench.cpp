@@ -93,6 +93,8 @@ void AltReleaseToAskPanelMapped(benchmark::State& state) {
         r.app.controller().askPanel().closePanel();
         testing::spinUntil([&] { return !panel.isVisible(); });
         r.pressAlt();
+        // The tremble that armed the gesture may still be on its way; it is no motion of the loop.
+        GestureBenchApp::settle(0.02);
         const int before = r.motions;
         r.drawLoop();
         delivered += r.motions - before;
