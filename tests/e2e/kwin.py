@@ -55,9 +55,13 @@ def screenshot(region=None):
 
 
 def shortcut_keys():
-    """Our shortcuts in KWin's shortcut daemon: their ids and the keys bound to them (Qt's key codes)."""
-    reply = _bus().call_sync("org.kde.kglobalaccel", COMPONENT, "org.kde.kglobalaccel.Component",
-                             "allShortcutInfos", None, None, Gio.DBusCallFlags.NONE, 5000, None)
+    """Our shortcuts in KWin's shortcut daemon: their ids and the keys bound to them (Qt's key codes); none until
+    the portal has bound something, since only then does our component exist."""
+    try:
+        reply = _bus().call_sync("org.kde.kglobalaccel", COMPONENT, "org.kde.kglobalaccel.Component",
+                                 "allShortcutInfos", None, None, Gio.DBusCallFlags.NONE, 5000, None)
+    except GLib.Error:
+        return {}
     return {info[0]: info[6] for info in reply.unpack()[0]}
 
 

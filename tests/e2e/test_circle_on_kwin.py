@@ -3,7 +3,6 @@ shortcut daemon out. KWin takes no shortcut of Alt alone, so the portal binds th
 draws the loop over a plain Wayland client's window, and let go, the ask panel appears where the rule puts it
 with the region's pixels and without the trail; the HUD opens beside the loop and Super+\\ toggles it."""
 
-import math
 import os
 import subprocess
 import tempfile
@@ -11,7 +10,7 @@ import time
 import unittest
 
 from capture_image import png_from_data_url, rgb_pixels
-from cards import dark, first_dark_run, golden
+from cards import dark, first_dark_run, golden, trail_fault
 from desktop import APPLICATION_ID, owns_bus_name, start_orbel, stop_orbel, wait_for
 from kwin import HEIGHT, WIDTH, screenshot, shortcut_keys
 from service import RecordingService, configure_server
@@ -44,19 +43,12 @@ class CircleOnKWin(unittest.TestCase):
         self.orbel = start_orbel()
         self.addCleanup(stop_orbel, self.orbel)
         self.assertTrue(wait_for(lambda: owns_bus_name(APPLICATION_ID), timeout=20), "the application took its name")
-        self.assertTrue(wait_for(lambda: self.keys().get("circle"), timeout=20), "the portal bound the gesture")
+        self.assertTrue(wait_for(lambda: shortcut_keys().get("circle"), timeout=20), "the portal bound the gesture")
         # KWin's shortcut daemon keeps the keys of the copy before, so they are here before this copy's are bound.
         self.assertTrue(wait_for(self.trail_drawn, timeout=20), "Alt+Z draws")
         # Its ask panel may come after the Escape that was to close it.
         wait_for(lambda: self.card() is not None, timeout=2)
         self.assertTrue(wait_for(lambda: self.card() is None or self.hands.step("key Escape")), "the ask panel goes")
-
-    @staticmethod
-    def keys():
-        try:
-            return shortcut_keys()
-        except Exception:  # noqa: BLE001 - the component exists once the portal has bound something
-            return {}
 
     @staticmethod
     def card(centre=CENTRE, radius=RADIUS):
@@ -76,7 +68,7 @@ class CircleOnKWin(unittest.TestCase):
         return first if first and first == self.card() else None
 
     def test_the_portal_binds_the_gesture_to_alt_z_and_the_hud_to_super_backslash(self):
-        keys = self.keys()
+        keys = shortcut_keys()
         self.assertEqual(keys["circle"], [ALT_Z])
         self.assertIn([META_BACKSLASH], keys.values())
 
@@ -165,15 +157,7 @@ class CircleOnKWin(unittest.TestCase):
         self.hands.step("sleep 0.3")
         live = screenshot()
         self.hands.step("keyup z", "keyup Alt_L")
-        for degrees in range(0, 360, 30):
-            angle = math.radians(degrees)
-            x, y = round(centre[0] + radius * math.cos(angle)), round(centre[1] + radius * math.sin(angle))
-            if over(x, y):
-                self.assertTrue(live(x, y) == before(x, y) or not golden(live(x, y)),
-                                f"the trail at {degrees}° is drawn over {where}")
-            elif beside(x, y):
-                self.assertTrue(any(golden(live(x + dx, y + dy)) for dx in range(-3, 4) for dy in range(-3, 4)),
-                                f"the trail at {degrees}° beside {where}")
+        self.assertIsNone(trail_fault(centre, radius, before, live, where, over, beside))
 
     def trail_drawn(self):
         """Whether Alt+Z held round the loop draws the trail; the keys are let go after."""

@@ -17,7 +17,7 @@ import unittest
 from desktop import APPLICATION_ID, owns_bus_name, start_orbel, stop_orbel, wait_for
 from service import RecordingService, configure_server
 from capture_image import png_from_data_url, rgb_pixels
-from cards import dark, first_dark_run, golden, marked
+from cards import dark, first_dark_run, golden, trail_fault, marked
 from sway import HEIGHT, WIDTH, Hands, circle_steps, screenshot, show_picture
 
 CENTRE, RADIUS = (500, 450), 100
@@ -187,15 +187,7 @@ class CircleOnSway(unittest.TestCase):
         self.hands.step("sleep 0.3")
         live = screenshot()
         self.hands.key_up("Alt_L")
-        for degrees in range(0, 360, 30):
-            angle = math.radians(degrees)
-            x, y = round(centre[0] + radius * math.cos(angle)), round(centre[1] + radius * math.sin(angle))
-            if over(x, y):
-                self.assertTrue(live(x, y) == before(x, y) or not golden(live(x, y)),
-                                f"the trail at {degrees}° is drawn over {where}")
-            elif beside(x, y):
-                self.assertTrue(any(golden(live(x + dx, y + dy)) for dx in range(-3, 4) for dy in range(-3, 4)),
-                                f"the trail at {degrees}° beside {where}")
+        self.assertIsNone(trail_fault(centre, radius, before, live, where, over, beside))
 
     @staticmethod
     def recorded():

@@ -29,20 +29,13 @@ class TrayAndOnboardingOnKWin(unittest.TestCase):
         self.addCleanup(self.stop, self.orbel)
         self.assertTrue(wait_for(lambda: owns_bus_name(APPLICATION_ID), timeout=20), "the application took its name")
         self.assertTrue(self.host.wait_for(lambda: self.host.items, timeout=20), "the tray item registered")
-        self.assertTrue(wait_for(lambda: self.keys().get("circle"), timeout=20), "the portal bound the gesture")
+        self.assertTrue(wait_for(lambda: shortcut_keys().get("circle"), timeout=20), "the portal bound the gesture")
 
     @staticmethod
     def stop(orbel):
         if orbel.poll() is None:
             orbel.terminate()
         orbel.communicate(timeout=10)
-
-    @staticmethod
-    def keys():
-        try:
-            return shortcut_keys()
-        except Exception:  # noqa: BLE001 - the component exists once the portal has bound something
-            return {}
 
     def rows(self):
         return [label for _, label, _, _ in self.host.menu_rows(self.host.items[0])]
