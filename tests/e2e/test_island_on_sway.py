@@ -55,6 +55,15 @@ class IslandOnSway(unittest.TestCase):
             wait = 0.3
         return set(output.decode().splitlines())
 
+    def circle(self):
+        """Alt held round the loop, and let go: the ask panel appears."""
+        self.hands.move(CENTRE[0] + RADIUS, CENTRE[1])
+        self.hands.key_down("Alt_L")
+        self.hands.step("sleep 0.05", *circle_steps(CENTRE, RADIUS))
+        self.hands.key_up("Alt_L")
+        self.assertIsNotNone(a11y.wait_for_node(self.app, a11y.named("Ask about this", a11y.FRAME)),
+                             "the ask panel appears")
+
     def test_after_a_capture_beneath_it_the_island_lets_clicks_beside_the_pill_through(self):
         target = os.path.join(tempfile.mkdtemp(), "target.png")
         subprocess.run(["convert", "-size", "120x60", "xc:rgb(30,60,220)", target], check=True)
@@ -67,12 +76,7 @@ class IslandOnSway(unittest.TestCase):
         self.assertEqual(self.presses_on(viewer), {"press 1 60 30"}, "before any capture")
 
         # The loop reaches under the island's surface: it is taken off the screen for the copy and mapped anew.
-        self.hands.move(CENTRE[0] + RADIUS, CENTRE[1])
-        self.hands.key_down("Alt_L")
-        self.hands.step("sleep 0.05", *circle_steps(CENTRE, RADIUS))
-        self.hands.key_up("Alt_L")
-        self.assertIsNotNone(a11y.wait_for_node(self.app, a11y.named("Ask about this", a11y.FRAME)),
-                             "the ask panel appears")
+        self.circle()
         self.hands.move(x, y)
         self.hands.click()
         self.assertEqual(self.presses_on(viewer), {"press 1 60 30"}, "the island took the click beside its pill")
@@ -80,12 +84,7 @@ class IslandOnSway(unittest.TestCase):
 
     def test_the_pointer_at_the_top_centre_opens_the_island_on_the_clip_the_question_found(self):
         time.sleep(1)
-        self.hands.move(CENTRE[0] + RADIUS, CENTRE[1])
-        self.hands.key_down("Alt_L")
-        self.hands.step("sleep 0.05", *circle_steps(CENTRE, RADIUS))
-        self.hands.key_up("Alt_L")
-        self.assertIsNotNone(a11y.wait_for_node(self.app, a11y.named("Ask about this", a11y.FRAME)),
-                             "the ask panel appears")
+        self.circle()
         self.hands.step("type What is the chain rule?", "key Return")
         self.assertTrue(wait_for(self.library, timeout=30), "the explanation found clips")
         (clip,) = self.library()
