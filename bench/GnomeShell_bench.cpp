@@ -65,9 +65,10 @@ struct Rig {
     }
 
     // Alt held at the loop's start and the pointer nudged, as a hand does, until the application has armed.
-    bool pressAlt() {
+    // Answers what went wrong, if anything did.
+    const char* pressAlt() {
         const auto [x, y] = GestureBenchApp::loopPoint(0);
-        hands->moveTo(x, y);
+        if (!hands->moveTo(x, y)) return "the pointer did not reach the loop's start";
         GestureBenchApp::settle();
         hands->key(kAltL, true);
         GestureBenchApp::settle();
@@ -75,7 +76,7 @@ struct Rig {
             hands->move(i % 2 ? -1 : 1, 0);
             GestureBenchApp::settle(0.01);
         }
-        return app.monitor().armed();
+        return app.monitor().armed() ? nullptr : "Alt did not arm the gesture";
     }
 
     // The remote-desktop session moves the pointer by steps.
@@ -111,7 +112,7 @@ void GnomeAltReleaseToAskPanelMapped(benchmark::State& state) {
             if (attempt == 3) return state.SkipWithError("the ask panel did not appear");
             r.app.controller().askPanel().closePanel();
             testing::spinUntil([&] { return !panel.isVisible(); });
-            if (!r.pressAlt()) return state.SkipWithError("Alt did not arm the gesture");
+            if (const char* error = r.pressAlt()) return state.SkipWithError(error);
             r.drawLoop();
             const auto start = std::chrono::steady_clock::now();
             r.hands->key(kAltL, false);
@@ -136,7 +137,7 @@ void GnomeAltReleaseHeard(benchmark::State& state) {
     std::vector<double> times;
     for (auto _ : state) {
         r.app.controller().askPanel().closePanel();
-        if (!r.pressAlt()) return state.SkipWithError("Alt did not arm the gesture");
+        if (const char* error = r.pressAlt()) return state.SkipWithError(error);
         GestureBenchApp::settle();
         const int before = r.ended;
         const auto start = std::chrono::steady_clock::now();

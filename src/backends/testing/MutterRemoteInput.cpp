@@ -1,5 +1,7 @@
 #include "backends/testing/MutterRemoteInput.h"
 
+#include <nlohmann/json.hpp>
+
 namespace orbel {
 
 namespace {
@@ -71,9 +73,32 @@ void MutterRemoteInput::move(double dx, double dy) {
     notify("NotifyPointerMotionRelative", g_variant_new("(dd)", dx, dy));
 }
 
-void MutterRemoteInput::moveTo(double x, double y) {
-    move(-10000, -10000);
-    move(x, y);
+bool MutterRemoteInput::moveTo(double x, double y) {
+    const auto from = pointer();
+    if (!from) return false;
+    if (*from != std::pair{x, y}) move(x - from->first, y - from->second);
+    // Mutter has taken the motion when the call returns; the shell's pointer follows a moment later.
+    for (int i = 0; i < 100; ++i) {
+        if (pointer() == std::pair{x, y}) return true;
+        g_usleep(20000);
+    }
+    return false;
+}
+
+std::optional<std::pair<double, double>> MutterRemoteInput::pointer() const {
+    GVariant* reply = g_dbus_connection_call_sync(connection_, "org.gnome.Shell", "/org/gnome/Shell",
+                                                  "org.gnome.Shell", "Eval", g_variant_new("(s)", "global.get_pointer()"),
+                                                  G_VARIANT_TYPE("(bs)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+    if (!reply) return std::nullopt;
+    gboolean ok = FALSE;
+    const char* text = nullptr;
+    g_variant_get(reply, "(b&s)", &ok, &text);
+    const auto at = nlohmann::json::parse(text, nullptr, false);
+    std::optional<std::pair<double, double>> answer;
+    if (ok && at.is_array() && at.size() >= 2 && at[0].is_number() && at[1].is_number())
+        answer = std::pair{at[0].get<double>(), at[1].get<double>()};
+    g_variant_unref(reply);
+    return answer;
 }
 
 void MutterRemoteInput::notify(const char* method, GVariant* parameters) {

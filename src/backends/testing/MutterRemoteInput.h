@@ -3,7 +3,9 @@
 #include <gio/gio.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace orbel {
 
@@ -20,12 +22,15 @@ public:
 
     void key(unsigned keysym, bool down);
     void move(double dx, double dy);
-    // To a point of the desktop: into the top-left corner, where the pointer stops, then from there.
-    void moveTo(double x, double y);
+    // To a point of the desktop by one move from where the shell has the pointer (read through its Eval, open to
+    // tests), not by way of a corner: the top-left one is the shell's hot corner, which opens the overview and
+    // whose barriers stop the pointer's way out. Answers whether the pointer got there.
+    bool moveTo(double x, double y);
 
 private:
     MutterRemoteInput(GDBusConnection* connection, std::string session);
     void notify(const char* method, GVariant* parameters);
+    std::optional<std::pair<double, double>> pointer() const;
 
     GDBusConnection* connection_;
     std::string session_;
