@@ -6,11 +6,6 @@
 
 namespace orbel {
 
-namespace {
-
-
-}  // namespace
-
 ShellEventMonitors::ShellEventMonitors(ShellExtension& extension) : extension_(extension) {
     extension_.onGestureBegan = [this](Point) { monitors_.deliverGlobal({EventType::flagsChanged, 0, Modifier::option}); };
     extension_.onGesturePoint = [this](Point) { monitors_.deliverGlobal({EventType::mouseMoved, 0, Modifier::option}); };
