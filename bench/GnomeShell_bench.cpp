@@ -198,7 +198,8 @@ BENCHMARK(ShellScreenshotArea)->Unit(benchmark::kMillisecond)->UseRealTime()->Mi
 namespace {
 
 // with-gnome-shell starts the command beside the shell: it waits until the shell serves our extension, and then
-// out of the overview the shell starts in, as a user goes to work (its Eval is open to tests there).
+// out of the overview the shell starts in, as a user goes to work (its Eval is open to tests there). The overview is
+// left once the shell's start is over, since the start shows it again.
 bool shellReady() {
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
     if (!bus) return false;
@@ -217,10 +218,11 @@ bool shellReady() {
         ready = owned(orbel::ShellExtension::kBusName) && owned("org.gnome.Shell");
         if (!ready) g_usleep(100000);
     }
-    for (int i = 0; ready && i < 20; ++i) {
+    for (int i = 0; ready && i < 300; ++i) {
         GVariant* reply = g_dbus_connection_call_sync(
             bus, "org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell", "Eval",
-            g_variant_new("(s)", "Main.overview.hide(), Main.overview.visible || Main.overview.animationInProgress"),
+            g_variant_new("(s)", "Main.layoutManager._startingUp !== false || (Main.overview.hide(), "
+                                 "Main.overview.visible || Main.overview.animationInProgress)"),
             G_VARIANT_TYPE("(bs)"), G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, nullptr);
         const char* text = "";
         if (reply) g_variant_get(reply, "(b&s)", nullptr, &text);

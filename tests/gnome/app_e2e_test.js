@@ -92,7 +92,8 @@ check(spin(() => kClips.every(([, title]) => namesIn('Orbel island').includes(ti
 const hands = new RemoteInput();
 // Alt held at the circle's right, a hand's pause, once round with a motion every 12 ms, and Alt let go.
 function circle() {
-    hands.moveTo(kCentre[0] + kRadius, kCentre[1]);
+    check(!shellEval('Main.overview.visible'), 'the desktop shows, not the overview');
+    check(hands.moveTo(kCentre[0] + kRadius, kCentre[1]), 'the pointer is at the circle\'s start');
     hands.key(kKeys.alt, true);
     spin(() => false, 0.1);
     const steps = 72;

@@ -50,11 +50,13 @@ function shellEval(script) {
 }
 
 // The shell starts in its overview, where no window has the keyboard: out of it, as a user goes to work. The
-// shell's interface may come a moment after our extension's.
+// shell's interface may come a moment after our extension's, and the overview is shown again when the start is
+// over, so it is left only after that.
 function showDesktop() {
     return spin(() => {
         try {
-            return shellEval('(Main.overview.hide(), !Main.overview.visible && !Main.overview.animationInProgress)');
+            return shellEval(`Main.layoutManager._startingUp === false &&
+                (Main.overview.hide(), !Main.overview.visible && !Main.overview.animationInProgress)`);
         } catch (error) {
             return false;
         }
@@ -109,10 +111,12 @@ var RemoteInput = class {
         this._notify('NotifyPointerMotionRelative', '(dd)', [dx, dy]);
     }
 
-    // To a point of the desktop: first into the top-left corner, where the pointer stops, then from there.
+    // To a point of the desktop, from where the shell has the pointer: by way of a corner it would meet the hot
+    // corner, which opens the overview.
     moveTo(x, y) {
-        this.move(-10000, -10000);
-        this.move(x, y);
+        const [px, py] = shellEval('global.get_pointer().slice(0, 2)');
+        this.move(x - px, y - py);
+        return spin(() => shellEval('global.get_pointer().slice(0, 2)').every((c, i) => c === [x, y][i]), 5);
     }
 
     _notify(method, type, args) {
