@@ -203,19 +203,10 @@ namespace {
 bool shellReady() {
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
     if (!bus) return false;
-    auto owned = [bus](const char* name) {
-        GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                      "org.freedesktop.DBus", "NameHasOwner", g_variant_new("(s)", name),
-                                                      G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 1000, nullptr,
-                                                      nullptr);
-        gboolean has = FALSE;
-        if (reply) g_variant_get(reply, "(b)", &has);
-        if (reply) g_variant_unref(reply);
-        return has == TRUE;
-    };
     bool ready = false;
     for (int i = 0; i < 300 && !ready; ++i) {
-        ready = owned(orbel::ShellExtension::kBusName) && owned("org.gnome.Shell");
+        ready = orbel::testing::sessionNameOwned(orbel::ShellExtension::kBusName) &&
+                orbel::testing::sessionNameOwned("org.gnome.Shell");
         if (!ready) g_usleep(100000);
     }
     for (int i = 0; ready && i < 300; ++i) {

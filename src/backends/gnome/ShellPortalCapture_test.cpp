@@ -3,6 +3,7 @@
 #include "backends/freedesktop/GlibMainLoop.h"
 #include "backends/gnome/ShellExtension.h"
 #include "backends/gnome/ShellScreenCapture.h"
+#include "backends/testing/DesktopTesting.h"
 
 #include <gio/gio.h>
 #include <gtest/gtest.h>
@@ -20,18 +21,6 @@ bool spinUntil(const std::function<bool()>& done, std::chrono::seconds limit = s
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!done() && std::chrono::steady_clock::now() < deadline) g_main_context_iteration(nullptr, FALSE);
     return done();
-}
-
-bool hasOwner(const char* name) {
-    GVariant* reply = g_dbus_connection_call_sync(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr),
-                                                  "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                  "org.freedesktop.DBus", "NameHasOwner", g_variant_new("(s)", name),
-                                                  G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr,
-                                                  nullptr);
-    gboolean owned = FALSE;
-    if (reply) g_variant_get(reply, "(b)", &owned);
-    if (reply) g_variant_unref(reply);
-    return owned;
 }
 
 // What the portal stores when the user answers its question with Allow: screenshots for programs outside a sandbox.
@@ -108,7 +97,7 @@ int main(int argc, char** argv) {
     // The shell starts beside this program: its display, then its screenshot service.
     const auto ready = [] {
         return std::filesystem::exists(std::filesystem::path(g_get_user_runtime_dir()) / "wayland-0") &&
-               orbel::hasOwner("org.gnome.Shell.Screenshot");
+               orbel::testing::sessionNameOwned("org.gnome.Shell.Screenshot");
     };
     if (!orbel::spinUntil(ready) || !gtk_init_check(&argc, &argv)) {
         fprintf(stderr, "no GNOME Shell came up\n");

@@ -38,6 +38,8 @@ bool pressKeys(const std::string& keys);
 
 // Runs the GLib main context until `done` answers true or `seconds` pass; answers whether it became true.
 bool spinUntil(const std::function<bool()>& done, double seconds = 5);
+// Whether a name on the session bus has an owner now.
+bool sessionNameOwned(const char* name);
 // Runs a command line through /bin/sh and answers its exit status (tests only: xdotool and friends).
 int shell(const std::string& command);
 // What a command line run through /bin/sh writes to its standard output.

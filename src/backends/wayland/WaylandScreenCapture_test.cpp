@@ -134,12 +134,8 @@ TEST_F(WaylandCaptureOnScreen, ScalesToTheRequestedSize) {
     EXPECT_EQ(std::get<Bitmap>(image).at(50, 25) >> 24, 0xFFu) << "opaque";
 }
 
-// A green window of ours at (x, y): a plain toplevel that sway is asked to move there, or a layer-shell surface
-// anchored there as the application's panels are.
-GtkWidget* greenWindow(bool layerShell, int x, int y) {
-    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    gtk_window_set_decorated(GTK_WINDOW(window), FALSE);
-    gtk_widget_set_size_request(window, 120, 90);
+// Paints the window all green, a colour no other surface of the tests shows.
+void paintGreen(GtkWidget* window) {
     gtk_widget_set_app_paintable(window, TRUE);
     g_signal_connect(window, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t* cr, gpointer) {
                          cairo_set_source_rgb(cr, 0, 1, 0);
@@ -147,6 +143,15 @@ GtkWidget* greenWindow(bool layerShell, int x, int y) {
                          return TRUE;
                      }),
                      nullptr);
+}
+
+// A green window of ours at (x, y): a plain toplevel that sway is asked to move there, or a layer-shell surface
+// anchored there as the application's panels are.
+GtkWidget* greenWindow(bool layerShell, int x, int y) {
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_decorated(GTK_WINDOW(window), FALSE);
+    gtk_widget_set_size_request(window, 120, 90);
+    paintGreen(window);
     if (layerShell) {
         gtk_layer_init_for_window(GTK_WINDOW(window));
         gtk_layer_set_layer(GTK_WINDOW(window), GTK_LAYER_SHELL_LAYER_OVERLAY);
@@ -355,13 +360,7 @@ TEST_F(WaylandCaptureOnScreen, OurWindowsComeBackFromAGrabStackedAndClickThrough
     gdk_monitor_get_geometry(gdk_display_get_monitor(gdk_display_get_default(), 0), &output);
     GtkWidget* panel = placement.createWindow(PanelKind::askPanel);
     gtk_widget_set_size_request(panel, 200, 100);
-    gtk_widget_set_app_paintable(panel, TRUE);
-    g_signal_connect(panel, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t* cr, gpointer) {
-                         cairo_set_source_rgb(cr, 0, 1, 0);
-                         cairo_paint(cr);
-                         return TRUE;
-                     }),
-                     nullptr);
+    paintGreen(panel);
     // Another program's surface beside the panel, in the layer beneath ours.
     int presses = 0;
     GtkWidget* program = otherProgram(620, 300, presses);
